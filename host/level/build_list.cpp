@@ -1,0 +1,246 @@
+#include "host/level/build_list.hpp"
+
+#include <filesystem>
+#include <set>
+
+#include "host/level/level_parser.hpp"
+
+namespace host {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string relative_to(const std::string& list_path, const std::string& entry) {
+    fs::path p(entry);
+    if (p.is_absolute()) return entry;
+    return (fs::path(list_path).parent_path() / p).lexically_normal().string();
+}
+
+bool is_comment(const std::string& key) { return key.rfind("//", 0) == 0; }
+
+// Reads the "sprites" and "materials" tables into the runtime's assets.
+void read_assets(const json& doc, const std::string& path, Assets& assets,
+                 std::vector<Problem>& problems) {
+    if (auto sprites = doc.find("sprites"); sprites != doc.end()) {
+        if (!sprites->is_array()) problems.push_back({path, "", "sprites", "expected a list"});
+        else
+            for (std::size_t i = 0; i < sprites->size(); ++i) {
+                const json& s = (*sprites)[i];
+                const std::string at = "sprites[" + std::to_string(i) + "]";
+                if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
+                    problems.push_back({path, "", at, "a sprite needs a \"name\" string"});
+                    continue;
+                }
+                Sprite sp{s["name"].get<std::string>(), s.value("file", std::string()),
+                          0, 0};
+                for (const char* k : {"width", "height"}) {
+                    if (!s.contains(k)) continue;
+                    if (!s[k].is_number_integer() || s[k].get<long>() < 0 || s[k].get<long>() > 1 << 16)
+                        problems.push_back({path, "", at + "." + k, "expected a size in pixels"});
+                    else (k[0] == 'w' ? sp.width : sp.height) = s[k].get<int>();
+                }
+                if (assets.sprite(sp.name))
+                    problems.push_back({path, "", at, "duplicate sprite \"" + sp.name + "\""});
+                assets.add_sprite(std::move(sp));
+            }
+    }
+    if (auto mats = doc.find("materials"); mats != doc.end()) {
+        if (!mats->is_array()) problems.push_back({path, "", "materials", "expected a list"});
+        else
+            for (std::size_t i = 0; i < mats->size(); ++i) {
+                const json& m = (*mats)[i];
+                const std::string at = "materials[" + std::to_string(i) + "]";
+                if (!m.is_object() || !m.contains("name") || !m["name"].is_string()) {
+                    problems.push_back({path, "", at, "a material needs a \"name\" string"});
+                    continue;
+                }
+                Material mat;
+                mat.name = m["name"].get<std::string>();
+                if (auto c = m.find("color"); c != m.end()) {
+                    bool ok = c->is_array() && (c->size() == 3 || c->size() == 4);
+                    for (std::size_t k = 0; ok && k < c->size(); ++k) ok = (*c)[k].is_number();
+                    if (!ok) problems.push_back({path, "", at + ".color", "expected [r, g, b] or [r, g, b, a]"});
+                    else mat.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
+                                      c->size() == 4 ? (*c)[3].get<float>() : 1.0f};
+                }
+                if (assets.material(mat.name))
+                    problems.push_back({path, "", at, "duplicate material \"" + mat.name + "\""});
+                assets.add_material(std::move(mat));
+            }
+    }
+}
+
+std::vector<std::string> file_list(const json& doc, const char* key, const std::string& path,
+                                   std::vector<Problem>& problems, bool required) {
+    std::vector<std::string> out;
+    auto it = doc.find(key);
+    if (it == doc.end()) {
+        if (required) problems.push_back({path, "", key, "the build list needs a list of files"});
+        return out;
+    }
+    if (!it->is_array()) {
+        problems.push_back({path, "", key, "expected a list of file names"});
+        return out;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const json& e = (*it)[i];
+        if (!e.is_string()) {
+            problems.push_back({path, "", std::string(key) + "[" + std::to_string(i) + "]",
+                                "expected a file name"});
+            continue;
+        }
+        out.push_back(relative_to(path, e.get<std::string>()));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems) {
+    const std::size_t problems_before = problems.size();
+    scenes_.clear();
+    templates_.clear();
+    template_files_.clear();
+    auto doc = read_json_file(path, problems);
+    if (!doc) return false;
+    if (!doc->is_object()) {
+        problems.push_back({path, "", "", "expected a build list {\"scenes\": [...], ...}"});
+        return false;
+    }
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "scenes" && k != "templates" && k != "sprites" && k != "materials" && !is_comment(k))
+            problems.push_back({path, "", k, "unknown key (a build list has scenes, templates, "
+                                              "sprites, materials)"});
+    }
+    std::vector<std::string> scene_paths = file_list(*doc, "scenes", path, problems, true);
+    std::vector<std::string> template_paths = file_list(*doc, "templates", path, problems, false);
+    if (scene_paths.empty() && problems.size() == problems_before)
+        problems.push_back({path, "", "scenes", "the build list names no scene"});
+
+    // Assets go to a scratch set first so a failed load leaves the runtime's untouched.
+    Assets scratch;
+    read_assets(*doc, path, scratch, problems);
+
+    // Template names first: templates and scenes may name any of them.
+    std::vector<std::shared_ptr<json>> template_docs;
+    std::set<std::string, std::less<>> template_names;
+    for (const std::string& tp : template_paths) {
+        auto tdoc = read_json_file(tp, problems);
+        if (!tdoc) continue;
+        auto shared = std::make_shared<json>(std::move(*tdoc));
+        if (auto list = shared->find("templates"); list != shared->end() && list->is_array())
+            for (const json& t : *list)
+                if (t.is_object() && t.contains("name") && t["name"].is_string()) {
+                    if (!template_names.insert(t["name"].get<std::string>()).second)
+                        problems.push_back({tp, t["name"].get<std::string>(), "name",
+                                            "duplicate template name"});
+                }
+        template_docs.push_back(std::move(shared));
+    }
+    LevelContext ctx;
+    ctx.types = &runtime.types();
+    ctx.has_template = [&](std::string_view n) { return template_names.count(n) > 0; };
+    ctx.has_sprite = [&](std::string_view n) { return scratch.sprite(n) != nullptr; };
+    ctx.has_material = [&](std::string_view n) { return scratch.material(n) != nullptr; };
+
+    std::vector<std::shared_ptr<const LevelFile>> tfiles;
+    for (std::size_t i = 0; i < template_docs.size(); ++i) {
+        auto f = parse_level(template_docs[i], template_paths[i], "templates", ctx, problems);
+        if (f) tfiles.push_back(std::make_shared<const LevelFile>(std::move(*f)));
+    }
+    std::vector<Scene> scenes;
+    for (const std::string& sp : scene_paths) {
+        auto sdoc = read_json_file(sp, problems);
+        if (!sdoc) continue;
+        auto f = parse_level(std::make_shared<const json>(std::move(*sdoc)), sp, "objects", ctx, problems);
+        if (f) scenes.push_back({fs::path(sp).stem().string(),
+                                 std::make_shared<const LevelFile>(std::move(*f))});
+    }
+    if (problems.size() != problems_before) return false;
+
+    for (const auto& [name, sp] : scratch.sprites()) runtime.assets().add_sprite(*sp);
+    for (const auto& [name, m] : scratch.materials()) runtime.assets().add_material(*m);
+    scenes_ = std::move(scenes);
+    template_files_ = std::move(tfiles);
+    TemplateLookup lookup = [this](std::string_view n) { return find_template(n); };
+    for (const auto& tf : template_files_)
+        for (const ObjectDef& def : tf->roots) {
+            templates_.push_back(std::make_unique<LevelTemplate>(tf, def, lookup));
+            runtime.add_resource(*templates_.back());
+        }
+    return true;
+}
+
+std::string BuildList::scene_name(int number) const {
+    return number >= 0 && number < scene_count() ? scenes_[static_cast<std::size_t>(number)].name
+                                                 : std::string();
+}
+
+bool BuildList::prepare_scene(int number, Runtime&) {
+    return number >= 0 && number < scene_count() && scenes_[static_cast<std::size_t>(number)].file;
+}
+
+void BuildList::build_scene(int number, Runtime& runtime) {
+    const LevelFile& f = *scenes_[static_cast<std::size_t>(number)].file;
+    std::vector<const ObjectDef*> roots;
+    roots.reserve(f.roots.size());
+    for (const ObjectDef& d : f.roots) roots.push_back(&d);
+    build_objects(runtime, f, roots, nullptr, [this](std::string_view n) { return find_template(n); });
+}
+
+const Template* BuildList::find_template(std::string_view name) const {
+    for (const auto& t : templates_)
+        if (t->name() == name) return t.get();
+    return nullptr;
+}
+
+const LevelFile* BuildList::scene_file(int number) const {
+    return number >= 0 && number < scene_count() ? scenes_[static_cast<std::size_t>(number)].file.get()
+                                                 : nullptr;
+}
+
+namespace {
+
+// The build list that a lone scene or template file belongs to: build.json beside it or above.
+std::string owning_build_list(const std::string& file) {
+    for (fs::path dir = fs::absolute(file).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        fs::path candidate = dir / "build.json";
+        if (fs::exists(candidate)) return candidate.string();
+        if (dir == dir.root_path()) break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<Problem> check_level_files(const std::vector<std::string>& files,
+                                       const std::function<std::unique_ptr<Runtime>()>& make_runtime) {
+    std::vector<Problem> problems;
+    for (const std::string& file : files) {
+        auto doc = read_json_file(file, problems);
+        if (!doc) continue;
+        auto rt = make_runtime();
+        BuildList list;
+        if (doc->is_object() && doc->contains("scenes")) {
+            list.load(file, *rt, problems);
+            continue;
+        }
+        // A lone scene or template file: names of templates and assets come from its build list.
+        LevelContext ctx;
+        ctx.types = &rt->types();
+        std::string owner = owning_build_list(file);
+        std::vector<Problem> owner_problems;
+        bool have_owner = !owner.empty() && list.load(owner, *rt, owner_problems);
+        ctx.has_template = [&](std::string_view n) { return have_owner && list.find_template(n); };
+        ctx.has_sprite = [&](std::string_view n) { return rt->assets().sprite(n) != nullptr; };
+        ctx.has_material = [&](std::string_view n) { return rt->assets().material(n) != nullptr; };
+        const char* key = doc->is_object() && doc->contains("templates") ? "templates" : "objects";
+        (void)parse_level(std::make_shared<const json>(std::move(*doc)), file, key, ctx, problems);
+    }
+    return problems;
+}
+
+}  // namespace host

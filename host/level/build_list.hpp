@@ -1,0 +1,55 @@
+#pragma once
+// The build list: the numbered scenes of the game, its templates (also the built-in resources by
+// name), and its pictures and materials. Loading it reads and checks every file it names, so a
+// broken scene is found before the game starts rather than when the player reaches it.
+//
+//   {
+//     "scenes":    ["scenes/menu.json", "scenes/gameplay.json"],
+//     "templates": ["templates/effects.json"],
+//     "sprites":   [{"name": "M_ON", "file": "pictures/m_on.png", "width": 96, "height": 96}],
+//     "materials": [{"name": "Glow", "color": [1, 0.9, 0.2, 0]}]
+//   }
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/level/level_builder.hpp"
+#include "host/level/level_defs.hpp"
+#include "host/runtime.hpp"
+
+namespace host {
+
+class BuildList final : public SceneSource {
+public:
+    /// Reads the build list at path and everything it names, registering its assets and
+    /// templates with the runtime. False when anything has a problem (all appended to problems);
+    /// the runtime then holds none of it.
+    bool load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems);
+
+    [[nodiscard]] int scene_count() const override { return static_cast<int>(scenes_.size()); }
+    [[nodiscard]] std::string scene_name(int number) const override;
+    bool prepare_scene(int number, Runtime& runtime) override;
+    void build_scene(int number, Runtime& runtime) override;
+
+    [[nodiscard]] const Template* find_template(std::string_view name) const;
+    [[nodiscard]] const LevelFile* scene_file(int number) const;
+
+private:
+    struct Scene {
+        std::string name;
+        std::shared_ptr<const LevelFile> file;
+    };
+    std::vector<Scene> scenes_;
+    std::vector<std::shared_ptr<const LevelFile>> template_files_;
+    std::vector<std::unique_ptr<LevelTemplate>> templates_;
+};
+
+/// Checks level files as `chores check` does: a build list with everything it names, or a single
+/// scene or template file (checked against the build.json beside it or in a folder above, when
+/// there is one). Returns every problem found.
+/// make_runtime gives a fresh runtime with every component type registered, one per file.
+std::vector<Problem> check_level_files(const std::vector<std::string>& files,
+                                       const std::function<std::unique_ptr<Runtime>()>& make_runtime);
+
+}  // namespace host

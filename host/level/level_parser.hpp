@@ -1,0 +1,42 @@
+#pragma once
+// Reads a scene or template file and checks all of it against the type registry and what the
+// build list provides (templates, sprites, materials). Every problem is reported; a file with
+// problems yields no definitions.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/level/level_defs.hpp"
+
+namespace host {
+
+class TypeRegistry;
+struct TypeInfo;
+struct OpInfo;
+
+/// What references in a file may name besides its own object ids.
+struct LevelContext {
+    const TypeRegistry* types = nullptr;
+    std::function<bool(std::string_view)> has_template;
+    std::function<bool(std::string_view)> has_sprite;
+    std::function<bool(std::string_view)> has_material;
+};
+
+/// Reads a JSON file; nullopt (and a problem naming the file, line and column) when it cannot be
+/// read or is not JSON.
+std::optional<nlohmann::json> read_json_file(const std::string& file, std::vector<Problem>& problems);
+
+/// Checks one scene or template document ({"objects": [...]} or {"templates": [...]}) and returns
+/// its definitions; nullopt when any problem was found (all of them appended to problems).
+std::optional<LevelFile> parse_level(std::shared_ptr<const nlohmann::json> document,
+                                     const std::string& file, std::string_view list_key,
+                                     const LevelContext& context, std::vector<Problem>& problems);
+
+/// The overload of the named operation that a call's JSON argument selects (null: none).
+const OpInfo* match_op(const TypeInfo& type, std::string_view name, const nlohmann::json* arg);
+
+}  // namespace host

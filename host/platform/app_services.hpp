@@ -1,0 +1,52 @@
+#pragma once
+// What the game asks of the phone's operating system. The headless form records every request.
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Reachability { none, carrier_data, local_area };
+
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    /// Hands an address (web page, store page) to the system.
+    virtual void open_url(const std::string& url) = 0;
+    [[nodiscard]] virtual std::string package_identifier() const = 0;
+    [[nodiscard]] virtual Reachability reachability() const = 0;
+    /// Keeps the screen from dimming or locking while the game runs.
+    virtual void set_keep_awake(bool on) = 0;
+    /// Asks the application to quit at the end of the frame.
+    virtual void quit() = 0;
+};
+
+/// Records what was asked; reachability and the package identifier are set by tests and scenarios.
+class HeadlessAppServices final : public AppServices {
+public:
+    void open_url(const std::string& url) override { opened_urls.push_back(url); }
+    [[nodiscard]] std::string package_identifier() const override { return package_id; }
+    [[nodiscard]] Reachability reachability() const override { return network; }
+    void set_keep_awake(bool on) override { keep_awake = on; }
+    void quit() override { quit_requested = true; }
+
+    std::vector<std::string> opened_urls;
+    std::string package_id = "com.example.chores";
+    Reachability network = Reachability::local_area;
+    bool keep_awake = false;
+    bool quit_requested = false;
+};
+
+/// The phone's vibration motor.
+class Vibration {
+public:
+    virtual ~Vibration() = default;
+    virtual void vibrate(int milliseconds) = 0;
+};
+
+class HeadlessVibration final : public Vibration {
+public:
+    void vibrate(int milliseconds) override { pulses.push_back(milliseconds); }
+    std::vector<int> pulses;
+};
+
+}  // namespace host

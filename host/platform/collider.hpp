@@ -1,0 +1,28 @@
+#pragma once
+// A collider: the volume physics sees. Trigger volumes report contacts to the components of their
+// object (on_trigger_enter, stay, exit) with the other collider. The tag that the game compares is
+// the object's tag.
+#include "host/component.hpp"
+#include "host/math.hpp"
+#include "host/type_registry.hpp"
+
+namespace host {
+
+class Collider : public Component {
+public:
+    enum class Shape { box, sphere, capsule };
+
+    bool is_trigger = false;
+    int shape = 0;      // Shape as its number: 0 box, 1 sphere, 2 capsule
+    Vec3 size{1, 1, 1}; // box extents, or diameter and height
+    Vec3 center;        // offset from the object's position
+
+    static void describe(TypeBuilder<Collider>& t) {
+        t.field("is_trigger", &Collider::is_trigger);
+        t.field("shape", &Collider::shape);
+        t.field("size", &Collider::size);
+        t.field("center", &Collider::center);
+    }
+};
+
+}  // namespace host

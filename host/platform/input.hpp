@@ -1,0 +1,40 @@
+#pragma once
+// Keys held, named virtual axes (the on-screen joystick and camera pad) and the multi-touch switch.
+// Headless runs set them from the scenario; a window front-end sets them from real devices.
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+class Input {
+public:
+    /// The back key of the phone; "Escape" on a desktop.
+    static constexpr std::string_view back_key = "Escape";
+
+    [[nodiscard]] bool key_held(std::string_view key) const { return held_.find(key) != held_.end(); }
+    void set_key(std::string_view key, bool held) {
+        if (held) held_.emplace(key);
+        else if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
+    }
+    /// Value of a named axis in [-1, 1]; 0 for an axis never set.
+    [[nodiscard]] float axis(std::string_view name) const {
+        auto it = axes_.find(name);
+        return it == axes_.end() ? 0.0f : it->second;
+    }
+    void set_axis(std::string_view name, float value) {
+        axes_[std::string(name)] = value < -1 ? -1 : (value > 1 ? 1 : value);
+    }
+    [[nodiscard]] bool multi_touch() const { return multi_touch_; }
+    void set_multi_touch(bool on) { multi_touch_ = on; }
+    [[nodiscard]] const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+    [[nodiscard]] const std::set<std::string, std::less<>>& keys_held() const { return held_; }
+
+private:
+    std::set<std::string, std::less<>> held_;
+    std::map<std::string, float, std::less<>> axes_;
+    bool multi_touch_ = false;
+};
+
+}  // namespace host

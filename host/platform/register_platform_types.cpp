@@ -1,0 +1,20 @@
+#include "host/platform/register_platform_types.hpp"
+
+#include "host/platform/audio_source.hpp"
+#include "host/platform/collider.hpp"
+#include "host/platform/render.hpp"
+#include "host/platform/widgets.hpp"
+
+namespace host {
+
+void register_platform_types(TypeRegistry& r) {
+    r.add<Text>("Text");
+    r.add<Image>("Image");
+    r.add<Button>("Button");
+    r.add<AudioSource>("AudioSource");
+    r.add<Camera>("Camera");
+    r.add<Renderer>("Renderer");
+    r.add<Collider>("Collider");
+}
+
+}  // namespace host

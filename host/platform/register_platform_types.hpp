@@ -1,0 +1,6 @@
+#pragma once
+namespace host {
+class TypeRegistry;
+/// Registers the runtime's own component types (widgets, audio, cameras, renderers, colliders).
+void register_platform_types(TypeRegistry& registry);
+}  // namespace host

@@ -1,0 +1,70 @@
+#pragma once
+// Interface widgets the game drives: texts, images with a fill, buttons with a click event. They
+// only hold state headless; a window front-end draws them from the same fields.
+#include <string>
+
+#include "host/assets.hpp"
+#include "host/component.hpp"
+#include "host/event.hpp"
+#include "host/math.hpp"
+#include "host/type_registry.hpp"
+
+namespace host {
+
+/// A line or block of text on screen.
+class Text : public Component {
+public:
+    std::string text;
+    int font_size = 24;
+    Color color;
+
+    static void describe(TypeBuilder<Text>& t) {
+        t.field("text", &Text::text);
+        t.field("font_size", &Text::font_size);
+        t.field("color", &Text::color);
+    }
+};
+
+/// A picture, optionally shown only in part: fill_amount 0 shows nothing, 1 all of it.
+class Image : public Component {
+public:
+    Sprite* sprite = nullptr;
+    Color color;
+    /// Filled images (progress bars, rings) show this share of the picture.
+    bool filled = false;
+
+    [[nodiscard]] float fill_amount() const { return fill_; }
+    /// Clamped to [0, 1].
+    void set_fill_amount(float f) { fill_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+    /// Sizes the object's rectangle to the sprite's pixel size.
+    void set_native_size();
+
+    static void describe(TypeBuilder<Image>& t) {
+        t.field("sprite", &Image::sprite);
+        t.field("color", &Image::color);
+        t.field("filled", &Image::filled);
+        t.field("fill_amount", &Image::fill_);
+    }
+
+private:
+    float fill_ = 1.0f;
+};
+
+/// A control the player taps. A click fires on_click when the button is interactable and live.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Event on_click;
+    /// The picture of the button (the toggles swap it).
+    Image* image() const;
+
+    /// Presses the button; false when it is not interactable or not active and enabled.
+    bool click();
+
+    static void describe(TypeBuilder<Button>& t) {
+        t.field("interactable", &Button::interactable);
+        t.field("on_click", &Button::on_click);
+    }
+};
+
+}  // namespace host

@@ -1,0 +1,434 @@
+#include "host/runtime.hpp"
+
+#include <algorithm>
+
+#include "host/platform/collider.hpp"
+#include "host/platform/register_platform_types.hpp"
+#include "host/store/memory_store.hpp"
+#include "host/template.hpp"
+
+namespace host {
+
+namespace {
+constexpr void (Component::*phase_hooks[phase_count])() = {
+    &Component::on_tick, &Component::on_late_tick, &Component::on_physics_tick, &Component::on_ik,
+    &Component::on_gui};
+constexpr unsigned phase_bits[phase_count] = {phase_tick, phase_late_tick, phase_physics_tick,
+                                              phase_ik, phase_gui};
+constexpr int tick_phase = 0, late_phase = 1, physics_phase = 2, ik_phase = 3, gui_phase = 4;
+}  // namespace
+
+Runtime::Runtime() : own_store_(std::make_unique<MemoryStore>()), store_(own_store_.get()) {
+    register_platform_types(types_);
+}
+
+Runtime::~Runtime() {
+    teardown_scene();
+    for (auto& r : roots_) refresh_activity(*r, false);
+    roots_.clear();
+    routines_.clear();
+}
+
+// ---- bookkeeping ----
+
+void Runtime::register_object(Object& o) {
+    o.handle_table_ = &handles_;
+    o.handle_index_ = handles_.acquire(&o);
+}
+
+void Runtime::release_object(Object& o) { handles_.release(o.handle_index_); }
+
+void Runtime::register_component(Component& c) {
+    c.handle_table_ = &handles_;
+    c.handle_index_ = handles_.acquire(static_cast<Component*>(&c));
+}
+
+void Runtime::release_component(Component& c) {
+    c.stop_all_routines();
+    handles_.release(c.handle_index_);
+}
+
+void Runtime::component_added(Component& c) {
+    if (building_ || !c.object_->active_in_world_) return;
+    c.created_ = true;
+    c.on_create();
+    if (c.enabled_ && c.object_->active_in_world_ && !c.destroy_queued_) enable_component(c);
+}
+
+// ---- activity ----
+
+void Runtime::refresh_activity(Object& o, bool parent_active) {
+    const bool now = parent_active && o.active_self_;
+    if (now == o.active_in_world_) return;
+    o.active_in_world_ = now;
+    if (now) {
+        // Creation and enable per component, in order; then the children, in order. Hooks may
+        // add components or children: indices are re-read each step.
+        for (std::size_t i = 0; i < o.components_.size() && o.active_in_world_; ++i) {
+            Component& c = *o.components_[i];
+            if (!c.created_) {
+                c.created_ = true;
+                c.on_create();
+            }
+            if (c.enabled_ && !c.live_ && o.active_in_world_) enable_component(c);
+        }
+    } else {
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            c.stop_all_routines();
+            if (c.live_) disable_component(c);
+        }
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        refresh_activity(*o.children_[i], o.active_in_world_);
+}
+
+void Runtime::enable_component(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    c.on_enable();
+    if (c.live_ && !c.start_queued_) {
+        c.start_queued_ = true;
+        joining_.push_back(Ref<Component>(&c));
+    }
+}
+
+void Runtime::disable_component(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    for (int p = 0; p < phase_count; ++p) {
+        if (c.phase_slot_[p] < 0) continue;
+        phases_[p].items[static_cast<std::size_t>(c.phase_slot_[p])] = nullptr;
+        phases_[p].dirty = true;
+        c.phase_slot_[p] = -1;
+    }
+    c.on_disable();
+}
+
+std::size_t Runtime::phase_size(int phase) const {
+    const auto& items = phases_[phase].items;
+    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](auto* c) { return c; }));
+}
+
+// ---- the frame ----
+
+void Runtime::step(double dt) {
+    clock_.advance(dt);
+    log_.set_time(clock_.real_time());
+    run_start_phase();
+    advance_loads();
+    while (clock_.take_physics_step()) run_physics_step();
+    run_phase(tick_phase, phase_hooks[tick_phase]);
+    routines_.resume_due(clock_);
+    delayed_.run_due(clock_.time());
+    run_phase(late_phase, phase_hooks[late_phase]);
+    run_phase(ik_phase, phase_hooks[ik_phase]);
+    run_phase(gui_phase, phase_hooks[gui_phase]);
+    flush_destruction();
+    if (requested_scene_ >= 0) {
+        int n = std::exchange(requested_scene_, -1);
+        switch_scene(n);
+    }
+}
+
+void Runtime::run_start_phase() {
+    std::vector<Ref<Component>> batch;
+    batch.swap(joining_);
+    for (const Ref<Component>& ref : batch) {
+        Component* c = ref.get();
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (!c->live_) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->on_start();
+            if (!c->live_) continue;
+        }
+        for (int p = 0; p < phase_count; ++p) {
+            if (!(c->type_->phases & phase_bits[p]) || c->phase_slot_[p] >= 0) continue;
+            c->phase_slot_[p] = static_cast<std::int32_t>(phases_[p].items.size());
+            phases_[p].items.push_back(c);
+        }
+    }
+}
+
+void Runtime::run_phase(int phase, void (Component::*hook)()) {
+    PhaseList& list = phases_[phase];
+    // Components only join at the start phase, so the list cannot grow while it runs; leaving
+    // ones are nulled in place and compacted afterwards.
+    const std::size_t n = list.items.size();
+    Component* const* items = list.items.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = items[i]) (c->*hook)();
+    if (list.dirty) compact(list);
+}
+
+void Runtime::compact(PhaseList& list) {
+    const int phase = static_cast<int>(&list - phases_);
+    std::size_t out = 0;
+    for (Component* c : list.items) {
+        if (!c) continue;
+        c->phase_slot_[phase] = static_cast<std::int32_t>(out);
+        list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.dirty = false;
+}
+
+void Runtime::run_physics_step() {
+    clock_.set_in_physics(true);
+    run_phase(physics_phase, phase_hooks[physics_phase]);
+    if (contacts_) {
+        contacts_->step(Clock::fixed_step);
+        dispatch_contacts();
+    }
+    clock_.set_in_physics(false);
+}
+
+namespace {
+// Calls hook(other) on every live component of the collider's object.
+void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
+    Object& o = self.object();
+    const std::size_t n = o.components().size();
+    for (std::size_t i = 0; i < n && i < o.components().size(); ++i) {
+        Component& c = *o.components()[i];
+        if (c.is_active_and_enabled()) (c.*hook)(other);
+    }
+}
+}  // namespace
+
+void Runtime::dispatch_contacts() {
+    contact_scratch_.clear();
+    contacts_->overlaps(contact_scratch_);
+    // Each pair once, lower slot first, sorted by slots: the order never depends on how the
+    // physics world happened to list them.
+    std::vector<Touch> now;
+    now.reserve(contact_scratch_.size());
+    for (const ContactPair& p : contact_scratch_) {
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
+        if (!a || !b || a == b) continue;
+        if (b->handle_index() < a->handle_index()) std::swap(a, b);
+        now.push_back({Ref<Collider>(a), Ref<Collider>(b),
+                       (std::uint64_t{a->handle_index()} << 32) | b->handle_index()});
+    }
+    auto by_key = [](const Touch& x, const Touch& y) { return x.key < y.key; };
+    std::sort(now.begin(), now.end(), by_key);
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+              now.end());
+
+    // Both lists are sorted by key: one merge walk splits them into ended, begun and kept pairs.
+    std::vector<Touch> ended, begun, kept;
+    std::size_t i = 0, j = 0;
+    while (i < touching_.size() || j < now.size()) {
+        if (j == now.size() || (i < touching_.size() && touching_[i].key < now[j].key)) {
+            ended.push_back(touching_[i++]);
+        } else if (i == touching_.size() || now[j].key < touching_[i].key) {
+            begun.push_back(now[j++]);
+        } else if (touching_[i].a == now[j].a && touching_[i].b == now[j].b) {
+            kept.push_back(now[j]);
+            ++i, ++j;
+        } else {  // same slots, new occupants: the old pair ended, a new one began
+            ended.push_back(touching_[i++]);
+            begun.push_back(now[j++]);
+        }
+    }
+    auto send = [](const std::vector<Touch>& list, void (Component::*hook)(Collider&)) {
+        for (const Touch& t : list) {
+            // A pair whose collider was destroyed since is dropped: there is no other to name.
+            Collider* a = t.a.get();
+            Collider* b = t.b.get();
+            if (!a || !b) continue;
+            notify(*a, *b, hook);
+            notify(*b, *a, hook);
+        }
+    };
+    send(ended, &Component::on_trigger_exit);
+    send(begun, &Component::on_trigger_enter);
+    send(kept, &Component::on_trigger_stay);
+    touching_ = std::move(now);
+}
+
+void Runtime::flush_destruction() {
+    while (!destroy_objects_.empty() || !destroy_components_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(destroy_components_);
+        for (const Ref<Component>& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            Object& o = c->object();
+            c->stop_all_routines();
+            if (c->live_) disable_component(*c);
+            if (c->created_) c->on_destroy();
+            delayed_.cancel(*c, nullptr);
+            auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                                   [&](auto& p) { return p.get() == c; });
+            if (it != o.components_.end()) {
+                release_component(*c);
+                o.components_.erase(it);
+            }
+        }
+        std::vector<Ref<Object>> objs;
+        objs.swap(destroy_objects_);
+        for (const Ref<Object>& ref : objs)
+            if (Object* o = ref.get()) destroy_now(*o);
+    }
+}
+
+void Runtime::destroy_now(Object& o) {
+    // Disable the subtree, then destruction hooks parent first, then free it.
+    if (o.active_in_world_) refresh_activity(o, false);
+    std::vector<Object*> stack{&o};
+    while (!stack.empty()) {
+        Object* at = stack.back();
+        stack.pop_back();
+        for (auto& c : at->components_) {
+            c->stop_all_routines();
+            if (c->created_) c->on_destroy();
+            delayed_.cancel(*c, nullptr);
+        }
+        for (auto it = at->children_.rbegin(); it != at->children_.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    if (it != list.end()) list.erase(it);
+}
+
+// ---- world objects ----
+
+Object& Runtime::create_object(std::string name, Object* parent) {
+    auto obj = std::make_unique<Object>(*this, std::move(name));
+    Object& ref = *obj;
+    ref.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(obj));
+    ref.active_in_world_ = !building_ && (parent ? parent->active_in_world_ : true);
+    return ref;
+}
+
+void Runtime::destroy(Object& obj) {
+    if (obj.destroy_queued_) return;
+    obj.destroy_queued_ = true;
+    destroy_objects_.push_back(Ref<Object>(&obj));
+}
+
+void Runtime::destroy(Component& c) {
+    if (c.destroy_queued_) return;
+    c.destroy_queued_ = true;
+    destroy_components_.push_back(Ref<Component>(&c));
+}
+
+void Runtime::keep_across_loads(Object& root) {
+    Object* top = &root;
+    while (top->parent_) top = top->parent_;
+    top->kept_across_loads_ = true;
+}
+
+Object* Runtime::find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->name_ != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (Object* o = r->find(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+void Runtime::activate(Object& new_root) {
+    new_root.active_in_world_ = false;
+    refresh_activity(new_root, new_root.parent_ ? new_root.parent_->active_in_world_ : true);
+}
+
+// ---- templates ----
+
+void Runtime::add_resource(const Template& t) {
+    std::erase_if(resources_, [&](const Template* r) { return r->name() == t.name(); });
+    resources_.push_back(&t);
+}
+
+const Template* Runtime::resource(std::string_view name) const {
+    for (const Template* t : resources_)
+        if (t->name() == name) return t;
+    return nullptr;
+}
+
+Object* Runtime::instantiate(const Template& t, Object* parent) { return t.instantiate(*this, parent); }
+
+// ---- scenes ----
+
+bool Runtime::valid_scene(int number) {
+    if (!scenes_) {
+        log_.error("no build list: cannot load scene " + std::to_string(number));
+        return false;
+    }
+    if (number < 0 || number >= scenes_->scene_count()) {
+        log_.error("scene " + std::to_string(number) + " is not in the build list (it has " +
+                   std::to_string(scenes_->scene_count()) + " scenes)");
+        return false;
+    }
+    return scenes_->prepare_scene(number, *this);
+}
+
+bool Runtime::load_scene_now(int number) {
+    if (!valid_scene(number)) return false;
+    return switch_scene(number);
+}
+
+bool Runtime::load_scene(int number) {
+    if (!valid_scene(number)) return false;
+    requested_scene_ = number;
+    return true;
+}
+
+std::shared_ptr<const AsyncLoad> Runtime::load_scene_async(int number) {
+    if (!valid_scene(number)) return nullptr;
+    auto load = std::make_shared<AsyncLoad>();
+    load->scene = number;
+    loads_.push_back(load);
+    return load;
+}
+
+void Runtime::advance_loads() {
+    for (auto& l : loads_) {
+        if (l->done || l->failed) continue;
+        l->progress = std::min(0.9f, l->progress + 0.9f / static_cast<float>(load_frames_));
+        if (l->progress >= 0.9f) {
+            l->progress = 0.9f;
+            if (requested_scene_ < 0) requested_scene_ = l->scene;
+        }
+    }
+}
+
+void Runtime::teardown_scene() {
+    // Everything not kept goes: disable, destruction hooks, then free, root by root.
+    for (auto& r : roots_)
+        if (!r->kept_across_loads_) r->destroy_queued_ = true;
+    for (std::size_t i = 0; i < roots_.size();) {
+        Object& r = *roots_[i];
+        if (r.kept_across_loads_) {
+            ++i;
+            continue;
+        }
+        destroy_now(r);
+    }
+    flush_destruction();
+}
+
+bool Runtime::switch_scene(int number) {
+    teardown_scene();
+    const std::size_t first_new = roots_.size();
+    building_ = true;
+    scenes_->build_scene(number, *this);
+    building_ = false;
+    active_scene_ = number;
+    for (auto& l : loads_)
+        if (l->scene == number && l->progress >= 0.9f) l->done = true;
+    std::erase_if(loads_, [](auto& l) { return l->done; });
+    // Creation for the whole scene, root by root in order, now that every object exists.
+    for (std::size_t i = first_new; i < roots_.size(); ++i) refresh_activity(*roots_[i], true);
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,325 @@
+#pragma once
+// Every component type declares, once and beside its class, its designer fields and the operations
+// that level data, events, delayed calls, messages, buttons and scenarios may name:
+//
+//   void Door::describe(host::TypeBuilder<Door>& t) {
+//       t.field("speed", &Door::speed);
+//       t.op("Open", &Door::Open);
+//   }
+//
+// Nothing else in the runtime looks anything up by string.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "host/component.hpp"
+#include "host/object.hpp"
+#include "host/field_codec.hpp"
+#include "host/routine.hpp"
+#include "host/value.hpp"
+
+namespace host {
+
+struct TypeInfo;
+
+/// A designer field: its name, the kind of value it takes and how level data sets it.
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // for messages and docs: "int", "object", "list of Text", ...
+    FieldCodec::Check check;
+    std::function<void(Component&, const Json&, BuildSink&)> assign;
+};
+
+/// A public operation callable by name, with the argument kind it takes.
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::none;
+    const TypeInfo* arg_component = nullptr;  // for ArgKind::component: the type it needs
+    bool is_routine = false;
+    std::function<void(Component&, const Value&)> invoke;
+    /// The member function itself for operations without argument (delayed calls use it).
+    void (Component::*plain)() = nullptr;
+};
+
+/// Which lifecycle phases a type takes part in, worked out from what it overrides.
+enum PhaseBit : unsigned {
+    phase_tick = 1u << 0,
+    phase_late_tick = 1u << 1,
+    phase_physics_tick = 1u << 2,
+    phase_ik = 1u << 3,
+    phase_gui = 1u << 4,
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type{typeid(void)};
+    unsigned phases = 0;
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    /// Types this one derives from, so a field of a base type accepts it (set by TypeBuilder::base).
+    std::vector<const TypeInfo*> bases;
+
+    [[nodiscard]] const FieldInfo* field(std::string_view n) const;
+    /// Every overload of the named operation.
+    [[nodiscard]] std::vector<const OpInfo*> ops_named(std::string_view n) const;
+    /// The overload of the named operation that takes this argument kind.
+    [[nodiscard]] const OpInfo* op(std::string_view n, ArgKind arg) const;
+    /// True when this type is t or derives from it.
+    [[nodiscard]] bool is_a(const TypeInfo& t) const;
+};
+
+class TypeRegistry;
+
+/// Fills in one TypeInfo; handed to T::describe.
+template <class T>
+class TypeBuilder {
+public:
+    TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
+
+    /// A designer field bound to a member.
+    template <class F>
+    TypeBuilder& field(std::string name, F T::*member);
+    /// An operation taking nothing or one bool, int, float, string, object or component argument.
+    template <class R, class... A>
+    TypeBuilder& op(std::string name, R (T::*fn)(A...));
+    /// Declares that T derives from B: B's fields and operations apply to T too.
+    template <class B>
+    TypeBuilder& base();
+
+private:
+    TypeInfo& info_;
+    TypeRegistry& registry_;
+};
+
+/// The runtime's component types by name and by C++ type.
+class TypeRegistry {
+public:
+    TypeRegistry() = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+    /// Registers T under name (calling T::describe when it has one); again is a no-op.
+    template <class T>
+    const TypeInfo& add(std::string_view name);
+    /// T's entry, registering it under its C++ name if nobody has yet.
+    template <class T>
+    const TypeInfo& ensure();
+
+    [[nodiscard]] const TypeInfo* find(std::string_view name) const;
+    [[nodiscard]] const TypeInfo* find(std::type_index t) const;
+    [[nodiscard]] std::vector<const TypeInfo*> all() const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
+    std::map<std::type_index, TypeInfo*> by_type_;
+};
+
+// ---- implementation ------------------------------------------------------------------------
+
+namespace detail {
+
+template <class T, class = void>
+struct has_describe : std::false_type {};
+template <class T>
+struct has_describe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>>
+    : std::true_type {};
+
+// A type takes part in a phase when its hook is not the Component default.
+template <class T>
+constexpr unsigned phases_of() {
+    unsigned p = 0;
+    if (!std::is_same_v<decltype(&T::on_tick), void (Component::*)()>) p |= phase_tick;
+    if (!std::is_same_v<decltype(&T::on_late_tick), void (Component::*)()>) p |= phase_late_tick;
+    if (!std::is_same_v<decltype(&T::on_physics_tick), void (Component::*)()>)
+        p |= phase_physics_tick;
+    if (!std::is_same_v<decltype(&T::on_ik), void (Component::*)()>) p |= phase_ik;
+    if (!std::is_same_v<decltype(&T::on_gui), void (Component::*)()>) p |= phase_gui;
+    return p;
+}
+
+std::string readable_type_name(const std::type_info& t);
+
+template <class A>
+struct ArgTraits;
+template <>
+struct ArgTraits<void> {
+    static constexpr ArgKind kind = ArgKind::none;
+};
+template <>
+struct ArgTraits<bool> {
+    static constexpr ArgKind kind = ArgKind::boolean;
+    static bool get(const Value& v) { return std::get<bool>(v); }
+};
+template <>
+struct ArgTraits<int> {
+    static constexpr ArgKind kind = ArgKind::integer;
+    static int get(const Value& v) { return std::get<int>(v); }
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr ArgKind kind = ArgKind::real;
+    static float get(const Value& v) {
+        if (const int* i = std::get_if<int>(&v)) return static_cast<float>(*i);
+        return std::get<float>(v);
+    }
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr ArgKind kind = ArgKind::text;
+    static const std::string& get(const Value& v) { return std::get<std::string>(v); }
+};
+template <>
+struct ArgTraits<const std::string&> : ArgTraits<std::string> {};
+template <>
+struct ArgTraits<Object*> {
+    static constexpr ArgKind kind = ArgKind::object;
+    static Object* get(const Value& v) { return std::get<Ref<Object>>(v).get(); }
+};
+template <>
+struct ArgTraits<Ref<Object>> {
+    static constexpr ArgKind kind = ArgKind::object;
+    static Ref<Object> get(const Value& v) { return std::get<Ref<Object>>(v); }
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgTraits<C*> {
+    static constexpr ArgKind kind = ArgKind::component;
+    static C* get(const Value& v) {
+        Component* c = std::get<Ref<Component>>(v).get();
+        return c ? dynamic_cast<C*>(c) : nullptr;
+    }
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgTraits<Ref<C>> {
+    static constexpr ArgKind kind = ArgKind::component;
+    static Ref<C> get(const Value& v) {
+        Component* c = std::get<Ref<Component>>(v).get();
+        return Ref<C>(c ? dynamic_cast<C*>(c) : nullptr);
+    }
+};
+
+template <class A>
+struct ComponentOf {
+    using type = void;
+};
+template <class C>
+struct ComponentOf<C*> {
+    using type = C;
+};
+template <class C>
+struct ComponentOf<Ref<C>> {
+    using type = C;
+};
+
+}  // namespace detail
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldTraits<F>::kind_name(registry_);
+    f.check = FieldTraits<F>::checker(registry_);
+    f.assign = [member](Component& c, const Json& j, BuildSink& sink) {
+        FieldTraits<F>::assign(static_cast<T&>(c).*member, j, sink);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+template <class R, class... A>
+TypeBuilder<T>& TypeBuilder<T>::op(std::string name, R (T::*fn)(A...)) {
+    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+    static_assert(std::is_void_v<R> || std::is_same_v<R, Routine>,
+                  "operations return nothing or a Routine");
+    OpInfo o;
+    o.name = std::move(name);
+    o.is_routine = std::is_same_v<R, Routine>;
+    if constexpr (sizeof...(A) == 0) {
+        o.arg = ArgKind::none;
+        if constexpr (std::is_void_v<R>) {
+            o.plain = static_cast<void (Component::*)()>(fn);
+            o.invoke = [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); };
+        } else {
+            o.invoke = [fn](Component& c, const Value&) {
+                c.start_routine((static_cast<T&>(c).*fn)());
+            };
+        }
+    } else {
+        using Arg = std::tuple_element_t<0, std::tuple<A...>>;
+        using Traits = detail::ArgTraits<Arg>;
+        o.arg = Traits::kind;
+        if constexpr (!std::is_void_v<typename detail::ComponentOf<Arg>::type>)
+            o.arg_component = &registry_.template ensure<typename detail::ComponentOf<Arg>::type>();
+        o.invoke = [fn](Component& c, const Value& v) {
+            if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(Traits::get(v));
+            else c.start_routine((static_cast<T&>(c).*fn)(Traits::get(v)));
+        };
+    }
+    info_.ops.push_back(std::move(o));
+    return *this;
+}
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::base() {
+    static_assert(std::is_base_of_v<B, T>);
+    const TypeInfo& b = registry_.template ensure<B>();
+    info_.bases.push_back(&b);
+    for (const FieldInfo& f : b.fields) info_.fields.push_back(f);
+    for (const OpInfo& o : b.ops) info_.ops.push_back(o);
+    return *this;
+}
+
+template <class T>
+const TypeInfo& TypeRegistry::add(std::string_view name) {
+    static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+    if (auto it = by_type_.find(typeid(T)); it != by_type_.end()) return *it->second;
+    auto info = std::make_unique<TypeInfo>();
+    TypeInfo& ref = *info;
+    ref.name = std::string(name);
+    ref.type = typeid(T);
+    ref.phases = detail::phases_of<T>();
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        ref.make = [] { return std::unique_ptr<Component>(new T()); };
+    by_type_[typeid(T)] = &ref;
+    by_name_[ref.name] = std::move(info);
+    if constexpr (detail::has_describe<T>::value) {
+        TypeBuilder<T> b(ref, *this);
+        T::describe(b);
+    }
+    return ref;
+}
+
+template <class T>
+const TypeInfo& TypeRegistry::ensure() {
+    if (auto it = by_type_.find(typeid(T)); it != by_type_.end()) return *it->second;
+    return add<T>(detail::readable_type_name(typeid(T)));
+}
+
+template <class C>
+std::string FieldTraits<Ref<C>>::kind_name(TypeRegistry& r) {
+    return r.template ensure<C>().name;
+}
+
+template <class C>
+FieldCodec::Check FieldTraits<Ref<C>>::checker(TypeRegistry& r) {
+    const TypeInfo* type = &r.template ensure<C>();
+    return [type](const Json& j, CheckSink& sink) { detail::check_component_ref(j, sink, *type); };
+}
+
+template <class C>
+void FieldTraits<Ref<C>>::assign(Ref<C>& out, const Json& j, BuildSink& sink) {
+    // The check made sure the object carries a C: the reference is its first one.
+    Object* o = detail::build_object_ref(j, sink);
+    out = Ref<C>(o ? o->get_component<C>() : nullptr);
+}
+
+}  // namespace host

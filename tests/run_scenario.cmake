@@ -1,0 +1,11 @@
+# Runs one scenario and compares its transcript with the expected one, line for line.
+execute_process(COMMAND ${CHORES} run ${SCENARIO} OUTPUT_VARIABLE actual RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "chores run ${SCENARIO} exited with ${rc}\n${actual}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT actual STREQUAL expected)
+  file(WRITE ${ACTUAL} "${actual}")
+  message(FATAL_ERROR "transcript differs from ${EXPECTED}; actual written to ${ACTUAL}\n"
+                      "diff: diff ${EXPECTED} ${ACTUAL}")
+endif()
