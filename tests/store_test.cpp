@@ -118,7 +118,7 @@ bool same_float(float a, float b) {
            std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// A plain SQLite connection, for making and inspecting files behind the store's back.
+// A plain SQLite connection, for making and reading files behind the store's back.
 class RawDb {
 public:
     explicit RawDb(const fs::path& path) {
