@@ -355,7 +355,12 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
             ++next;
         }
         if (next >= s.steps.size() && rt->clock().real_time() + eps >= s.end) break;
+        const int scene_before = rt->active_scene();
         rt->step(s.frame_time);
+        if (rt->active_scene() != scene_before)
+            markers.push_back({rt->log().lines().size(), rt->clock().real_time(),
+                               "= scene " + std::to_string(rt->active_scene()) + " (" +
+                                   list.scene_name(rt->active_scene()) + ") is up"});
     }
     out << "# log\n";
     print_transcript(rt->log(), markers, out);

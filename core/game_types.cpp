@@ -1,5 +1,9 @@
 #include "core/game_types.hpp"
 
-#include "host/type_registry.hpp"
+#include "core/GameManager.hpp"
+#include "core/StaticVariables.hpp"
 
-void register_game_types(host::TypeRegistry& /*registry*/) {}
+void register_game_types(host::TypeRegistry& r) {
+    r.add<GameManager>("GameManager");
+    r.add<StaticVariables>("StaticVariables");
+}

@@ -23,9 +23,10 @@ Runtime::Runtime() : own_store_(std::make_unique<MemoryStore>()), store_(own_sto
 }
 
 Runtime::~Runtime() {
+    // Everything goes, kept objects too, with its disable and destruction hooks, so that no
+    // static Instance outlives the runtime its Ref points into.
+    for (auto& r : roots_) r->kept_across_loads_ = false;
     teardown_scene();
-    for (auto& r : roots_) refresh_activity(*r, false);
-    roots_.clear();
     routines_.clear();
 }
 

@@ -19,6 +19,7 @@
 // Within a phase components run in the order they joined it. Components that become live during
 // a frame join the phases at the next frame; those that stop being live leave at once.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,12 @@ public:
     /// Master volume of everything heard, 0 to 1.
     [[nodiscard]] float listener_volume() const { return listener_volume_; }
     void set_listener_volume(float v) { listener_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    /// Configuration the executable reads (store web host, ad units...): text by key.
+    [[nodiscard]] std::string setting(std::string_view key, std::string_view def = {}) const {
+        auto it = settings_.find(key);
+        return it == settings_.end() ? std::string(def) : it->second;
+    }
+    void set_setting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
     [[nodiscard]] const std::string& persistent_data_path() const { return data_path_; }
     void set_persistent_data_path(std::string p) { data_path_ = std::move(p); }
     void set_contact_source(ContactSource* s) { contacts_ = s; }
@@ -219,6 +226,7 @@ private:
     Vibration* vibration_ = &own_vibration_;
     float listener_volume_ = 1.0f;
     std::string data_path_ = ".";
+    std::map<std::string, std::string, std::less<>> settings_;
     ContactSource* contacts_ = nullptr;
 
     std::vector<std::unique_ptr<Object>> roots_;

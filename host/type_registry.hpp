@@ -209,10 +209,12 @@ struct ComponentOf {
     using type = void;
 };
 template <class C>
+    requires std::is_base_of_v<Component, C>
 struct ComponentOf<C*> {
     using type = C;
 };
 template <class C>
+    requires std::is_base_of_v<Component, C>
 struct ComponentOf<Ref<C>> {
     using type = C;
 };

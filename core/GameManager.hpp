@@ -1,0 +1,193 @@
+#pragma once
+// The game controller: one per scene that shows menus or gameplay, reached by every other component
+// through Instance. It owns the screen flow and its overlays, the audio and the player's music,
+// sound and vibration settings, the helpers that switch world objects now or a second later, scene
+// loading behind the loading screen, the pulse of the shared highlight material and the app-store
+// links. The day plan, the level run and the rewards are operations of the same class, each in a
+// source file of its own.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.hpp"
+
+/// A designer array of world objects (fixed in the level data).
+using ObjectArray = std::vector<host::Ref<host::Object>>;
+/// A list of world objects built while the game runs; a type of its own so that the helpers can
+/// tell an empty list from an empty array.
+class ObjectList : public std::vector<host::Ref<host::Object>> {
+public:
+    using std::vector<host::Ref<host::Object>>::vector;
+};
+
+class GameManager : public host::Component {
+public:
+    /// The scene's controller; absent once it is destroyed (a new scene's controller takes over).
+    static inline host::Ref<GameManager> Instance;
+
+    // ---- mode switches (designer) ----
+    bool TestMode = false;
+    bool Endless = false;
+    bool IsOneScene = false;
+    bool Debug = false;
+    bool IsPlaySimple = false;
+    bool ReSet_Prefs = false;
+
+    // ---- screen flags ----
+    bool IsMenu = false;
+    bool IsLevelSelection = false;
+    bool IsGamePlay = false;
+    bool IsShop = false;
+    bool TaskBased = false;
+    bool TimeBased = false;
+
+    // ---- progress mirrors ----
+    int MySelected_Level = 0;
+    int Upcominglevel = 0;
+    int LevelDisplayNo = 0;
+    int MyBalance = 0;
+    int MyStars = 0;
+
+    // ---- panels and widgets ----
+    host::Ref<host::Object> Panel_Menu, Panel_LevelSelection, Panel_GamePlay, Panel_Shop;
+    host::Ref<host::Object> Panel_Settings, Panel_Pause, Panel_Exit, Panel_Blocker;
+    host::Ref<host::Object> Panel_GameComplete, Panel_Loading_Overlay, Panel_Loading_Camera;
+    ObjectArray LevelCompleteCharacters;
+    host::Ref<host::Object> FadeIn, FadeOut;
+    host::Ref<host::Button> Music_Menu, Sound_Menu, Vibtate_Menu;
+    host::Sprite* M_ON = nullptr;
+    host::Sprite* M_OFF = nullptr;
+    host::Sprite* S_ON = nullptr;
+    host::Sprite* S_OFF = nullptr;
+    host::Sprite* V_ON = nullptr;
+    host::Sprite* V_OFF = nullptr;
+    host::Ref<host::Text> MyStars_Display;
+    host::Ref<host::Text> loading_Percentage_Display;
+    host::Ref<host::Image> Loading_Bar, Loading_Spin;
+
+    // ---- audio ----
+    host::Ref<host::AudioSource> Click_Sfx, BG_Music, Complete_Sfx, Fail_Sfx, Break_Sfx, Throw_Sfx,
+        Pick_Sfx, Alert_Sfx, Dance_Music;
+
+    // ---- highlight pulse ----
+    host::Material* GlowMaterial = nullptr;
+    float GlowMaterialSpeed = 1;
+    float GlowDelay = 3;
+    float MaxDelay = 3;
+
+    // ---- loading ----
+    std::string SceneName;
+
+    // ---- read by other components ----
+    host::Ref<host::Image> _ProgressBar;
+    host::Ref<host::Object> ThrowManager;
+
+    // ---- level run (the levels of simple play and level selection, in level order) ----
+    ObjectArray AllGamePlay_Levels;
+
+    // ---- lifecycle ----
+    void on_create() override;
+    void on_start() override;
+    void on_tick() override;
+    void on_destroy() override;
+
+    // ---- screen transitions ----
+    void EnableMainMenu();
+    void EnableLevelSelection();
+    void EnableGamePlay();
+    void EnableShop();
+    void DisableShop();
+
+    // ---- menu controls ----
+    void Play();
+    void Play_LevelSelection();
+    void Shop();
+    void LevelSelectionClose();
+    void InventoryClose();
+    void PlayNext();
+
+    // ---- overlays ----
+    void Setting();
+    void SettingClose();
+    void Pause();
+    void Pause_Resume();
+    void EscapeHandler();
+    void ExitYes();
+    void ExitNo();
+
+    // ---- player settings ----
+    void MusicHandler();
+    void SoundHandler();
+    void VibrationHandler();
+    void SettingsStatus();
+
+    // ---- audio ----
+    void play_ClickSound();
+    void Play_Audio(host::AudioSource* Clip);
+    void Stop_Audio(host::AudioSource* Clip);
+    void StopAllAudio();
+    void play_Throw();
+    void play_Pick();
+    void play_Break();
+
+    // ---- fades and cameras ----
+    void SetFadeIn();
+    void SetFadeOut();
+    void TurnOn_MainCamera(host::Camera* Cam);
+    void TurnOff_MainCamera(host::Camera* Cam);
+
+    // ---- world-object helpers ----
+    void EnableObject(host::Object* Obj);
+    void EnableObject(const ObjectArray& Array);
+    void EnableObject(const ObjectList& list);
+    void DisableObject(host::Object* Obj);
+    void DisableObject(const ObjectArray& Array);
+    void DisableObject(const ObjectList& list);
+    void EnableObject_Delay(host::Object* Obj);
+    void EnableObject_Delay(const ObjectArray& Array);
+    void DisableObject_Delay(host::Object* Obj);
+    void DisableObject_Delay(const ObjectArray& Array);
+
+    // ---- scene loading ----
+    void LoadScene(int x);
+    void LoadScene(const std::string& Name);
+    host::Routine Load(int SceneId);
+
+    // ---- app-store links ----
+    void RateUs();
+    void MoreGames();
+
+    // ---- level run ----
+    void Set_GamePlay();
+    void TimeDown_Calculation();
+    void Task_Calculation();
+    void Ad_Handler(const std::string& Call);
+
+    // ---- rewards and shop ----
+    void UpdateAllCashText();
+
+    static void describe(host::TypeBuilder<GameManager>& t);
+
+private:
+    void playBGMusic();
+    void Counter();
+    void GlowPulse();
+    void PseudoLoadTick();
+    void LevelSelectionRefresh();
+    void ShopRefresh();
+    host::Routine E_Delay(host::Ref<host::Object> Obj);
+    host::Routine E_Delay(ObjectArray Array);
+    host::Routine D_Delay(host::Ref<host::Object> Obj);
+    host::Routine D_Delay(ObjectArray Array);
+    host::Routine HitUrl(std::string Url);
+    /// Shows or hides an object when it is present.
+    static void Show(const host::Ref<host::Object>& obj, bool on);
+
+    int Toggle = +1;
+    bool is_Loading = false;
+    float LoadingTime = 0;
+    float LoadingCounter = 0;
+    std::shared_ptr<const host::AsyncLoad> _async;
+    bool isEscapeDisabled = false;
+    std::vector<host::Ref<host::AudioSource>> allAudioSources;
+};

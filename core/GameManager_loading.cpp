@@ -1,0 +1,64 @@
+// Scene loading behind the loading screen, and the pseudo load that only shows it for three seconds.
+#include <cmath>
+
+#include "core/Game_Manager.hpp"
+#include "core/GameManager.hpp"
+
+namespace {
+// Nearest integer, halves to the even neighbour, as percentage text.
+std::string percent(float value) {
+    return std::to_string(static_cast<int>(std::nearbyint(value))) + "%";
+}
+}  // namespace
+
+void GameManager::LoadScene(int x) {
+    StopAllAudio();
+    runtime().clock().set_time_scale(1);
+    Show(Panel_Loading_Camera, true);
+    Show(Panel_Loading_Overlay, true);
+    for (const auto& c : LevelCompleteCharacters) Show(c, false);
+    Game_Manager::Instance().IsPopup = true;
+    start_routine(Load(x));
+}
+
+host::Routine GameManager::Load(int SceneId) {
+    co_await host::wait_real_seconds(1);
+    _async = runtime().load_scene_async(SceneId);
+    // The scene replaces this one (and ends this routine) at the end of the frame the load is
+    // done; a number that cannot be loaded leaves the loading screen up with an error line.
+    while (_async && !_async->done) {
+        const float progress = _async->progress;
+        if (auto* t = loading_Percentage_Display.get()) {
+            t->text = percent(progress * 111.1111f);
+            if (auto* spin = Loading_Spin.get()) spin->set_fill_amount(progress * 1.1111f);
+        }
+        if (auto* bar = Loading_Bar.get()) bar->set_fill_amount(progress * 1.1111f);
+        co_await host::next_frame();
+    }
+}
+
+void GameManager::LoadScene(const std::string& Name) {
+    is_Loading = true;
+    StopAllAudio();
+    Show(Panel_Loading_Camera, true);
+    Show(Panel_Loading_Overlay, true);
+    for (const auto& c : LevelCompleteCharacters) Show(c, false);
+    Game_Manager::Instance().IsPopup = true;
+    SceneName = Name;
+}
+
+void GameManager::PseudoLoadTick() {
+    LoadingTime += static_cast<float>(runtime().clock().delta_time());
+    LoadingCounter = LoadingTime / 3;
+    if (LoadingCounter <= 1) {
+        if (auto* bar = Loading_Bar.get()) bar->set_fill_amount(LoadingCounter);
+        if (auto* t = loading_Percentage_Display.get()) t->text = percent(LoadingCounter * 100);
+        if (auto* spin = Loading_Spin.get()) spin->set_fill_amount(LoadingCounter);
+        return;
+    }
+    is_Loading = false;
+    Game_Manager::Instance().IsPopup = false;
+    runtime().log().info("here i am");
+    if (SceneName == "GamePlay") EnableGamePlay();
+    if (SceneName == "MainMenu") EnableMainMenu();
+}

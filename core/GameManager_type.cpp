@@ -1,0 +1,71 @@
+// The controller's designer fields and the operations that buttons and events may call.
+#include "core/GameManager.hpp"
+
+void GameManager::describe(host::TypeBuilder<GameManager>& t) {
+    using G = GameManager;
+    // mode switches and screen flags
+    t.field("TestMode", &G::TestMode).field("Endless", &G::Endless).field("IsOneScene", &G::IsOneScene);
+    t.field("Debug", &G::Debug).field("IsPlaySimple", &G::IsPlaySimple).field("ReSet_Prefs", &G::ReSet_Prefs);
+    t.field("IsMenu", &G::IsMenu).field("IsLevelSelection", &G::IsLevelSelection);
+    t.field("IsGamePlay", &G::IsGamePlay).field("IsShop", &G::IsShop);
+    t.field("MySelected_Level", &G::MySelected_Level).field("MyBalance", &G::MyBalance);
+    // panels and widgets
+    t.field("Panel_Menu", &G::Panel_Menu).field("Panel_LevelSelection", &G::Panel_LevelSelection);
+    t.field("Panel_GamePlay", &G::Panel_GamePlay).field("Panel_Shop", &G::Panel_Shop);
+    t.field("Panel_Settings", &G::Panel_Settings).field("Panel_Pause", &G::Panel_Pause);
+    t.field("Panel_Exit", &G::Panel_Exit).field("Panel_Blocker", &G::Panel_Blocker);
+    t.field("Panel_GameComplete", &G::Panel_GameComplete);
+    t.field("Panel_Loading_Overlay", &G::Panel_Loading_Overlay);
+    t.field("Panel_Loading_Camera", &G::Panel_Loading_Camera);
+    t.field("LevelCompleteCharacters", &G::LevelCompleteCharacters);
+    t.field("FadeIn", &G::FadeIn).field("FadeOut", &G::FadeOut);
+    t.field("Music_Menu", &G::Music_Menu).field("Sound_Menu", &G::Sound_Menu);
+    t.field("Vibtate_Menu", &G::Vibtate_Menu);
+    t.field("M_ON", &G::M_ON).field("M_OFF", &G::M_OFF).field("S_ON", &G::S_ON);
+    t.field("S_OFF", &G::S_OFF).field("V_ON", &G::V_ON).field("V_OFF", &G::V_OFF);
+    t.field("MyStars_Display", &G::MyStars_Display);
+    t.field("loading_Percentage_Display", &G::loading_Percentage_Display);
+    t.field("Loading_Bar", &G::Loading_Bar).field("Loading_Spin", &G::Loading_Spin);
+    // audio
+    t.field("Click_Sfx", &G::Click_Sfx).field("BG_Music", &G::BG_Music);
+    t.field("Complete_Sfx", &G::Complete_Sfx).field("Fail_Sfx", &G::Fail_Sfx);
+    t.field("Break_Sfx", &G::Break_Sfx).field("Throw_Sfx", &G::Throw_Sfx);
+    t.field("Pick_Sfx", &G::Pick_Sfx).field("Alert_Sfx", &G::Alert_Sfx);
+    t.field("Dance_Music", &G::Dance_Music);
+    // highlight, loading, shared
+    t.field("GlowMaterial", &G::GlowMaterial).field("GlowMaterialSpeed", &G::GlowMaterialSpeed);
+    t.field("GlowDelay", &G::GlowDelay).field("MaxDelay", &G::MaxDelay);
+    t.field("SceneName", &G::SceneName);
+    t.field("_ProgressBar", &G::_ProgressBar).field("ThrowManager", &G::ThrowManager);
+    t.field("AllGamePlay_Levels", &G::AllGamePlay_Levels);
+
+    // screens, menus, overlays, settings
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (G::*)()>>{
+             {"EnableMainMenu", &G::EnableMainMenu}, {"EnableLevelSelection", &G::EnableLevelSelection},
+             {"EnableGamePlay", &G::EnableGamePlay}, {"EnableShop", &G::EnableShop},
+             {"DisableShop", &G::DisableShop}, {"Play", &G::Play},
+             {"Play_LevelSelection", &G::Play_LevelSelection}, {"Shop", &G::Shop},
+             {"LevelSelectionClose", &G::LevelSelectionClose}, {"InventoryClose", &G::InventoryClose},
+             {"PlayNext", &G::PlayNext}, {"Setting", &G::Setting}, {"SettingClose", &G::SettingClose},
+             {"Pause", &G::Pause}, {"Pause_Resume", &G::Pause_Resume},
+             {"EscapeHandler", &G::EscapeHandler}, {"ExitYes", &G::ExitYes}, {"ExitNo", &G::ExitNo},
+             {"MusicHandler", &G::MusicHandler}, {"SoundHandler", &G::SoundHandler},
+             {"VibrationHandler", &G::VibrationHandler}, {"SettingsStatus", &G::SettingsStatus},
+             {"play_ClickSound", &G::play_ClickSound}, {"StopAllAudio", &G::StopAllAudio},
+             {"play_Throw", &G::play_Throw}, {"play_Pick", &G::play_Pick}, {"play_Break", &G::play_Break},
+             {"SetFadeIn", &G::SetFadeIn}, {"SetFadeOut", &G::SetFadeOut}, {"RateUs", &G::RateUs},
+             {"MoreGames", &G::MoreGames}, {"Set_GamePlay", &G::Set_GamePlay},
+             {"TimeDown_Calculation", &G::TimeDown_Calculation},
+             {"Task_Calculation", &G::Task_Calculation}, {"UpdateAllCashText", &G::UpdateAllCashText}})
+        t.op(name, fn);
+    t.op("Play_Audio", &G::Play_Audio).op("Stop_Audio", &G::Stop_Audio);
+    t.op("TurnOn_MainCamera", &G::TurnOn_MainCamera).op("TurnOff_MainCamera", &G::TurnOff_MainCamera);
+    t.op("EnableObject", static_cast<void (G::*)(host::Object*)>(&G::EnableObject));
+    t.op("DisableObject", static_cast<void (G::*)(host::Object*)>(&G::DisableObject));
+    t.op("EnableObject_Delay", static_cast<void (G::*)(host::Object*)>(&G::EnableObject_Delay));
+    t.op("DisableObject_Delay", static_cast<void (G::*)(host::Object*)>(&G::DisableObject_Delay));
+    t.op("LoadScene", static_cast<void (G::*)(int)>(&G::LoadScene));
+    t.op("LoadScene", static_cast<void (G::*)(const std::string&)>(&G::LoadScene));
+    t.op("Load", &G::Load);
+    t.op("Ad_Handler", &G::Ad_Handler);
+}
