@@ -2,9 +2,11 @@
 //
 // Dispatch: 10,000 live components whose on_tick bumps a counter, measured as one whole frame of
 // a runtime that holds nothing else (every other phase empty), against a plain loop of virtual
-// calls over 10,000 heap objects. Routines: 10,000 routines that wait and are not due, then
-// 10,000 that resume every frame, against a bare loop resuming 10,000 coroutine handles. An
-// empty runtime's frame is given too: the fixed cost that every per-object figure includes.
+// calls over 10,000 small heap objects, and against the same plain loop over the runtime's own
+// 10,000 components (same calls, same memory: what is left is the runtime's own dispatch).
+// Routines: 10,000 routines that wait and are not due, then 10,000 that resume every frame (by a
+// frame wait and by a zero-second wait), against a bare loop resuming 10,000 coroutine handles.
+// An empty runtime's frame is given too: the fixed cost that every per-object figure includes.
 //
 // Counters: per_component / per_routine / per_resume are seconds per item (printed with SI
 // prefixes, so "1.5n" is 1.5 ns); allocs_per_frame counts global operator new calls made during

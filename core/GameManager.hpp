@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "host/host.hpp"
+#include "host/packages/character_controller.hpp"
+
+class Level_Settings;
+class Instruction_Script;
 
 /// A designer array of world objects (fixed in the level data).
 using ObjectArray = std::vector<host::Ref<host::Object>>;
@@ -19,6 +23,10 @@ class ObjectList : public std::vector<host::Ref<host::Object>> {
 public:
     using std::vector<host::Ref<host::Object>>::vector;
 };
+
+/// Level data writes an ObjectList as it writes any list of objects.
+template <>
+struct host::FieldTraits<ObjectList> : host::FieldTraits<std::vector<host::Ref<host::Object>>> {};
 
 class GameManager : public host::Component {
 public:
@@ -82,8 +90,53 @@ public:
     host::Ref<host::Image> _ProgressBar;
     host::Ref<host::Object> ThrowManager;
 
-    // ---- level run (the levels of simple play and level selection, in level order) ----
-    ObjectArray AllGamePlay_Levels;
+    // ---- day plan: inputs (designer) ----
+    ObjectList CatagoryList;  // 0 mother, 1 father, 2 sister, 3 brother; children are chore levels
+    ObjectList MotherRelatedTaskList, FatherRelatedTaskList, SisterRelatedTaskList, BrotherRelatedTaskList;
+    // ---- day plan: outputs (stored with the gameplay scene, or built once at the first chore) ----
+    std::vector<int> List_TaskToPerform_PerDay;
+    ObjectList List_All_Payable_Tasks;
+    ObjectList List_All_Payable_Tasks_catagory;
+    // ---- day plan: run-time state ----
+    int curr_Day_No = 0;
+    int curr_Day_Total_Tasks = 0;
+    int Start_Index_of_All_Payable_Tasks_List = 0;
+    int End_Index_of_All_Payable_Tasks_List = 0;
+    int curr_Task_No = 0;
+    ObjectList List_Today_Tasks;
+    int SubTasks_To_Perform = 0;
+    std::vector<host::Ref<Instruction_Script>> SubTaskList;
+    host::Ref<host::Text> DayCountDisplay_Gameplay, DayCountDisplay_DayComplete;
+    host::Ref<host::Object> Panel_LevelComplete, Panel_DayComplete;
+    host::Ref<host::Object> UI_Camera, JoyStick, TouchPad, Play_Environment;
+
+    // ---- level run ----
+    host::Ref<Level_Settings> LevelSettings;
+    ObjectArray AllGamePlay_Levels;  // levels of simple play and level selection, in level order
+    host::Ref<host::Object> MyPlayer;
+    host::Ref<host::Object> taskList_Obj;
+    const host::Template* Instruction_Obj = nullptr;
+    host::Ref<host::Button> StartGame;
+    host::Ref<host::Object> Panel_Story;
+    host::Ref<host::Text> StoryText;
+    host::Ref<host::Object> Panel_Controls, Panel_Tutorial;
+    host::Ref<host::Object> Panel_LevelFailed, Panel_LevelDraw;
+    host::Ref<host::Object> TimeDown;
+    host::Ref<host::Text> TimeDown_Display;
+    host::Ref<host::Object> TaskDown;
+    ObjectArray Msgs;  // 0: time is over, 2: hurry up
+    float seconds = 59;
+    float minutes = 0;
+    host::Ref<host::Image> Counter_Image;
+    std::vector<host::Sprite*> Counter_Texture;
+    bool CalculateStars = false;
+    int CollisionCount = 0;
+    host::Ref<host::Object> star1, star2, star3;
+    host::Ref<host::Text> PreviousTime, CurrentTime, TotalTime;
+    std::vector<host::Ref<host::Text>> bestTime;
+    ObjectArray star1Level, star2Level, star3Level;
+    host::Ref<host::CollectControl> PlayerCollectControl;
+    float GemCount = 0;
 
     // ---- lifecycle ----
     void on_create() override;
@@ -157,18 +210,59 @@ public:
     void RateUs();
     void MoreGames();
 
+    // ---- day plan ----
+    void SubTaskComplete(int _SubTask_ID);
+    void CheckProgress();
+    void TaskCompleted();
+    void NextTask();
+    void DayCompleted();
+    void RsetLevels();
+    /// Lays out the 100-day plan from the categories (prepared with the scene, or run once).
+    void SetPerDaytaskCatagoriesData();
+
     // ---- level run ----
     void Set_GamePlay();
+    void Start_Game();
+    void Show_Story();
+    void Story_Ok();
+    void SetObjectToGlow();
+    void TimeMode();
+    void TaskMode();
     void TimeDown_Calculation();
     void Task_Calculation();
+    void Show_Message(int Index);
+    void GameOver();
+    void GameOver(float Delay);
+    void LevelComplete();
+    void LevelComplete(float Delay);
+    void LevelDraw();
+    void LevelDraw(float Delay);
+    void SetNextlevel();
+    void StarStatus();
+    void Continue();
+    void RewardSuccess();
+    void RewardFail();
     void Ad_Handler(const std::string& Call);
 
     // ---- rewards and shop ----
+    void CashReward(int Cash);
     void UpdateAllCashText();
 
     static void describe(host::TypeBuilder<GameManager>& t);
 
 private:
+    void GetPerDaytaskCatagoriesData();
+    void Set_Level();
+    void StartCounter();
+    void GetSetLevelCompleteionTime();
+    std::string ReadBestTime() const;
+    std::string ReadBestTime(int L) const;
+    std::string ReadCurrentTIme() const;
+    std::string ReadTotalTime() const;
+    void Banner_Ad();
+    void Interstitial_Ad();
+    void Ad_Event_Manager();
+    host::Routine DelayThen(float Delay, void (GameManager::*what)());
     void playBGMusic();
     void Counter();
     void GlowPulse();
@@ -182,6 +276,28 @@ private:
     host::Routine HitUrl(std::string Url);
     /// Shows or hides an object when it is present.
     static void Show(const host::Ref<host::Object>& obj, bool on);
+
+    // day plan builder (the controller's constants and cycle state)
+    int MaxDays = 100;
+    int MinTasks = 2;
+    int MaxTasks = 7;
+    int RepeatTasksAt = 5;
+    int CategoryRepeatationFrequency = 2;
+    int repeatCount = -1;
+    int tasksToPerform = 2;
+    int catagory_ID = 0;
+    int LevelToPlay_Mother = 0, LevelToPlay_Father = 0, LevelToPlay_Sister = 0, LevelToPlay_Brother = 0;
+    bool plan_checked = false;
+
+    // level run guards
+    bool IsTimeOver = false;
+    bool IsTaskComplete = false;
+    bool IsOnce_HurryUp = false;
+    bool IsOnce_Alert = false;
+    bool Display_Ad_Once = false;
+    bool Is_Counter = false;
+    float CounterTime = 0;
+    bool GlowOnce = false;
 
     int Toggle = +1;
     bool is_Loading = false;

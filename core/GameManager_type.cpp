@@ -37,7 +37,33 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("GlowDelay", &G::GlowDelay).field("MaxDelay", &G::MaxDelay);
     t.field("SceneName", &G::SceneName);
     t.field("_ProgressBar", &G::_ProgressBar).field("ThrowManager", &G::ThrowManager);
+    // day plan
+    t.field("CatagoryList", &G::CatagoryList);
+    t.field("MotherRelatedTaskList", &G::MotherRelatedTaskList).field("FatherRelatedTaskList", &G::FatherRelatedTaskList);
+    t.field("SisterRelatedTaskList", &G::SisterRelatedTaskList).field("BrotherRelatedTaskList", &G::BrotherRelatedTaskList);
+    t.field("List_TaskToPerform_PerDay", &G::List_TaskToPerform_PerDay);
+    t.field("List_All_Payable_Tasks", &G::List_All_Payable_Tasks);
+    t.field("List_All_Payable_Tasks_catagory", &G::List_All_Payable_Tasks_catagory);
+    t.field("DayCountDisplay_Gameplay", &G::DayCountDisplay_Gameplay);
+    t.field("DayCountDisplay_DayComplete", &G::DayCountDisplay_DayComplete);
+    t.field("Panel_LevelComplete", &G::Panel_LevelComplete).field("Panel_DayComplete", &G::Panel_DayComplete);
+    t.field("UI_Camera", &G::UI_Camera).field("JoyStick", &G::JoyStick).field("TouchPad", &G::TouchPad);
+    t.field("Play_Environment", &G::Play_Environment);
+    // level run
     t.field("AllGamePlay_Levels", &G::AllGamePlay_Levels);
+    t.field("MyPlayer", &G::MyPlayer).field("taskList_Obj", &G::taskList_Obj).field("Instruction_Obj", &G::Instruction_Obj);
+    t.field("StartGame", &G::StartGame).field("Panel_Story", &G::Panel_Story).field("StoryText", &G::StoryText);
+    t.field("Panel_Controls", &G::Panel_Controls).field("Panel_Tutorial", &G::Panel_Tutorial);
+    t.field("Panel_LevelFailed", &G::Panel_LevelFailed).field("Panel_LevelDraw", &G::Panel_LevelDraw);
+    t.field("TimeDown", &G::TimeDown).field("TimeDown_Display", &G::TimeDown_Display).field("TaskDown", &G::TaskDown);
+    t.field("Msgs", &G::Msgs).field("seconds", &G::seconds).field("minutes", &G::minutes);
+    t.field("Counter_Image", &G::Counter_Image).field("Counter_Texture", &G::Counter_Texture);
+    t.field("CalculateStars", &G::CalculateStars).field("CollisionCount", &G::CollisionCount);
+    t.field("star1", &G::star1).field("star2", &G::star2).field("star3", &G::star3);
+    t.field("PreviousTime", &G::PreviousTime).field("CurrentTime", &G::CurrentTime).field("TotalTime", &G::TotalTime);
+    t.field("bestTime", &G::bestTime).field("star1Level", &G::star1Level);
+    t.field("star2Level", &G::star2Level).field("star3Level", &G::star3Level);
+    t.field("PlayerCollectControl", &G::PlayerCollectControl);
 
     // screens, menus, overlays, settings
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (G::*)()>>{
@@ -56,7 +82,14 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
              {"SetFadeIn", &G::SetFadeIn}, {"SetFadeOut", &G::SetFadeOut}, {"RateUs", &G::RateUs},
              {"MoreGames", &G::MoreGames}, {"Set_GamePlay", &G::Set_GamePlay},
              {"TimeDown_Calculation", &G::TimeDown_Calculation},
-             {"Task_Calculation", &G::Task_Calculation}, {"UpdateAllCashText", &G::UpdateAllCashText}})
+             {"Task_Calculation", &G::Task_Calculation}, {"UpdateAllCashText", &G::UpdateAllCashText},
+             {"CheckProgress", &G::CheckProgress}, {"TaskCompleted", &G::TaskCompleted},
+             {"NextTask", &G::NextTask}, {"DayCompleted", &G::DayCompleted}, {"RsetLevels", &G::RsetLevels},
+             {"Start_Game", &G::Start_Game}, {"Show_Story", &G::Show_Story}, {"Story_Ok", &G::Story_Ok},
+             {"SetObjectToGlow", &G::SetObjectToGlow}, {"TimeMode", &G::TimeMode}, {"TaskMode", &G::TaskMode},
+             {"GameOver", &G::GameOver}, {"LevelComplete", &G::LevelComplete}, {"LevelDraw", &G::LevelDraw},
+             {"SetNextlevel", &G::SetNextlevel}, {"StarStatus", &G::StarStatus}, {"Continue", &G::Continue},
+             {"RewardSuccess", &G::RewardSuccess}, {"RewardFail", &G::RewardFail}})
         t.op(name, fn);
     t.op("Play_Audio", &G::Play_Audio).op("Stop_Audio", &G::Stop_Audio);
     t.op("TurnOn_MainCamera", &G::TurnOn_MainCamera).op("TurnOff_MainCamera", &G::TurnOff_MainCamera);
@@ -67,5 +100,10 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.op("LoadScene", static_cast<void (G::*)(int)>(&G::LoadScene));
     t.op("LoadScene", static_cast<void (G::*)(const std::string&)>(&G::LoadScene));
     t.op("Load", &G::Load);
+    t.op("SubTaskComplete", &G::SubTaskComplete).op("Show_Message", &G::Show_Message);
+    t.op("CashReward", &G::CashReward);
+    t.op("GameOver", static_cast<void (G::*)(float)>(&G::GameOver));
+    t.op("LevelComplete", static_cast<void (G::*)(float)>(&G::LevelComplete));
+    t.op("LevelDraw", static_cast<void (G::*)(float)>(&G::LevelDraw));
     t.op("Ad_Handler", &G::Ad_Handler);
 }

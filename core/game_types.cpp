@@ -1,9 +1,21 @@
 #include "core/game_types.hpp"
 
+#include "chores/GlowOptions.hpp"
+#include "chores/Level_Settings.hpp"
+#include "chores/SubTaskHandler.hpp"
+#include "chores/chore_tasks.hpp"
 #include "core/GameManager.hpp"
 #include "core/StaticVariables.hpp"
 
 void register_game_types(host::TypeRegistry& r) {
     r.add<GameManager>("GameManager");
     r.add<StaticVariables>("StaticVariables");
+    r.add<GlowOptions>("GlowOptions");
+    r.add<Level_Settings>("Level_Settings");
+    r.add<SubTaskHandler>("SubTaskHandler");
+    r.add<Instruction_Script>("Instruction_Script");
+    r.add<TutorialTriggerHandler>("TutorialTriggerHandler");
+    r.add<TutorialHandler>("TutorialHandler");
+    r.add<FadeControl>("FadeControl");
+    register_chore_tasks(r);
 }

@@ -28,6 +28,7 @@ RoutineId RoutineScheduler::start(Routine routine, Component* owner, const Clock
     Slot& s = slots_[index];
     s.handle = routine.release();
     s.owner = owner;
+    s.order = seq_++;
     s.running = false;
     s.stop_requested = false;
     ++live_;
@@ -83,7 +84,7 @@ void RoutineScheduler::resume(std::uint32_t index, const Clock& clock) {
 void RoutineScheduler::enqueue(std::uint32_t index, const Clock& clock) {
     const Slot& s = slots_[index];
     const WaitRequest& r = s.handle.promise().request;
-    Wake w{0, seq_++, index, s.generation, clock.frame()};
+    Wake w{0, s.order, index, s.generation, clock.frame()};
     switch (r.kind) {
         case WaitKind::frame:
             frame_waits_.push_back(w);
@@ -121,9 +122,12 @@ void RoutineScheduler::drain(std::vector<Wake>& heap, double now, const Clock& c
 }
 
 void RoutineScheduler::resume_due(const Clock& clock) {
-    // Frame waits first, in the order they began; routines that wait again join the next batch.
+    // Frame waits first, in start order; routines that wait again join the next batch.
     frame_batch_.swap(frame_waits_);
     frame_waits_.clear();
+    auto by_start = [](const Wake& a, const Wake& b) { return a.seq < b.seq; };
+    if (!std::is_sorted(frame_batch_.begin(), frame_batch_.end(), by_start))
+        std::sort(frame_batch_.begin(), frame_batch_.end(), by_start);
     for (const Wake& w : frame_batch_) {
         if (w.frame == clock.frame()) {
             frame_waits_.push_back(w);

@@ -41,12 +41,13 @@ private:
         Component* owner = nullptr;
         std::uint32_t generation = 1;
         std::uint32_t next_free = 0;
+        std::uint64_t order = 0;  // when it was started: ties between waits go by this
         bool running = false;
         bool stop_requested = false;
     };
     struct Wake {
         double at;
-        std::uint64_t seq;
+        std::uint64_t seq;  // the routine's start order
         std::uint32_t index;
         std::uint32_t generation;
         std::uint64_t frame;  // frame in which the wait began: never resumed in that frame

@@ -33,6 +33,7 @@
 #include "host/object.hpp"
 #include "host/platform/app_services.hpp"
 #include "host/platform/input.hpp"
+#include "host/random.hpp"
 #include "host/routine_scheduler.hpp"
 #include "host/type_registry.hpp"
 
@@ -95,6 +96,7 @@ public:
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] DelayedCalls& delayed_calls() { return delayed_; }
     [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Random& random() { return random_; }
 
     // ---- platform services (headless doubles until replaced) ----
     [[nodiscard]] SettingsStore& store() { return *store_; }
@@ -217,6 +219,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_;
     Input input_;
+    Random random_;
 
     std::unique_ptr<SettingsStore> own_store_;
     HeadlessAppServices own_app_;

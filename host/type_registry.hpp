@@ -81,12 +81,14 @@ class TypeBuilder {
 public:
     TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
 
-    /// A designer field bound to a member.
-    template <class F>
-    TypeBuilder& field(std::string name, F T::*member);
+    /// A designer field bound to a member (of T or of a base of T).
+    template <class F, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(std::string name, F B::*member);
     /// An operation taking nothing or one bool, int, float, string, object or component argument.
-    template <class R, class... A>
-    TypeBuilder& op(std::string name, R (T::*fn)(A...));
+    template <class R, class B, class... A>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& op(std::string name, R (B::*fn)(A...));
     /// Declares that T derives from B: B's fields and operations apply to T too.
     template <class B>
     TypeBuilder& base();
@@ -222,8 +224,9 @@ struct ComponentOf<Ref<C>> {
 }  // namespace detail
 
 template <class T>
-template <class F>
-TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F T::*member) {
+template <class F, class B>
+    requires std::is_base_of_v<B, T>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F B::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<F>::kind_name(registry_);
@@ -236,8 +239,9 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F T::*member) {
 }
 
 template <class T>
-template <class R, class... A>
-TypeBuilder<T>& TypeBuilder<T>::op(std::string name, R (T::*fn)(A...)) {
+template <class R, class B, class... A>
+    requires std::is_base_of_v<B, T>
+TypeBuilder<T>& TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     static_assert(std::is_void_v<R> || std::is_same_v<R, Routine>,
                   "operations return nothing or a Routine");

@@ -148,6 +148,13 @@ protected:
                 out.push_back(l);
         return out;
     }
+    /// Lines of the trace that contain this text, trace kept.
+    [[nodiscard]] Lines containing(const std::string& part) const {
+        Lines out;
+        for (const auto& l : trace)
+            if (l.find(part) != std::string::npos) out.push_back(l);
+        return out;
+    }
     /// An active object with one probe.
     Probe& probe(const std::string& name, host::Object* parent = nullptr) {
         return rt.create_object(name, parent).add_component<Probe>();

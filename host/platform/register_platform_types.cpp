@@ -1,5 +1,7 @@
 #include "host/platform/register_platform_types.hpp"
 
+#include "host/packages/character_controller.hpp"
+#include "host/packages/minimap.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/render.hpp"
@@ -14,7 +16,11 @@ void register_platform_types(TypeRegistry& r) {
     r.add<AudioSource>("AudioSource");
     r.add<Camera>("Camera");
     r.add<Renderer>("Renderer");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.add<Collider>("Collider");
+    r.add<MiniMapItem>("MiniMapItem");
+    r.add<CollectControl>("CollectControl");
 }
 
 }  // namespace host

@@ -38,4 +38,16 @@ public:
     }
 };
 
+/// A renderer of a fixed mesh (furniture, props).
+class MeshRenderer : public Renderer {
+public:
+    static void describe(TypeBuilder<MeshRenderer>& t) { t.base<Renderer>(); }
+};
+
+/// A renderer of an animated, skinned mesh (characters, cloth).
+class SkinnedMeshRenderer : public Renderer {
+public:
+    static void describe(TypeBuilder<SkinnedMeshRenderer>& t) { t.base<Renderer>(); }
+};
+
 }  // namespace host

@@ -1,0 +1,60 @@
+#include "chores/Level_Settings.hpp"
+
+#include "chores/SubTaskHandler.hpp"
+#include "core/GameManager.hpp"
+#include "core/progress_keys.hpp"
+
+void Level_Settings::Set_SubTAsks() {
+    if (object().child_count() >= 1) {
+        Subtasks = object().child(0);
+        PlayerStartPosition = object().child(1);
+    }
+    SubTaskList.clear();
+    host::Object* container = Subtasks.get();
+    if (!container) return;
+    container->set_name("SubTasks");
+    int i = 0;
+    for (const auto& child : container->children()) {
+        if (auto* h = child->get_component<SubTaskHandler>()) {
+            h->_SubTask_ID = i;
+            child->set_name(h->SubTaskText);
+            SubTaskList.push_back(h->SubTaskText);
+        }
+        ++i;
+    }
+    TotalSubTasks = static_cast<int>(container->child_count());
+}
+
+void Level_Settings::on_create() {
+    Set_SubTAsks();
+    if (GameManager* gm = GameManager::Instance.get()) {
+        gm->EnableObject(ToBeEnabled);
+        gm->DisableObject(ToBeDisabled);
+    }
+    if (host::Object* t = TutorialTrigger.get())
+        t->set_active(runtime().store().get_int(Keys::curr_Day_No) <= 0);
+}
+
+void Level_Settings::on_disable() { RemoveGlow(); }
+
+void Level_Settings::AddGlow() {
+    for (const auto& g : GlowTaskObjects)
+        if (GlowOptions* o = g.get()) o->Add_Glowing();
+}
+
+void Level_Settings::RemoveGlow() {
+    for (const auto& g : GlowTaskObjects)
+        if (GlowOptions* o = g.get()) o->Remove_Glowing();
+}
+
+void Level_Settings::describe(host::TypeBuilder<Level_Settings>& t) {
+    using L = Level_Settings;
+    t.field("is_TimeBased", &L::is_TimeBased).field("is_TaskBased", &L::is_TaskBased);
+    t.field("Total_seconds", &L::Total_seconds).field("Total_minutes", &L::Total_minutes);
+    t.field("SubTaskList", &L::SubTaskList).field("TotalSubTasks", &L::TotalSubTasks);
+    t.field("StoryText", &L::StoryText);
+    t.field("Subtasks", &L::Subtasks).field("PlayerStartPosition", &L::PlayerStartPosition);
+    t.field("ToBeDisabled", &L::ToBeDisabled).field("ToBeEnabled", &L::ToBeEnabled);
+    t.field("GlowTaskObjects", &L::GlowTaskObjects).field("TutorialTrigger", &L::TutorialTrigger);
+    t.op("AddGlow", &L::AddGlow).op("RemoveGlow", &L::RemoveGlow);
+}

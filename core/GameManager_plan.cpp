@@ -1,0 +1,180 @@
+// The 100-day chore plan and the day cycle: which chores a day holds, the count-down of a chore's
+// sub-tasks, and the step to the next chore or the next day.
+#include "chores/Level_Settings.hpp"
+#include "chores/SubTaskHandler.hpp"
+#include "core/GameManager.hpp"
+#include "core/progress_keys.hpp"
+
+void GameManager::SetPerDaytaskCatagoriesData() {
+    tasksToPerform = MinTasks;
+    catagory_ID = 0;
+    const int categories = static_cast<int>(CatagoryList.size());
+    RepeatTasksAt = categories + 1;
+    List_TaskToPerform_PerDay.clear();
+    List_All_Payable_Tasks.clear();
+    List_All_Payable_Tasks_catagory.clear();
+    // Each member's next chore, and how many chores the member's list cycles through.
+    int* pointers[] = {&LevelToPlay_Mother, &LevelToPlay_Father, &LevelToPlay_Sister, &LevelToPlay_Brother};
+    const ObjectList* lists[] = {&MotherRelatedTaskList, &FatherRelatedTaskList, &SisterRelatedTaskList,
+                                 &BrotherRelatedTaskList};
+    for (int day = 0; day < MaxDays; ++day) {
+        repeatCount += 1;
+        if (repeatCount >= CategoryRepeatationFrequency) {
+            repeatCount = 0;
+            tasksToPerform = tasksToPerform < MaxTasks ? tasksToPerform + 1 : RepeatTasksAt;
+        }
+        List_TaskToPerform_PerDay.push_back(tasksToPerform);
+        if (categories == 0) continue;
+        // A day no longer than the number of categories starts with the mother again; a longer
+        // day goes on where the day before stopped.
+        if (categories >= tasksToPerform) catagory_ID = 0;
+        for (int k = 0; k < tasksToPerform; ++k) {
+            if (catagory_ID >= categories) catagory_ID = 0;
+            const int c = catagory_ID;
+            host::Object* category = CatagoryList[static_cast<std::size_t>(c)].get();
+            if (c < 4) {
+                int& p = *pointers[c];
+                const int length = static_cast<int>(lists[c]->size());
+                if (p >= length) p = 0;
+                host::Object* level = category ? category->child(static_cast<std::size_t>(p)) : nullptr;
+                List_All_Payable_Tasks.emplace_back(level);
+                p = p < length ? p + 1 : 0;
+            }
+            List_All_Payable_Tasks_catagory.emplace_back(category);
+            if (catagory_ID < categories) catagory_ID += 1;
+        }
+    }
+}
+
+void GameManager::GetPerDaytaskCatagoriesData() {
+    host::SettingsStore& store = runtime().store();
+    // A scene without a prepared plan gets the builder's plan, once, before its first chore.
+    if (!plan_checked) {
+        plan_checked = true;
+        if (List_TaskToPerform_PerDay.empty() && List_All_Payable_Tasks.empty()) SetPerDaytaskCatagoriesData();
+    }
+    curr_Day_No = store.get_int(Keys::curr_Day_No);
+    Start_Index_of_All_Payable_Tasks_List = store.get_int(Keys::Start_Index_of_All_Payable_Tasks_List);
+    // Stored progress from an edited or older store, or from a plan that has changed since, may lie
+    // outside this plan: start again at day 1 rather than read past its end.
+    const int days = static_cast<int>(List_TaskToPerform_PerDay.size());
+    const int entries = static_cast<int>(List_All_Payable_Tasks.size());
+    const bool day_ok = curr_Day_No >= 0 && curr_Day_No < days;
+    const int count = day_ok ? List_TaskToPerform_PerDay[static_cast<std::size_t>(curr_Day_No)] : 0;
+    const bool start_ok = Start_Index_of_All_Payable_Tasks_List >= 0 && count >= 0 &&
+                          Start_Index_of_All_Payable_Tasks_List + count <= entries;
+    if (!day_ok || !start_ok) {
+        runtime().log().error("stored day " + std::to_string(curr_Day_No) + " and start " +
+                              std::to_string(Start_Index_of_All_Payable_Tasks_List) +
+                              " lie outside the plan of " + std::to_string(days) + " days and " +
+                              std::to_string(entries) + " chores; starting again at day 1");
+        curr_Day_No = 0;
+        Start_Index_of_All_Payable_Tasks_List = 0;
+        store.set_int(Keys::curr_Day_No, 0);
+        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
+    }
+    curr_Day_Total_Tasks = days > 0 ? List_TaskToPerform_PerDay[static_cast<std::size_t>(curr_Day_No)] : 0;
+    if (Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks > entries) curr_Day_Total_Tasks = 0;
+    if (auto* t = DayCountDisplay_Gameplay.get()) t->text = "Day " + std::to_string(curr_Day_No + 1);
+    if (auto* t = DayCountDisplay_DayComplete.get()) t->text = std::to_string(curr_Day_No + 1);
+    End_Index_of_All_Payable_Tasks_List = Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks;
+    List_Today_Tasks.clear();
+    for (int i = Start_Index_of_All_Payable_Tasks_List; i < End_Index_of_All_Payable_Tasks_List; ++i)
+        List_Today_Tasks.push_back(List_All_Payable_Tasks[static_cast<std::size_t>(i)]);
+}
+
+void GameManager::SubTaskComplete(int _SubTask_ID) {
+    if (_SubTask_ID >= 0 && _SubTask_ID < static_cast<int>(SubTaskList.size()))
+        if (Instruction_Script* row = SubTaskList[static_cast<std::size_t>(_SubTask_ID)].get()) row->SubTaskDone();
+    SubTasks_To_Perform -= 1;
+    CheckProgress();
+}
+
+void GameManager::CheckProgress() {
+    if (SubTasks_To_Perform > 0) return;
+    SubTasks_To_Perform = 0;
+    Play_Audio(Complete_Sfx.get());
+    invoke_later(&GameManager::TaskCompleted, 1);
+}
+
+void GameManager::TaskCompleted() {
+    CashReward(50);
+    Stop_Audio(BG_Music.get());
+    Play_Audio(Dance_Music.get());
+    Ad_Event_Manager();
+    DisableObject(LevelCompleteCharacters);
+    EnableObject_Delay(Panel_LevelComplete.get());
+    auto character = [&](std::size_t i) {
+        return i < LevelCompleteCharacters.size() ? LevelCompleteCharacters[i].get() : nullptr;
+    };
+    EnableObject(character(0));
+    const Level_Settings* level = LevelSettings.get();
+    const host::Object* category = level ? level->object().parent() : nullptr;
+    if (category) {
+        const std::string& member = category->name();
+        if (member == "Father") EnableObject(character(1));
+        else if (member == "Mother") EnableObject(character(2));
+        else if (member == "Sister") EnableObject(character(3));
+        else if (member == "Brother") EnableObject(character(4));
+    }
+    EnableObject_Delay(UI_Camera.get());
+    DisableObject(JoyStick.get());
+    DisableObject(TouchPad.get());
+    DisableObject_Delay(Play_Environment.get());
+}
+
+void GameManager::NextTask() {
+    host::Log& log = runtime().log();
+    if (IsPlaySimple) {
+        MySelected_Level += 1;
+        runtime().store().set_int(Keys::MySelected_Level, MySelected_Level);
+        DayCompleted();
+        log.info("NextDay");
+    } else {
+        if (!List_Today_Tasks.empty() && curr_Task_No >= 0 && curr_Task_No < static_cast<int>(List_Today_Tasks.size()))
+            DisableObject(List_Today_Tasks[static_cast<std::size_t>(curr_Task_No)].get());
+        curr_Task_No += 1;
+        log.info("curr_Task_No : " + std::to_string(curr_Task_No) + " / List_Today_Tasks : " +
+                 std::to_string(List_Today_Tasks.size()));
+        if (curr_Task_No < static_cast<int>(List_Today_Tasks.size())) {
+            Set_GamePlay();
+            log.info("NextTask");
+        } else {
+            DayCompleted();
+            log.info("NextDay");
+        }
+    }
+    DisableObject(Panel_LevelComplete.get());
+    Stop_Audio(Dance_Music.get());
+}
+
+void GameManager::DayCompleted() {
+    host::SettingsStore& store = runtime().store();
+    if (IsPlaySimple) {
+        LoadScene(1);
+    } else {
+        Start_Index_of_All_Payable_Tasks_List = End_Index_of_All_Payable_Tasks_List;
+        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, Start_Index_of_All_Payable_Tasks_List);
+        curr_Task_No = 0;
+        curr_Day_No += 1;
+        if (curr_Day_No < static_cast<int>(List_TaskToPerform_PerDay.size())) {
+            store.set_int(Keys::curr_Day_No, curr_Day_No);
+            LoadScene(1);
+        } else {
+            runtime().log().info("Game Complete");
+            EnableObject(Panel_GameComplete.get());
+            Start_Index_of_All_Payable_Tasks_List = 0;
+            curr_Day_No = 0;
+            store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
+            store.set_int(Keys::curr_Day_No, 0);
+        }
+    }
+    DisableObject(Panel_DayComplete.get());
+}
+
+void GameManager::RsetLevels() {
+    host::SettingsStore& store = runtime().store();
+    for (auto key : {Keys::MySelected_Level, Keys::MyBalance, Keys::Start_Index_of_All_Payable_Tasks_List,
+                     Keys::curr_Day_No})
+        store.set_int(key, 0);
+}

@@ -1,0 +1,185 @@
+// How a chore ends (failed, complete or drawn), the best remaining times and stars, the next
+// level, the revive, and the ad hooks.
+#include <cmath>
+
+#include "chores/Level_Settings.hpp"
+#include "core/Game_Manager.hpp"
+#include "core/GameManager.hpp"
+#include "core/progress_keys.hpp"
+#include "core/time_text.hpp"
+#include "services/Ads_Mediator.hpp"
+
+host::Routine GameManager::DelayThen(float Delay, void (GameManager::*what)()) {
+    co_await host::wait_seconds(Delay);
+    (this->*what)();
+}
+
+void GameManager::GameOver(float Delay) { start_routine(DelayThen(Delay, &GameManager::GameOver)); }
+void GameManager::LevelComplete(float Delay) { start_routine(DelayThen(Delay, &GameManager::LevelComplete)); }
+void GameManager::LevelDraw(float Delay) { start_routine(DelayThen(Delay, &GameManager::LevelDraw)); }
+
+void GameManager::GameOver() {
+    StopAllAudio();
+    Play_Audio(Fail_Sfx.get());
+    if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(Msgs);
+    Show(Panel_Blocker, true);
+    Show(Panel_LevelFailed, true);
+    Game_Manager::Instance().IsPopup = true;
+    Show(Panel_GamePlay, false);
+    if (!Display_Ad_Once) {
+        Display_Ad_Once = true;
+        Ad_Handler("ShowBanner");
+        Ad_Handler("Failure");
+        if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
+    }
+}
+
+void GameManager::LevelComplete() {
+    StopAllAudio();
+    Play_Audio(Complete_Sfx.get());
+    DisableObject(Msgs);
+    Show(Panel_Blocker, true);
+    const bool more_levels = MySelected_Level < static_cast<int>(AllGamePlay_Levels.size()) - 1;
+    Show(more_levels || Endless ? Panel_LevelComplete : Panel_GameComplete, true);
+    Game_Manager::Instance().IsPopup = true;
+    Show(Panel_GamePlay, false);
+    CashReward(50);
+    if (!Display_Ad_Once) {
+        Display_Ad_Once = true;
+        Ad_Handler("ShowBanner");
+        Ad_Handler("Success");
+        if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
+    }
+    SetNextlevel();
+    if (!CalculateStars) return;
+    host::SettingsStore& store = runtime().store();
+    const int L = store.get_int(Keys::MySelected_Level);
+    const host::Ref<host::Object>* shown[] = {&star3, &star2, &star1};
+    if (CollisionCount >= 0 && CollisionCount <= 2) {
+        Show(*shown[CollisionCount], true);
+        store.set_int(Keys::Star(L), 3 - CollisionCount);
+    }
+    GetSetLevelCompleteionTime();
+    if (auto* t = PreviousTime.get()) t->text = ReadBestTime();
+    if (auto* t = CurrentTime.get()) t->text = ReadCurrentTIme();
+    if (auto* t = TotalTime.get()) t->text = ReadTotalTime();
+    // The completion runs once: it does not start itself again with another cash reward.
+    Show(TimeDown, false);
+}
+
+void GameManager::LevelDraw() {
+    StopAllAudio();
+    if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(Msgs);
+    Show(Panel_Blocker, true);
+    Show(Panel_GamePlay, false);
+    Show(Panel_LevelDraw, true);
+    Game_Manager::Instance().IsPopup = true;
+    CashReward(25);
+    if (!Display_Ad_Once) {
+        Display_Ad_Once = true;
+        Ad_Handler("ShowBanner");
+        Ad_Handler("Success");
+        if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
+    }
+}
+
+void GameManager::SetNextlevel() {
+    host::SettingsStore& store = runtime().store();
+    if (store.get_int(Keys::HowToPlay) != 0) {
+        store.set_int(Keys::Unlocked_Level(Upcominglevel), 1);
+        store.set_int(Keys::MySelected_Level, Upcominglevel);
+    } else {
+        store.set_int(Keys::HowToPlay, 1);
+        store.set_int(Keys::MySelected_Level, 0);
+        store.set_int(Keys::LevelDisplayNo, 0);
+        MySelected_Level = Upcominglevel = LevelDisplayNo = 0;
+    }
+    if (Endless) store.set_int(Keys::LevelDisplayNo, LevelDisplayNo + 1);
+    const int levels = static_cast<int>(AllGamePlay_Levels.size());
+    if (MySelected_Level < levels - 1) store.set_int(Keys::MySelected_Level, Upcominglevel);
+    else if (Endless) store.set_int(Keys::MySelected_Level, runtime().random().range(0, levels));
+}
+
+void GameManager::GetSetLevelCompleteionTime() {
+    host::SettingsStore& store = runtime().store();
+    const int L = store.get_int(Keys::MySelected_Level);
+    const float best_minutes = store.get_float(Keys::Minutes(L));
+    const float best_seconds = store.get_float(Keys::Seconds(L));
+    if (best_minutes == minutes && best_seconds != seconds && best_seconds < seconds)
+        store.set_float(Keys::Seconds(L), seconds);
+    if (store.get_float(Keys::Minutes(L)) < minutes) {
+        store.set_float(Keys::Minutes(L), minutes);
+        store.set_float(Keys::Seconds(L), seconds);
+    }
+}
+
+std::string GameManager::ReadBestTime(int L) const {
+    host::SettingsStore& store = runtime().store();
+    const float m = store.get_float(Keys::Minutes(L));
+    const float s = std::floor(store.get_float(Keys::Seconds(L)));
+    return two_digits(m, float_text(m)) + ":" + two_digits(s, float_text(s));
+}
+
+std::string GameManager::ReadBestTime() const {
+    return ReadBestTime(runtime().store().get_int(Keys::MySelected_Level));
+}
+
+std::string GameManager::ReadCurrentTIme() const {
+    const float s = std::floor(seconds);
+    return two_digits(minutes, float_text(minutes)) + ":" + two_digits(s, std::to_string(static_cast<int>(s)));
+}
+
+std::string GameManager::ReadTotalTime() const {
+    const Level_Settings* level = LevelSettings.get();
+    if (!level) return "00:00";
+    const float s = std::floor(level->Total_seconds);
+    return two_digits(level->Total_minutes, float_text(level->Total_minutes)) + ":" +
+           two_digits(s, std::to_string(static_cast<int>(s)));
+}
+
+void GameManager::StarStatus() {
+    host::SettingsStore& store = runtime().store();
+    auto at = [](const ObjectArray& a, std::size_t i) { return i < a.size() ? a[i] : host::Ref<host::Object>(); };
+    for (std::size_t i = 0; i < bestTime.size(); ++i) {
+        if (host::Text* t = bestTime[i].get()) t->text = ReadBestTime(static_cast<int>(i));
+        const int stars = store.get_int(Keys::Star(static_cast<int>(i)));
+        if (stars < 0 || stars > 3) continue;
+        Show(at(star1Level, i), stars >= 1);
+        Show(at(star2Level, i), stars >= 2);
+        Show(at(star3Level, i), stars >= 3);
+    }
+}
+
+void GameManager::Continue() {
+    Show(Panel_LevelFailed, false);
+    Show(Panel_GamePlay, true);
+    Show(Panel_Blocker, false);
+    Game_Manager::Instance().IsPopup = false;
+    playBGMusic();
+    Display_Ad_Once = IsOnce_HurryUp = IsOnce_Alert = false;
+    invoke_later(&GameManager::StartCounter, 2);
+    TimeMode();
+    TaskMode();
+    Ad_Handler("HideBanner");
+}
+
+void GameManager::RewardSuccess() { Continue(); }
+void GameManager::RewardFail() {}
+
+void GameManager::Ad_Handler(const std::string& Call) {
+    if (Call == "initialize") runtime().store().set_int(Keys::ConsentSet, 1);
+    else if (Call == "ShowBanner") invoke_later(&GameManager::Banner_Ad, 0.5);
+    else if (Call == "EnterGamePlay" || Call == "EnterMenu") invoke_later(&GameManager::Interstitial_Ad, 2);
+    // "HideBanner", "Success", "Failure", "Draw", "AdPopup" and "ShowRewardedAd" have no effect here.
+}
+
+void GameManager::Banner_Ad() {}
+void GameManager::Interstitial_Ad() {}
+
+void GameManager::Ad_Event_Manager() {
+    runtime().log().info("ads_Mediator");
+    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance.get()) {
+        ads->Show_Interstitial();
+        ads->LevelComplete_Event(curr_Task_No, curr_Day_No);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// How the game writes times: minutes and seconds as number text, each with a "0" in front when it
+// is below 10 ("02:45", "00:09").
+#include <charconv>
+#include <string>
+
+/// Shortest text that reads back as the same float: 2 -> "2", 1.5 -> "1.5".
+inline std::string float_text(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+/// text with a "0" in front when value is below 10.
+inline std::string two_digits(float value, const std::string& text) {
+    return (value < 10 ? "0" : "") + text;
+}
