@@ -7,6 +7,9 @@ namespace host {
 
 class Clock {
 public:
+    /// Wake and due times closer than this to the clock count as reached (rounding of sums).
+    static constexpr double tolerance = 1e-7;
+
     /// Length of one physics step in game seconds.
     static constexpr double fixed_step = 0.02;
 
@@ -27,25 +30,30 @@ public:
     /// Starts a new frame that lasted real_seconds.
     void advance(double real_seconds) {
         ++frame_;
-        real_delta_ = real_seconds;
-        real_time_ += real_seconds;
-        delta_ = real_seconds * scale_;
-        time_ += delta_;
-        physics_debt_ += delta_;
+        // Both clocks count whole nanoseconds, so a run of 0.02 s frames lands exactly on 1.0,
+        // 2.0, ... and a wait of 1 s started at 7.5 is due exactly at 8.5.
+        const auto real_ns = static_cast<std::int64_t>(real_seconds * 1e9 + 0.5);
+        const auto game_ns = static_cast<std::int64_t>(real_seconds * scale_ * 1e9 + 0.5);
+        real_ns_ += real_ns;
+        game_ns_ += game_ns;
+        real_delta_ = static_cast<double>(real_ns) / 1e9;
+        delta_ = static_cast<double>(game_ns) / 1e9;
+        real_time_ = static_cast<double>(real_ns_) / 1e9;
+        time_ = static_cast<double>(game_ns_) / 1e9;
+        physics_debt_ns_ += game_ns;
     }
     /// True while another physics step is owed for the game time that has passed; takes it.
     bool take_physics_step() {
-        // A small tolerance keeps 0.02 s frames at exactly one step each despite rounding.
-        if (physics_debt_ + 1e-9 < fixed_step) return false;
-        physics_debt_ -= fixed_step;
-        physics_time_ += fixed_step;
+        constexpr std::int64_t step_ns = 20'000'000;
+        if (physics_debt_ns_ < step_ns) return false;
+        physics_debt_ns_ -= step_ns;
         return true;
     }
     void set_in_physics(bool on) { in_physics_ = on; }
 
 private:
     double time_ = 0, delta_ = 0, real_time_ = 0, real_delta_ = 0, scale_ = 1;
-    double physics_debt_ = 0, physics_time_ = 0;
+    std::int64_t game_ns_ = 0, real_ns_ = 0, physics_debt_ns_ = 0;
     std::uint64_t frame_ = 0;
     bool in_physics_ = false;
 };

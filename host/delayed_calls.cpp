@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/clock.hpp"
 #include "host/component.hpp"
 
 namespace host {
@@ -32,7 +33,7 @@ void DelayedCalls::run_due(double now) {
     // call that schedules itself again cannot spin.
     const std::uint64_t first_new = seq_;
     std::vector<Call> held;
-    while (!heap_.empty() && heap_.front().due <= now) {
+    while (!heap_.empty() && heap_.front().due <= now + Clock::tolerance) {
         std::pop_heap(heap_.begin(), heap_.end(), Later{});
         Call c = heap_.back();
         heap_.pop_back();

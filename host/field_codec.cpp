@@ -175,7 +175,11 @@ void check_list(const Json& j, CheckSink& sink, const FieldCodec::Check& element
         sink.error("expected a list [...], found " + shown(j));
         return;
     }
-    for (const Json& e : j) element(e, sink);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        sink.enter_element(i);
+        element(j[i], sink);
+        sink.leave_element();
+    }
 }
 
 void for_each_element(const Json& j, const std::function<void(const Json&)>& fn) {

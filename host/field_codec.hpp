@@ -41,6 +41,9 @@ public:
     virtual void need_sprite(std::string_view name) = 0;
     virtual void need_material(std::string_view name) = 0;
     virtual void check_event(const Json& bindings) = 0;
+    /// Element i of a list field is checked next: what it reports names field[i].
+    virtual void enter_element(std::size_t /*index*/) {}
+    virtual void leave_element() {}
 };
 
 /// What a checked value is resolved against while objects are built.

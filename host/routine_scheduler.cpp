@@ -104,7 +104,7 @@ void RoutineScheduler::enqueue(std::uint32_t index, const Clock& clock) {
 
 void RoutineScheduler::drain(std::vector<Wake>& heap, double now, const Clock& clock) {
     held_.clear();
-    while (!heap.empty() && heap.front().at <= now) {
+    while (!heap.empty() && heap.front().at <= now + Clock::tolerance) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         Wake w = heap.back();
         heap.pop_back();

@@ -387,18 +387,18 @@ std::shared_ptr<const AsyncLoad> Runtime::load_scene_async(int number) {
     if (!valid_scene(number)) return nullptr;
     auto load = std::make_shared<AsyncLoad>();
     load->scene = number;
-    loads_.push_back(load);
+    loads_.push_back({load, 0});
     return load;
 }
 
 void Runtime::advance_loads() {
-    for (auto& l : loads_) {
+    for (auto& [l, frames] : loads_) {
         if (l->done || l->failed) continue;
-        l->progress = std::min(0.9f, l->progress + 0.9f / static_cast<float>(load_frames_));
-        if (l->progress >= 0.9f) {
-            l->progress = 0.9f;
-            if (requested_scene_ < 0) requested_scene_ = l->scene;
-        }
+        if (frames < load_frames_) ++frames;
+        l->progress = frames >= load_frames_
+                          ? 0.9f
+                          : 0.9f * static_cast<float>(frames) / static_cast<float>(load_frames_);
+        if (frames >= load_frames_ && requested_scene_ < 0) requested_scene_ = l->scene;
     }
 }
 
@@ -424,9 +424,9 @@ bool Runtime::switch_scene(int number) {
     scenes_->build_scene(number, *this);
     building_ = false;
     active_scene_ = number;
-    for (auto& l : loads_)
-        if (l->scene == number && l->progress >= 0.9f) l->done = true;
-    std::erase_if(loads_, [](auto& l) { return l->done; });
+    for (auto& p : loads_)
+        if (p.load->scene == number && p.load->progress >= 0.9f) p.load->done = true;
+    std::erase_if(loads_, [](const PendingLoad& p) { return p.load->done; });
     // Creation for the whole scene, root by root in order, now that every object exists.
     for (std::size_t i = first_new; i < roots_.size(); ++i) refresh_activity(*roots_[i], true);
     return true;

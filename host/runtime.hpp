@@ -248,7 +248,11 @@ private:
     SceneSource* scenes_ = nullptr;
     int active_scene_ = -1;
     int requested_scene_ = -1;
-    std::vector<std::shared_ptr<AsyncLoad>> loads_;
+    struct PendingLoad {
+        std::shared_ptr<AsyncLoad> load;
+        int frames = 0;  // frames it has advanced; progress is worked out from it, not summed
+    };
+    std::vector<PendingLoad> loads_;
     int load_frames_ = 6;
     bool building_ = false;
 };

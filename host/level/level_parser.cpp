@@ -88,6 +88,14 @@ public:
             error("no material named \"" + std::string(name) + "\" in the build list");
     }
     void check_event(const json& bindings) override;
+    void enter_element(std::size_t index) override {
+        element_steps_.push_back(field_.size());
+        field_ += "[" + std::to_string(index) + "]";
+    }
+    void leave_element() override {
+        field_.resize(element_steps_.back());
+        element_steps_.pop_back();
+    }
 
 private:
     struct Need {
@@ -111,6 +119,7 @@ private:
     std::vector<Problem>& problems_;
     bool failed_ = false;
     std::string path_, field_;
+    std::vector<std::size_t> element_steps_;  // length of field_ before each list step
     std::map<std::string, const ObjectDef*, std::less<>> ids_;
     std::map<std::string, std::string, std::less<>> id_paths_;
     std::vector<std::pair<ObjectDef*, std::string>> pending_ids_;

@@ -33,9 +33,10 @@ public:
     /// Filled images (progress bars, rings) show this share of the picture.
     bool filled = false;
 
-    [[nodiscard]] float fill_amount() const { return fill_; }
-    /// Clamped to [0, 1].
-    void set_fill_amount(float f) { fill_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+    /// In [0, 1], whatever level data set.
+    [[nodiscard]] float fill_amount() const { return clamped(fill_); }
+    /// Clamped to [0, 1] (not a number counts as 0).
+    void set_fill_amount(float f) { fill_ = clamped(f); }
     /// Sizes the object's rectangle to the sprite's pixel size.
     void set_native_size();
 
@@ -47,6 +48,7 @@ public:
     }
 
 private:
+    static float clamped(float f) { return f > 0 ? (f < 1 ? f : 1) : 0; }
     float fill_ = 1.0f;
 };
 
