@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/game_runtime.hpp"
+#include "app/plan.hpp"
 #include "app/scenario.hpp"
 #include "host/level/build_list.hpp"
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: chores run SCENARIO.json      play a scenario; print its log and final state\n"
-    "       chores check FILE...          check build lists, scenes and template files\n";
+    "       chores check FILE...          check build lists, scenes and template files\n"
+    "       chores plan [BUILD.json [N]]  print the day plan of scene N (default data/build.json, 1)\n";
 
 int run(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -39,6 +41,26 @@ int check(const std::vector<std::string>& files) {
     return problems.empty() ? 0 : 1;
 }
 
+int plan(const std::vector<std::string>& args) {
+    if (args.size() > 2) {
+        std::cerr << usage;
+        return 2;
+    }
+    const std::string build = args.empty() ? "data/build.json" : args[0];
+    int scene = 1;
+    if (args.size() == 2) {
+        try {
+            std::size_t used = 0;
+            scene = std::stoi(args[1], &used);
+            if (used != args[1].size()) throw std::invalid_argument(args[1]);
+        } catch (const std::exception&) {
+            std::cerr << "chores plan: \"" << args[1] << "\" is not a scene number\n";
+            return 2;
+        }
+    }
+    return app::print_plan(build, scene, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +73,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (cmd == "run") return run(args);
     if (cmd == "check") return check(args);
+    if (cmd == "plan") return plan(args);
     std::cerr << "chores: unknown command \"" << cmd << "\"\n" << usage;
     return 2;
 }

@@ -33,6 +33,7 @@ const std::vector<StepKind> step_kinds = {
     {"network", {}},
     {"time_scale", {}},
     {"set_active", {"active"}},
+    {"peek", {}},
 };
 
 bool is_comment(const std::string& k) { return k.rfind("//", 0) == 0; }
@@ -115,7 +116,7 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                         kind = &sk;
                     }
                 if (!kind) {
-                    err(where, "unknown step (one of call, click, key, axis, network, time_scale, set_active)");
+                    err(where, "unknown step (one of call, click, key, axis, network, time_scale, set_active, peek)");
                     continue;
                 }
                 for (auto e = st.begin(); e != st.end(); ++e) {
@@ -126,6 +127,9 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                 }
                 std::string kk = kind->key;
                 const json& main = st[kind->key];
+                if (kk == "peek" && (!main.is_array() || main.empty() ||
+                                     std::any_of(main.begin(), main.end(), [](const json& p) { return !p.is_string(); })))
+                    err(where + ".peek", "expected a list of object paths");
                 if ((kk == "call" || kk == "click" || kk == "key" || kk == "axis" || kk == "set_active") && !main.is_string())
                     err(where + "." + kk, "expected a string");
                 if (kk == "call" && (!st.contains("op") || !st["op"].is_string())) err(where, "a call needs an \"op\" name");
@@ -148,6 +152,20 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
 }
 
 namespace {
+
+// What a peek shows of one object: "Canvas/HUD/Time: active, text \"00:30\"".
+std::string peek_line(host::Runtime& rt, const std::string& path) {
+    const host::Object* o = rt.find(path);
+    if (!o) return path + ": absent";
+    std::string out = path + (o->active_in_world() ? ": active" : ": inactive");
+    for (const auto& c : o->components()) {
+        if (auto* t = dynamic_cast<const host::Text*>(c.get())) out += ", text " + json(t->text).dump();
+        if (auto* im = dynamic_cast<const host::Image*>(c.get()); im && im->filled)
+            out += ", fill " + number(im->fill_amount()).dump();
+        if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing()) out += ", playing";
+    }
+    return out;
+}
 
 // Applies one step; false with the reason in err when it cannot be applied.
 bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& err) {
@@ -239,15 +257,17 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
     return fail("unknown step");
 }
 
-// A step as the transcript shows it: "> click Canvas/Menu/Play".
+// A step as the transcript shows it: "> click Canvas/Menu/Play", the kind of step first.
 std::string describe_step(const Step& st) {
-    std::string out = "> ";
     const json& a = st.action;
-    for (auto it = a.begin(); it != a.end(); ++it) {
-        if (it.key() == "at" || it.key() == "after" || is_comment(it.key())) continue;
-        if (out.size() > 2) out += " ";
-        out += it.key() + " " + (it->is_string() ? it->get<std::string>() : it->dump());
-    }
+    auto shown = [](const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+    std::string out = "> ";
+    for (const StepKind& k : step_kinds)
+        if (a.contains(k.key)) {
+            out += std::string(k.key) + " " + shown(a[k.key]);
+            for (const char* extra : k.extra)
+                if (a.contains(extra)) out += std::string(" ") + extra + " " + shown(a[extra]);
+        }
     return out;
 }
 
@@ -350,8 +370,16 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
     const double eps = 1e-9;
     while (true) {
         while (next < s.steps.size() && s.steps[next].at <= rt->clock().real_time() + eps) {
-            markers.push_back({rt->log().lines().size(), rt->clock().real_time(), describe_step(s.steps[next])});
-            if (!apply(s, s.steps[next], *rt, err)) return 1;
+            const Step& st = s.steps[next];
+            if (st.action.contains("peek")) {
+                for (const json& p : st.action["peek"])
+                    markers.push_back({rt->log().lines().size(), rt->clock().real_time(),
+                                       "? " + peek_line(*rt, p.get<std::string>())});
+                ++next;
+                continue;
+            }
+            markers.push_back({rt->log().lines().size(), rt->clock().real_time(), describe_step(st)});
+            if (!apply(s, st, *rt, err)) return 1;
             ++next;
         }
         if (next >= s.steps.size() && rt->clock().real_time() + eps >= s.end) break;

@@ -1,0 +1,58 @@
+#include "app/plan.hpp"
+
+#include "app/game_runtime.hpp"
+#include "core/GameManager.hpp"
+#include "host/level/build_list.hpp"
+
+namespace app {
+
+int print_plan(const std::string& build_list, int scene, std::ostream& out, std::ostream& err) {
+    auto rt = make_game_runtime();
+    host::BuildList list;
+    std::vector<host::Problem> problems;
+    if (!list.load(build_list, *rt, problems)) {
+        for (const auto& p : problems) err << p.text() << "\n";
+        return 1;
+    }
+    rt->set_scene_source(&list);
+    if (!rt->load_scene_now(scene)) {
+        for (const auto& l : rt->log().lines()) err << l.text << "\n";
+        return 1;
+    }
+    std::vector<GameManager*> controllers = rt->find_all<GameManager>(true);
+    if (controllers.empty()) {
+        err << build_list << ": scene " << scene << " has no GameManager\n";
+        return 1;
+    }
+    GameManager& gm = *controllers.front();
+    const bool prepared = !gm.List_TaskToPerform_PerDay.empty() || !gm.List_All_Payable_Tasks.empty();
+    if (!prepared) gm.SetPerDaytaskCatagoriesData();
+    // A chore reads as its member's initial and its number within the member's chores.
+    auto label = [&](const host::Ref<host::Object>& level) -> std::string {
+        const host::Object* o = level.get();
+        if (!o) return "-";
+        const host::Object* category = o->parent();
+        std::string member = category ? category->name().substr(0, 1) : "?";
+        return member + std::to_string(o->sibling_index());
+    };
+    out << "plan of scene " << scene << " (" << list.scene_name(scene) << "): "
+        << gm.List_TaskToPerform_PerDay.size() << " days, " << gm.List_All_Payable_Tasks.size()
+        << " chores, " << (prepared ? "prepared with the scene" : "built by the controller") << "\n";
+    out << "day  count  start  chores\n";
+    std::size_t start = 0;
+    for (std::size_t d = 0; d < gm.List_TaskToPerform_PerDay.size(); ++d) {
+        const int count = gm.List_TaskToPerform_PerDay[d];
+        char head[64];
+        std::snprintf(head, sizeof head, "%3zu  %5d  %5zu  ", d + 1, count, start);
+        out << head;
+        for (int k = 0; k < count; ++k) {
+            const std::size_t i = start + static_cast<std::size_t>(k);
+            out << (k ? ", " : "") << (i < gm.List_All_Payable_Tasks.size() ? label(gm.List_All_Payable_Tasks[i]) : "(missing)");
+        }
+        out << "\n";
+        start += static_cast<std::size_t>(count > 0 ? count : 0);
+    }
+    return 0;
+}
+
+}  // namespace app

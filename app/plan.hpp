@@ -1,0 +1,12 @@
+#pragma once
+// `chores plan`: the day plan of a gameplay scene, as designers read it.
+#include <ostream>
+#include <string>
+
+namespace app {
+
+/// Prints day, chore count, start and the chores (member letter and chore number) of the
+/// controller in scene `scene` of the build list. Returns 0, or 1 with the reason on err.
+int print_plan(const std::string& build_list, int scene, std::ostream& out, std::ostream& err);
+
+}  // namespace app
