@@ -304,6 +304,9 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
     d["game_time"] = number(rt.clock().time());
     d["time_scale"] = number(rt.clock().time_scale());
     d["scene"] = rt.active_scene();
+    // The player's standing, as the game stores it: cash and the day to be played next.
+    d["balance"] = rt.store().get_int("MyBalance");
+    d["day"] = rt.store().get_int("curr_Day_No") + 1;
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
     for (const auto& e : rt.store().entries()) {
         if (const int* i = std::get_if<int>(&e.value)) store[e.key] = *i;

@@ -136,7 +136,28 @@ public:
     std::vector<host::Ref<host::Text>> bestTime;
     ObjectArray star1Level, star2Level, star3Level;
     host::Ref<host::CollectControl> PlayerCollectControl;
+
+    // ---- rewards and shop ----
+    host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay, MyBalanceDisplay_LevelComplete,
+        MyBalanceDisplay_LevelFailed, MyBalanceDisplay_LevelRevive;
+    const host::Template* Gem = nullptr;
+    host::Ref<host::Object> Gem_Start_Pos, Gem_End_Pos;
     float GemCount = 0;
+    float MaxGems = 10;
+    host::Ref<host::Object> Gem_clone;
+    std::vector<host::Ref<host::Button>> LevelButton;
+    ObjectArray Level_Tray;
+    bool IsOneSided = false;
+    bool LockAll_Levels = false, UnlockAll_Levels = false, Unlock_LimitedLevels = false;
+    int LevelsToUnlock = 0;
+    std::vector<host::Ref<host::Button>> ItemButton;
+    ObjectArray Item_Tray;
+    bool LockAll_Items = false, UnlockAll_Items = false, Unlock_LimitedItems = false;
+    int ItemsToUnlock = 0;
+    host::Ref<host::Text> ItemPrice_Text;
+    host::Ref<host::Object> ItemUnlocked_Popup;
+    host::Ref<host::Image> UnlockedItem_Image;
+    std::vector<host::Sprite*> ItemUnlocked_Texture;
 
     // ---- lifecycle ----
     void on_create() override;
@@ -246,7 +267,16 @@ public:
 
     // ---- rewards and shop ----
     void CashReward(int Cash);
+    void StarReward(int Stars);
     void UpdateAllCashText();
+    void AnimateGems();
+    void ClickResponce_Level(int MySelected_Level);
+    void ClickResponce_Item(int MySelected_Item);
+    void Next(const std::string& SceneName);
+    void Previous(const std::string& SceneName);
+    void IncreaseLevel();
+    void DecreaseLevel();
+    void UnlockRandom();
 
     static void describe(host::TypeBuilder<GameManager>& t);
 
@@ -269,6 +299,16 @@ private:
     void PseudoLoadTick();
     void LevelSelectionRefresh();
     void ShopRefresh();
+    using ButtonList = std::vector<host::Ref<host::Button>>;
+    void Lock(const ButtonList& list);
+    void UnLock(const ButtonList& list);
+    void UnLock(const ButtonList& list, int count);
+    void ApplyLockPolicy(const ButtonList& list, bool lock_all, bool unlock_all, bool limited, int count);
+    void UnlockStatus(const ButtonList& CheckList, int CheckId);
+    void ShowTrayPage();
+    void Purchase(int _Price);
+    void UnlockedPopup(int RandomNumer);
+    void UpdatePriceList();
     host::Routine E_Delay(host::Ref<host::Object> Obj);
     host::Routine E_Delay(ObjectArray Array);
     host::Routine D_Delay(host::Ref<host::Object> Obj);
@@ -298,6 +338,14 @@ private:
     bool Is_Counter = false;
     float CounterTime = 0;
     bool GlowOnce = false;
+
+    // shop state
+    int LevelTray_index = 0;
+    int MySelected_Item = 0;
+    std::vector<int> PriceList;  // designer data: the price of the k-th random unlock in a scene
+    int ItemPrice = 0;
+    int Total_UnlockedItems = 0;
+    int RandomNumer = 0;
 
     int Toggle = +1;
     bool is_Loading = false;

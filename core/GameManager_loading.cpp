@@ -39,6 +39,7 @@ host::Routine GameManager::Load(int SceneId) {
 
 void GameManager::LoadScene(const std::string& Name) {
     is_Loading = true;
+    LoadingTime = 0;  // each pseudo load runs its full three seconds
     StopAllAudio();
     Show(Panel_Loading_Camera, true);
     Show(Panel_Loading_Overlay, true);

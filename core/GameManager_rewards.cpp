@@ -1,6 +1,8 @@
-// Cash: paid for chores and results, shown on every screen that has a balance.
+// Cash and stars, and the gem shower that closes a completed chore: ten gems fly to the cash
+// counter and pay 10 each; the next chore follows two seconds after the last one set off.
 #include "core/GameManager.hpp"
 #include "core/progress_keys.hpp"
+#include "world/MoveSimpleUIElement.hpp"
 
 void GameManager::CashReward(int Cash) {
     MyBalance = runtime().store().get_int(Keys::MyBalance) + Cash;
@@ -8,7 +10,41 @@ void GameManager::CashReward(int Cash) {
     UpdateAllCashText();
 }
 
+void GameManager::StarReward(int Stars) {
+    MyStars = runtime().store().get_int(Keys::MyStars) + Stars;
+    runtime().store().set_int(Keys::MyStars, MyStars);
+}
+
 void GameManager::UpdateAllCashText() {
     MyBalance = runtime().store().get_int(Keys::MyBalance);
     runtime().log().info("MyBalance" + std::to_string(MyBalance));
+    const std::string text = std::to_string(MyBalance);
+    for (auto* widget : {&MyBalanceDisplay_DayComplete, &MyBalanceDisplay_Gameplay, &MyBalanceDisplay_LevelComplete,
+                         &MyBalanceDisplay_LevelFailed, &MyBalanceDisplay_LevelRevive})
+        if (host::Text* t = widget->get()) t->text = text;
+}
+
+void GameManager::AnimateGems() {
+    if (GemCount >= MaxGems) {
+        invoke_later(&GameManager::NextTask, 2);
+        return;
+    }
+    host::Object* start = Gem_Start_Pos.get();
+    if (!Gem || !start) return;  // nothing to throw: the shower ends here
+    host::Runtime& rt = runtime();
+    const float x = rt.random().range(0.0f, 20.0f);
+    const float y = rt.random().range(0.0f, 20.0f);
+    // The gem joins the interface that holds its start point, so that it is drawn with it.
+    host::Object* gem = rt.instantiate(*Gem, start->parent());
+    if (!gem) return;
+    gem->transform().set_position(start->transform().position() + host::Vec3{x, y, 0});
+    gem->transform().set_rotation({});
+    Gem_clone = gem;
+    Play_Audio(Alert_Sfx.get());
+    auto* mover = gem->get_component<MoveSimpleUIElement>();
+    if (!mover) return;  // a gem without a mover ends the shower
+    mover->startPos = Gem_Start_Pos;
+    mover->endPos = Gem_End_Pos;
+    GemCount += 1;
+    invoke_later(&GameManager::AnimateGems, 0.1);
 }

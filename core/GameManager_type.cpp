@@ -64,6 +64,23 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("bestTime", &G::bestTime).field("star1Level", &G::star1Level);
     t.field("star2Level", &G::star2Level).field("star3Level", &G::star3Level);
     t.field("PlayerCollectControl", &G::PlayerCollectControl);
+    // rewards and shop
+    t.field("MyBalanceDisplay_DayComplete", &G::MyBalanceDisplay_DayComplete);
+    t.field("MyBalanceDisplay_Gameplay", &G::MyBalanceDisplay_Gameplay);
+    t.field("MyBalanceDisplay_LevelComplete", &G::MyBalanceDisplay_LevelComplete);
+    t.field("MyBalanceDisplay_LevelFailed", &G::MyBalanceDisplay_LevelFailed);
+    t.field("MyBalanceDisplay_LevelRevive", &G::MyBalanceDisplay_LevelRevive);
+    t.field("Gem", &G::Gem).field("Gem_Start_Pos", &G::Gem_Start_Pos).field("Gem_End_Pos", &G::Gem_End_Pos);
+    t.field("MaxGems", &G::MaxGems);
+    t.field("LevelButton", &G::LevelButton).field("Level_Tray", &G::Level_Tray).field("IsOneSided", &G::IsOneSided);
+    t.field("LockAll_Levels", &G::LockAll_Levels).field("UnlockAll_Levels", &G::UnlockAll_Levels);
+    t.field("Unlock_LimitedLevels", &G::Unlock_LimitedLevels).field("LevelsToUnlock", &G::LevelsToUnlock);
+    t.field("ItemButton", &G::ItemButton).field("Item_Tray", &G::Item_Tray);
+    t.field("LockAll_Items", &G::LockAll_Items).field("UnlockAll_Items", &G::UnlockAll_Items);
+    t.field("Unlock_LimitedItems", &G::Unlock_LimitedItems).field("ItemsToUnlock", &G::ItemsToUnlock);
+    t.field("PriceList", &G::PriceList).field("ItemPrice_Text", &G::ItemPrice_Text);
+    t.field("ItemUnlocked_Popup", &G::ItemUnlocked_Popup).field("UnlockedItem_Image", &G::UnlockedItem_Image);
+    t.field("ItemUnlocked_Texture", &G::ItemUnlocked_Texture);
 
     // screens, menus, overlays, settings
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (G::*)()>>{
@@ -89,7 +106,9 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
              {"SetObjectToGlow", &G::SetObjectToGlow}, {"TimeMode", &G::TimeMode}, {"TaskMode", &G::TaskMode},
              {"GameOver", &G::GameOver}, {"LevelComplete", &G::LevelComplete}, {"LevelDraw", &G::LevelDraw},
              {"SetNextlevel", &G::SetNextlevel}, {"StarStatus", &G::StarStatus}, {"Continue", &G::Continue},
-             {"RewardSuccess", &G::RewardSuccess}, {"RewardFail", &G::RewardFail}})
+             {"RewardSuccess", &G::RewardSuccess}, {"RewardFail", &G::RewardFail},
+             {"AnimateGems", &G::AnimateGems}, {"IncreaseLevel", &G::IncreaseLevel},
+             {"DecreaseLevel", &G::DecreaseLevel}, {"UnlockRandom", &G::UnlockRandom}})
         t.op(name, fn);
     t.op("Play_Audio", &G::Play_Audio).op("Stop_Audio", &G::Stop_Audio);
     t.op("TurnOn_MainCamera", &G::TurnOn_MainCamera).op("TurnOff_MainCamera", &G::TurnOff_MainCamera);
@@ -101,7 +120,9 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.op("LoadScene", static_cast<void (G::*)(const std::string&)>(&G::LoadScene));
     t.op("Load", &G::Load);
     t.op("SubTaskComplete", &G::SubTaskComplete).op("Show_Message", &G::Show_Message);
-    t.op("CashReward", &G::CashReward);
+    t.op("CashReward", &G::CashReward).op("StarReward", &G::StarReward);
+    t.op("ClickResponce_Level", &G::ClickResponce_Level).op("ClickResponce_Item", &G::ClickResponce_Item);
+    t.op("Next", &G::Next).op("Previous", &G::Previous);
     t.op("GameOver", static_cast<void (G::*)(float)>(&G::GameOver));
     t.op("LevelComplete", static_cast<void (G::*)(float)>(&G::LevelComplete));
     t.op("LevelDraw", static_cast<void (G::*)(float)>(&G::LevelDraw));

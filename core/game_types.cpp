@@ -5,7 +5,9 @@
 #include "chores/SubTaskHandler.hpp"
 #include "chores/chore_tasks.hpp"
 #include "core/GameManager.hpp"
+#include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "world/MoveSimpleUIElement.hpp"
 
 void register_game_types(host::TypeRegistry& r) {
     r.add<GameManager>("GameManager");
@@ -18,4 +20,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<TutorialHandler>("TutorialHandler");
     r.add<FadeControl>("FadeControl");
     register_chore_tasks(r);
+    r.add<Script_ModeSelection>("Script_ModeSelection");
+    r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
+    r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
 }
