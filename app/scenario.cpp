@@ -102,6 +102,7 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                     err(where, "expected a step object");
                     continue;
                 }
+                if (st.contains("at") && st.contains("after")) err(where, "a step has \"at\" or \"after\", not both");
                 if (auto a = st.find("at"); a != st.end()) {
                     if (!a->is_number() || a->get<double>() < t) err(where + ".at", "expected seconds, not earlier than the step before");
                     else t = a->get<double>();
@@ -123,7 +124,7 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                     const std::string& key = e.key();
                     if (key == "at" || key == "after" || key == kind->key || is_comment(key)) continue;
                     if (std::none_of(kind->extra.begin(), kind->extra.end(), [&](const char* x) { return key == x; }))
-                        err(where + "." + key, std::string("unknown key for a \"") + kind->key + "\" step");
+                        err(where + "." + key, std::string("unknown key for the step \"") + kind->key + "\"");
                 }
                 std::string kk = kind->key;
                 const json& main = st[kind->key];
@@ -218,6 +219,7 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
             info->invoke(*c, v);
             return true;
         }
+        if (want) return fail("\"" + a["call"].get<std::string>() + "\" has no " + want->name);
         return fail("no component of \"" + a["call"].get<std::string>() + "\" has operation \"" + op + "\"");
     }
     if (a.contains("click")) {

@@ -24,6 +24,12 @@ bool Component::is_active_and_enabled() const { return enabled_ && live_; }
 
 RoutineId Component::start_routine(Routine routine) {
     Runtime& rt = runtime();
+    // Deactivation is what stops routines: one started on an inactive object would never stop.
+    if (!object_->active_in_world()) {
+        rt.log().error("cannot start a routine on " + type_->name + " of " + object_->path() +
+                       ": the object is not active");
+        return {};
+    }
     // Forget routines that have ended so the list stays as short as the live ones.
     std::erase_if(routines_, [&](RoutineId id) { return !rt.routines().running(id); });
     RoutineId id = rt.routines().start(std::move(routine), this, rt.clock());

@@ -22,6 +22,13 @@ void DelayedCalls::cancel(const Component& target, void (Component::*fn)()) {
     std::make_heap(heap_.begin(), heap_.end(), Later{});
 }
 
+void DelayedCalls::drop_dead() {
+    auto end = std::remove_if(heap_.begin(), heap_.end(), [](const Call& c) { return !c.target; });
+    if (end == heap_.end()) return;
+    heap_.erase(end, heap_.end());
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
+}
+
 bool DelayedCalls::pending(const Component& target, void (Component::*fn)()) const {
     return std::any_of(heap_.begin(), heap_.end(), [&](const Call& c) {
         return c.target.get() == &target && (fn == nullptr || c.fn == fn);

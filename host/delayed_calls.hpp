@@ -19,6 +19,8 @@ public:
     /// Runs, in order of due time then scheduling order, every call due at game time now.
     void run_due(double now);
     void clear() { heap_.clear(); }
+    /// Forgets the calls whose target is gone.
+    void drop_dead();
     [[nodiscard]] std::size_t size() const { return heap_.size(); }
 
 private:

@@ -91,11 +91,19 @@ void RoutineScheduler::enqueue(std::uint32_t index, const Clock& clock) {
             return;
         case WaitKind::game_seconds:
             w.at = clock.time() + r.seconds;
+            if (draining_) {
+                deferred_game_.push_back(w);
+                return;
+            }
             game_heap_.push_back(w);
             std::push_heap(game_heap_.begin(), game_heap_.end(), Later{});
             return;
         case WaitKind::real_seconds:
             w.at = clock.real_time() + r.seconds;
+            if (draining_) {
+                deferred_real_.push_back(w);
+                return;
+            }
             real_heap_.push_back(w);
             std::push_heap(real_heap_.begin(), real_heap_.end(), Later{});
             return;
@@ -137,8 +145,24 @@ void RoutineScheduler::resume_due(const Clock& clock) {
             resume(w.index, clock);
     }
     frame_batch_.clear();
+    draining_ = true;
     drain(game_heap_, clock.time(), clock);
     drain(real_heap_, clock.real_time(), clock);
+    draining_ = false;
+    merge(game_heap_, deferred_game_);
+    merge(real_heap_, deferred_real_);
+}
+
+void RoutineScheduler::merge(std::vector<Wake>& heap, std::vector<Wake>& extra) {
+    if (extra.empty()) return;
+    // Many at once: one O(n) rebuild beats one O(log n) push each.
+    const bool rebuild = extra.size() > heap.size() / 4;
+    for (const Wake& w : extra) {
+        heap.push_back(w);
+        if (!rebuild) std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+    if (rebuild) std::make_heap(heap.begin(), heap.end(), Later{});
+    extra.clear();
 }
 
 }  // namespace host

@@ -62,12 +62,16 @@ private:
     void enqueue(std::uint32_t index, const Clock& clock);
     void release(std::uint32_t index);
     void drain(std::vector<Wake>& heap, double now, const Clock& clock);
+    static void merge(std::vector<Wake>& heap, std::vector<Wake>& extra);
 
     std::vector<Slot> slots_;
     std::uint32_t free_head_ = 0;
     std::size_t live_ = 0;
     std::uint64_t seq_ = 0;
     std::vector<Wake> game_heap_, real_heap_, frame_waits_, frame_batch_, held_;
+    // Timed waits begun while the heaps drain: pushed once the drain is over (none is due this frame).
+    std::vector<Wake> deferred_game_, deferred_real_;
+    bool draining_ = false;
 };
 
 }  // namespace host

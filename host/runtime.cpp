@@ -274,11 +274,13 @@ void Runtime::flush_destruction() {
         objs.swap(destroy_objects_);
         for (const Ref<Object>& ref : objs)
             if (Object* o = ref.get()) destroy_now(*o);
+        // Delayed calls of the destroyed would be skipped when due; drop them now instead.
+        if (!objs.empty()) delayed_.drop_dead();
     }
 }
 
-void Runtime::destroy_now(Object& o) {
-    // Disable the subtree, then destruction hooks parent first, then free it.
+void Runtime::run_destruction_hooks(Object& o) {
+    // Disable the subtree, then destruction hooks parent first.
     if (o.active_in_world_) refresh_activity(o, false);
     std::vector<Object*> stack{&o};
     while (!stack.empty()) {
@@ -287,11 +289,14 @@ void Runtime::destroy_now(Object& o) {
         for (auto& c : at->components_) {
             c->stop_all_routines();
             if (c->created_) c->on_destroy();
-            delayed_.cancel(*c, nullptr);
         }
         for (auto it = at->children_.rbegin(); it != at->children_.rend(); ++it)
             stack.push_back(it->get());
     }
+}
+
+void Runtime::destroy_now(Object& o) {
+    run_destruction_hooks(o);
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
     if (it != list.end()) list.erase(it);
@@ -403,18 +408,17 @@ void Runtime::advance_loads() {
 }
 
 void Runtime::teardown_scene() {
-    // Everything not kept goes: disable, destruction hooks, then free, root by root.
+    // Everything not kept goes: disable and destruction hooks root by root, then one pass frees
+    // them all (unlinking each root on its own would cost a search of the root list each).
     for (auto& r : roots_)
         if (!r->kept_across_loads_) r->destroy_queued_ = true;
-    for (std::size_t i = 0; i < roots_.size();) {
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
         Object& r = *roots_[i];
-        if (r.kept_across_loads_) {
-            ++i;
-            continue;
-        }
-        destroy_now(r);
+        if (!r.kept_across_loads_) run_destruction_hooks(r);
     }
+    std::erase_if(roots_, [](const std::unique_ptr<Object>& r) { return !r->kept_across_loads_; });
     flush_destruction();
+    delayed_.drop_dead();
 }
 
 bool Runtime::switch_scene(int number) {

@@ -206,6 +206,7 @@ private:
     void dispatch_contacts();
     void flush_destruction();
     void destroy_now(Object& o);
+    void run_destruction_hooks(Object& o);
     void teardown_scene();
     bool switch_scene(int number);
     void advance_loads();

@@ -245,6 +245,9 @@ TypeBuilder<T>& TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     static_assert(std::is_void_v<R> || std::is_same_v<R, Routine>,
                   "operations return nothing or a Routine");
+    static_assert(!std::is_same_v<R, Routine> || (!std::is_reference_v<A> && ...),
+                  "a routine operation takes its argument by value: the routine outlives the call, "
+                  "so a reference would dangle once it waits");
     OpInfo o;
     o.name = std::move(name);
     o.is_routine = std::is_same_v<R, Routine>;

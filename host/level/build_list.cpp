@@ -33,8 +33,15 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                     problems.push_back({path, "", at, "a sprite needs a \"name\" string"});
                     continue;
                 }
-                Sprite sp{s["name"].get<std::string>(), s.value("file", std::string()),
-                          0, 0};
+                Sprite sp{s["name"].get<std::string>(), "", 0, 0};
+                if (auto f = s.find("file"); f != s.end()) {
+                    if (f->is_string()) sp.file = f->get<std::string>();
+                    else problems.push_back({path, "", at + ".file", "expected a file name"});
+                }
+                for (auto k = s.begin(); k != s.end(); ++k)
+                    if (k.key() != "name" && k.key() != "file" && k.key() != "width" && k.key() != "height" &&
+                        !is_comment(k.key()))
+                        problems.push_back({path, "", at + "." + k.key(), "unknown key (a sprite has name, file, width, height)"});
                 for (const char* k : {"width", "height"}) {
                     if (!s.contains(k)) continue;
                     if (!s[k].is_number_integer() || s[k].get<long>() < 0 || s[k].get<long>() > 1 << 16)
@@ -58,6 +65,9 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                 }
                 Material mat;
                 mat.name = m["name"].get<std::string>();
+                for (auto k = m.begin(); k != m.end(); ++k)
+                    if (k.key() != "name" && k.key() != "color" && !is_comment(k.key()))
+                        problems.push_back({path, "", at + "." + k.key(), "unknown key (a material has name, color)"});
                 if (auto c = m.find("color"); c != m.end()) {
                     bool ok = c->is_array() && (c->size() == 3 || c->size() == 4);
                     for (std::size_t k = 0; ok && k < c->size(); ++k) ok = (*c)[k].is_number();
@@ -223,20 +233,39 @@ std::vector<Problem> check_level_files(const std::vector<std::string>& files,
         auto doc = read_json_file(file, problems);
         if (!doc) continue;
         auto rt = make_runtime();
-        BuildList list;
         if (doc->is_object() && doc->contains("scenes")) {
+            BuildList list;
             list.load(file, *rt, problems);
             continue;
         }
-        // A lone scene or template file: names of templates and assets come from its build list.
+        // A lone scene or template file: the names of templates and assets come from its build
+        // list. They are read leniently, so that a problem elsewhere in the build list (another
+        // scene, say) does not make every name in this file look missing.
+        std::set<std::string, std::less<>> templates, sprites, materials;
+        if (std::string owner = owning_build_list(file); !owner.empty()) {
+            std::vector<Problem> ignored;
+            if (auto list_doc = read_json_file(owner, ignored); list_doc && list_doc->is_object()) {
+                auto names = [&](const char* key, std::set<std::string, std::less<>>& out) {
+                    if (auto it = list_doc->find(key); it != list_doc->end() && it->is_array())
+                        for (const json& e : *it)
+                            if (e.is_object() && e.contains("name") && e["name"].is_string())
+                                out.insert(e["name"].get<std::string>());
+                };
+                names("sprites", sprites);
+                names("materials", materials);
+                for (const std::string& tp : file_list(*list_doc, "templates", owner, ignored, false))
+                    if (auto tdoc = read_json_file(tp, ignored); tdoc && tdoc->is_object())
+                        if (auto t = tdoc->find("templates"); t != tdoc->end() && t->is_array())
+                            for (const json& e : *t)
+                                if (e.is_object() && e.contains("name") && e["name"].is_string())
+                                    templates.insert(e["name"].get<std::string>());
+            }
+        }
         LevelContext ctx;
         ctx.types = &rt->types();
-        std::string owner = owning_build_list(file);
-        std::vector<Problem> owner_problems;
-        bool have_owner = !owner.empty() && list.load(owner, *rt, owner_problems);
-        ctx.has_template = [&](std::string_view n) { return have_owner && list.find_template(n); };
-        ctx.has_sprite = [&](std::string_view n) { return rt->assets().sprite(n) != nullptr; };
-        ctx.has_material = [&](std::string_view n) { return rt->assets().material(n) != nullptr; };
+        ctx.has_template = [&](std::string_view n) { return templates.count(n) > 0; };
+        ctx.has_sprite = [&](std::string_view n) { return sprites.count(n) > 0; };
+        ctx.has_material = [&](std::string_view n) { return materials.count(n) > 0; };
         const char* key = doc->is_object() && doc->contains("templates") ? "templates" : "objects";
         (void)parse_level(std::make_shared<const json>(std::move(*doc)), file, key, ctx, problems);
     }

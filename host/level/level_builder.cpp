@@ -1,6 +1,7 @@
 #include "host/level/level_builder.hpp"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/event.hpp"
 #include "host/level/level_parser.hpp"
@@ -15,6 +16,7 @@ namespace {
 class Builder final : public BuildSink {
 public:
     Builder(Runtime& rt, const TemplateLookup& templates) : rt_(rt), templates_(templates) {}
+    void reserve(std::size_t objects) { ids_.reserve(objects); }
 
     Object& create(const ObjectDef& def, Object* parent) {
         Object& o = rt_.create_object(def.name, parent);
@@ -25,7 +27,7 @@ public:
         if (def.rotation != Vec3{}) t.local_rotation = Quat::euler(def.rotation.x, def.rotation.y, def.rotation.z);
         t.local_scale = def.scale;
         o.rect = def.rect;
-        if (!def.id.empty()) ids_.emplace(def.id, Ref<Object>(&o));
+        if (!def.id.empty()) ids_.emplace(std::string_view(def.id), Ref<Object>(&o));
         for (const ComponentDef& cd : def.components) {
             Component& c = o.add_component(*cd.type);
             if (!cd.enabled) c.set_enabled(false);
@@ -55,7 +57,8 @@ public:
 private:
     Runtime& rt_;
     const TemplateLookup& templates_;
-    std::map<std::string, Ref<Object>, std::less<>> ids_;
+    // Keys view the ids of the definitions, which outlive the build.
+    std::unordered_map<std::string_view, Ref<Object>> ids_;
     std::vector<std::pair<Component*, const ComponentDef*>> pending_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <span>
 #include <sstream>
 
@@ -46,7 +47,7 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
 
 namespace {
 
-bool is_comment(const std::string& key) { return key.rfind("//", 0) == 0; }
+bool is_comment(std::string_view key) { return key.starts_with("//"); }
 
 bool number_list(const json& j, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
@@ -90,7 +91,9 @@ public:
     void check_event(const json& bindings) override;
     void enter_element(std::size_t index) override {
         element_steps_.push_back(field_.size());
-        field_ += "[" + std::to_string(index) + "]";
+        field_ += '[';
+        field_ += std::to_string(index);
+        field_ += ']';
     }
     void leave_element() override {
         field_.resize(element_steps_.back());
@@ -120,8 +123,15 @@ private:
     bool failed_ = false;
     std::string path_, field_;
     std::vector<std::size_t> element_steps_;  // length of field_ before each list step
-    std::map<std::string, const ObjectDef*, std::less<>> ids_;
-    std::map<std::string, std::string, std::less<>> id_paths_;
+    struct IdEntry {
+        const ObjectDef* def;
+        const std::string* path;
+    };
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string_view, IdEntry, ViewHash, std::equal_to<>> ids_;
     std::vector<std::pair<ObjectDef*, std::string>> pending_ids_;
     std::vector<Need> needs_;
     std::vector<EventNeed> events_;
@@ -142,39 +152,40 @@ void Checker::object(const json& j, const std::string& parent_path, ObjectDef& o
     const json* components = nullptr;
     const json* children = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
+        const std::string& key_text = it.key();
+        const std::string_view key = key_text;
         const json& v = it.value();
         if (key == "name" || is_comment(key)) continue;
         if (key == "id") {
             if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
-                report(path, key, "expected a non-empty string");
+                report(path, key_text, "expected a non-empty string");
             } else {
                 out.id = v.get<std::string>();
                 pending_ids_.emplace_back(&out, path);
             }
         } else if (key == "tag") {
             if (v.is_string()) out.tag = v.get<std::string>();
-            else report(path, key, "expected a string");
+            else report(path, key_text, "expected a string");
         } else if (key == "active") {
             if (v.is_boolean()) out.active = v.get<bool>();
-            else report(path, key, "expected true or false");
+            else report(path, key_text, "expected true or false");
         } else if (key == "position" || key == "rotation" || key == "scale") {
             if (!number_list(v, 3)) {
-                report(path, key, "expected [x, y, z]");
+                report(path, key_text, "expected [x, y, z]");
                 continue;
             }
             (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = vec3(v);
         } else if (key == "rect") {
-            if (!number_list(v, 4)) report(path, key, "expected [x, y, w, h]");
+            if (!number_list(v, 4)) report(path, key_text, "expected [x, y, w, h]");
             else out.rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
         } else if (key == "components") {
             if (v.is_array()) components = &v;
-            else report(path, key, "expected a list of components");
+            else report(path, key_text, "expected a list of components");
         } else if (key == "children") {
             if (v.is_array()) children = &v;
-            else report(path, key, "expected a list of objects");
+            else report(path, key_text, "expected a list of objects");
         } else {
-            report(path, key, "unknown key (an object has name, id, tag, active, position, "
+            report(path, key_text, "unknown key (an object has name, id, tag, active, position, "
                               "rotation, scale, rect, components, children)");
         }
     }
@@ -192,20 +203,20 @@ void Checker::object(const json& j, const std::string& parent_path, ObjectDef& o
 }
 
 void Checker::component(const json& j, ObjectDef& owner, std::size_t index) {
-    const std::string at = path_ + " [component " + std::to_string(index) + "]";
+    auto at = [&] { return path_ + " [component " + std::to_string(index) + "]"; };
     if (!j.is_object()) {
-        report(at, "", "expected a component {\"type\": ..., fields...}");
+        report(at(), "", "expected a component {\"type\": ..., fields...}");
         return;
     }
     auto type_it = j.find("type");
     if (type_it == j.end() || !type_it->is_string()) {
-        report(at, "type", "every component needs a \"type\" string");
+        report(at(), "type", "every component needs a \"type\" string");
         return;
     }
     const std::string& type_name = type_it->get_ref<const std::string&>();
     const TypeInfo* type = ctx_.types->find(type_name);
     if (!type || !type->make) {
-        report(at, "type", "unknown component type \"" + type_name + "\"");
+        report(at(), "type", "unknown component type \"" + type_name + "\"");
         return;
     }
     ComponentDef def;
@@ -214,8 +225,9 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index) {
     path_ = obj_path + " [" + type_name + "]";
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || is_comment(key)) continue;
-        if (key == "enabled") {
+        const std::string_view k = key;
+        if (k == "type" || is_comment(k)) continue;
+        if (k == "enabled") {
             if (it->is_boolean()) def.enabled = it->get<bool>();
             else report(path_, key, "expected true or false");
             continue;
@@ -267,13 +279,10 @@ void Checker::check_event(const json& bindings) {
 }
 
 void Checker::resolve() {
+    ids_.reserve(pending_ids_.size());
     for (auto& [def, path] : pending_ids_) {
-        auto [it, fresh] = ids_.emplace(def->id, def);
-        if (!fresh) {
-            report(path, "id", "duplicate id \"" + def->id + "\" (also on " + id_paths_[def->id] + ")");
-        } else {
-            id_paths_[def->id] = path;
-        }
+        auto [it, fresh] = ids_.emplace(std::string_view(def->id), IdEntry{def, &path});
+        if (!fresh) report(path, "id", "duplicate id \"" + def->id + "\" (also on " + *it->second.path + ")");
     }
     for (const Need& n : needs_) {
         auto it = ids_.find(n.id);
@@ -283,7 +292,7 @@ void Checker::resolve() {
         }
         if (!n.component) continue;
         bool carries = false;
-        for (const ComponentDef& c : it->second->components) carries |= c.type->is_a(*n.component);
+        for (const ComponentDef& c : it->second.def->components) carries |= c.type->is_a(*n.component);
         if (!carries)
             report(n.path, n.field, "object \"" + n.id + "\" has no " + n.component->name);
     }
@@ -301,7 +310,7 @@ void Checker::resolve_binding(const EventNeed& e) {
         report(e.path, e.field, "reference to nothing: no object has id \"" + target + "\"");
         return;
     }
-    const ObjectDef& obj = *it->second;
+    const ObjectDef& obj = *it->second.def;
     if (op_name == "SetActive" && b.find("component") == b.end()) {
         if (!arg || !arg->is_boolean()) report(e.path, e.field, "SetActive takes true or false");
         return;
@@ -347,7 +356,7 @@ void Checker::resolve_binding(const EventNeed& e) {
             report(e.path, e.field, "reference to nothing: no object has id \"" + id + "\"");
         } else if (op->arg == ArgKind::component && op->arg_component) {
             bool carries = false;
-            for (const ComponentDef& cd : ref->second->components)
+            for (const ComponentDef& cd : ref->second.def->components)
                 carries |= cd.type->is_a(*op->arg_component);
             if (!carries)
                 report(e.path, e.field, "object \"" + id + "\" has no " + op->arg_component->name);

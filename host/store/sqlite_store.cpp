@@ -67,10 +67,10 @@ std::string describe(sqlite3_stmt* statement, int column) {
         case SQLITE_TEXT: {
             const auto* text =
                 reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            return "'" +
-                   std::string(text,
-                               static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) +
-                   "'";
+            std::string out = "'";
+            out.append(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            out += '\'';
+            return out;
         }
         case SQLITE_BLOB: {
             const auto* bytes =
