@@ -161,8 +161,10 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
     std::string out = path + (o->active_in_world() ? ": active" : ": inactive");
     for (const auto& c : o->components()) {
         if (auto* t = dynamic_cast<const host::Text*>(c.get())) out += ", text " + json(t->text).dump();
-        if (auto* im = dynamic_cast<const host::Image*>(c.get()); im && im->filled)
-            out += ", fill " + number(im->fill_amount()).dump();
+        if (auto* im = dynamic_cast<const host::Image*>(c.get())) {
+            if (im->sprite) out += ", picture " + im->sprite->name;
+            if (im->filled) out += ", fill " + number(im->fill_amount()).dump();
+        }
         if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing()) out += ", playing";
     }
     return out;

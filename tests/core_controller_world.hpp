@@ -26,7 +26,9 @@ public:
     std::function<void(host::Runtime&, int)> fill;
 
     [[nodiscard]] int scene_count() const override { return count; }
-    [[nodiscard]] std::string scene_name(int number) const override { return "bare" + std::to_string(number); }
+    [[nodiscard]] std::string scene_name(int number) const override {
+        return "bare" + std::to_string(number);
+    }
     bool prepare_scene(int /*number*/, host::Runtime& /*runtime*/) override { return true; }
     void build_scene(int number, host::Runtime& runtime) override {
         built.push_back(number);
@@ -74,7 +76,8 @@ protected:
         loading_camera->set_active(false);
 
         host::Object& party = rt.create_object("Characters");
-        for (const char* n : {"Mum", "Kid"}) characters.emplace_back(&rt.create_object(n, &party));
+        for (const char* n : {"Mum", "Kid"})
+            characters.emplace_back(&rt.create_object(n, &party));
 
         host::Object& level_root = rt.create_object("Levels");
         level_root.set_active(false);
@@ -145,7 +148,8 @@ protected:
 
     /// Frames of a quarter second: exact in binary, so second boundaries fall on frames.
     void frames(int n, double dt = 0.25) {
-        for (int i = 0; i < n; ++i) rt.step(dt);
+        for (int i = 0; i < n; ++i)
+            rt.step(dt);
     }
 
     /// Keeps the world (not the controller) across scene loads, so tests can read it afterwards.
@@ -162,8 +166,12 @@ protected:
     }
     [[nodiscard]] bool popup() const { return Game_Manager::Instance().IsPopup; }
     [[nodiscard]] static bool shown(const host::Object* o) { return o->active_in_world(); }
-    [[nodiscard]] static const host::Sprite* picture(const host::Button* b) { return b->image()->sprite; }
+    [[nodiscard]] static const host::Sprite* picture(const host::Button* b) {
+        return b->image()->sprite;
+    }
 
+public:
+    // The world; public so that tables of cases can name its members.
     BareScenes scenes;  // declared before the runtime, which may still point at it while it goes
     std::unique_ptr<host::Runtime> owner = app::make_game_runtime();
     host::Runtime& rt = *owner;

@@ -20,11 +20,26 @@ using ::testing::IsEmpty;
 /// A second type with one operation of the same name as Probe's, and one different.
 class Listener : public host::Component {
 public:
+    /// The event that Rebind and Clear work on (as a button handler rebinding its own click).
+    host::Event* event = nullptr;
+
     void Say(std::string s) { host_test::note("Listener.Say(" + s + ")"); }
     void Scale(float f) { host_test::note("Listener.Scale(" + std::to_string(f) + ")"); }
+    void Rebind(const std::string& s) {
+        const host::OpInfo& say = *type().op("Say", host::ArgKind::text);
+        for (int i = 0; i < 32; ++i) event->add(*this, say, std::string("added"));
+        host_test::note("Listener.Rebind(" + s + ")");  // its argument must still be there
+    }
+    void Clear() {
+        event->clear();
+        event->add(*this, *type().op("Say", host::ArgKind::text), std::string("rebound"));
+        host_test::note("Listener.Clear");
+    }
     static void describe(host::TypeBuilder<Listener>& t) {
         t.op("Say", &Listener::Say);
         t.op("Scale", &Listener::Scale);
+        t.op("Rebind", &Listener::Rebind);
+        t.op("Clear", &Listener::Clear);
     }
 };
 
@@ -117,6 +132,8 @@ struct FixedArg {
     std::string expected;  // trace line of the call
 };
 
+void PrintTo(const FixedArg& c, std::ostream* os) { *os << c.name; }
+
 class EventArgs : public Calls, public ::testing::WithParamInterface<FixedArg> {};
 
 TEST_P(EventArgs, EachFixedArgumentKindReachesTheOperation) {
@@ -196,6 +213,31 @@ TEST_F(Calls, BindingAddedWhileFiringRunsNextTime) {
     EXPECT_THAT(take(), ElementsAre("Bell.Ping", "Bell.Say(late)"));
 }
 
+TEST_F(Calls, ACallThatGrowsItsOwnEventKeepsItsArgument) {
+    Listener& l = rt.create_object("Handler").add_component<Listener>();
+    host::Event e;
+    l.event = &e;
+    e.add(l, *l.type().op("Rebind", host::ArgKind::text), std::string("a long enough text to live on the heap"));
+    e.fire();
+    EXPECT_THAT(take(), ElementsAre("Listener.Rebind(a long enough text to live on the heap)"));
+    EXPECT_EQ(e.bindings().size(), 33u);
+}
+
+TEST_F(Calls, ACallThatClearsItsOwnEventEndsThatFiring) {
+    Listener& l = rt.create_object("Handler").add_component<Listener>();
+    Probe& p = probe("After");
+    host::Event e;
+    l.event = &e;
+    e.add(l, *l.type().op("Clear", host::ArgKind::none));
+    e.add(p, op("Ping", host::ArgKind::none));
+    e.add(p, op("Ping", host::ArgKind::none));
+    take();
+    e.fire();
+    EXPECT_THAT(take(), ElementsAre("Listener.Clear"));
+    e.fire();
+    EXPECT_THAT(take(), ElementsAre("Listener.Say(rebound)"));
+}
+
 // ---- widgets ----
 
 struct FillCase {
@@ -203,6 +245,8 @@ struct FillCase {
     float in;
     float out;
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class ImageFill : public ::testing::TestWithParam<FillCase> {};
 

@@ -255,6 +255,8 @@ struct ProblemCase {
     std::string expected;  // part of one Problem::text()
 };
 
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+
 class LevelProblems : public Level, public ::testing::WithParamInterface<ProblemCase> {};
 
 TEST_P(LevelProblems, AreReportedWithFileObjectAndField) {
@@ -278,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProblemCase{"malformed_json", "{\n  \"objects\": [\n    {\"name\": \"Room\",,}\n  ]\n}",
                     "s.json: not valid JSON at line 3, column 21"},
-        ProblemCase{"unreadable_file_is_not_json", "", "s.json: not valid JSON at line 1, column 1"},
+        ProblemCase{"empty_file", "", "s.json: not valid JSON at line 1, column 1"},
         ProblemCase{"not_an_object", "[]", R"(s.json: expected {"objects": [...]})"},
         ProblemCase{"unknown_top_key", R"({"objects": [], "object": []})",
                     R"(s.json: object: unknown key (expected "objects"))"},
@@ -377,6 +379,21 @@ TEST_F(Level, ProblemsOfEveryFileOfTheBuildListAreReported) {
                                              HasSubstr("s.json: Room [Everything]: count: expected")));
 }
 
+TEST_F(Level, ImageFillFromLevelDataIsClampedToo) {
+    ASSERT_TRUE(load_single(R"({"objects": [
+        {"name": "Over", "components": [{"type": "Image", "filled": true, "fill_amount": 1.5}]},
+        {"name": "Under", "components": [{"type": "Image", "fill_amount": -2}]},
+        {"name": "Half", "components": [{"type": "Image", "fill_amount": 0.5, "sprite": "Star"}]}]})"))
+        << ::testing::PrintToString(problem_texts());
+    rt.set_scene_source(&build);
+    ASSERT_TRUE(rt.load_scene_now(0));
+    EXPECT_FLOAT_EQ(rt.find("Over")->get_component<host::Image>()->fill_amount(), 1);
+    EXPECT_TRUE(rt.find("Over")->get_component<host::Image>()->filled);
+    EXPECT_FLOAT_EQ(rt.find("Under")->get_component<host::Image>()->fill_amount(), 0);
+    EXPECT_FLOAT_EQ(rt.find("Half")->get_component<host::Image>()->fill_amount(), 0.5f);
+    EXPECT_EQ(rt.find("Half")->get_component<host::Image>()->sprite, rt.assets().sprite("Star"));
+}
+
 TEST_F(Level, ProblemTextLeavesOutEmptyParts) {
     EXPECT_EQ((Problem{"a.json", "", "", "broken"}).text(), "a.json: broken");
     EXPECT_EQ((Problem{"a.json", "Room", "", "broken"}).text(), "a.json: Room: broken");
@@ -388,6 +405,8 @@ struct BuildListCase {
     std::string build;
     std::string expected;
 };
+
+void PrintTo(const BuildListCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildListProblems : public Level, public ::testing::WithParamInterface<BuildListCase> {};
 

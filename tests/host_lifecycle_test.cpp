@@ -166,6 +166,8 @@ struct PhysicsCase {
     int steps;  // physics ticks seen over all the frames
 };
 
+void PrintTo(const PhysicsCase& c, std::ostream* os) { *os << c.name; }
+
 class PhysicsSteps : public host_test::Traced, public ::testing::WithParamInterface<PhysicsCase> {};
 
 TEST_P(PhysicsSteps, GameTimeOwedIsPaidInFixedSteps) {
@@ -492,6 +494,8 @@ struct ParentPose {
     host::Vec3 euler;
     host::Vec3 scale;
 };
+
+void PrintTo(const ParentPose& c, std::ostream* os) { *os << c.name; }
 
 class WorldRoundTrip : public ::testing::TestWithParam<ParentPose> {};
 

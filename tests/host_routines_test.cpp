@@ -203,6 +203,8 @@ struct BadStart {
     host::Value arg;
 };
 
+void PrintTo(const BadStart& c, std::ostream* os) { *os << c.name; }
+
 class RoutineByBadName : public Routines, public ::testing::WithParamInterface<BadStart> {};
 
 TEST_P(RoutineByBadName, LogsAnErrorAndStartsNothing) {
