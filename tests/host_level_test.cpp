@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(s.json: object: unknown key (expected "objects"))"},
         ProblemCase{"missing_objects", R"({})", "s.json: objects: expected a list of objects"},
         ProblemCase{"object_without_name", R"({"objects": [{"id": "x"}]})",
-                    R"(s.json: name: every object needs a "name" string)"},
+                    R"(s.json: (object without a name): name: every object needs a "name" string)"},
         ProblemCase{"unknown_object_key", R"({"objects": [{"name": "Room", "colour": 3}]})",
                     "s.json: Room: colour: unknown key"},
         ProblemCase{"bad_position", R"({"objects": [{"name": "Room", "position": [1, 2]}]})",

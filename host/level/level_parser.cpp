@@ -143,12 +143,12 @@ void Checker::object(const json& j, const std::string& parent_path, ObjectDef& o
         return;
     }
     auto name = j.find("name");
-    if (name == j.end() || !name->is_string()) {
-        report(parent_path, "name", "every object needs a \"name\" string");
-    } else {
-        out.name = name->get<std::string>();
-    }
-    const std::string path = parent_path.empty() ? out.name : parent_path + "/" + out.name;
+    const bool named = name != j.end() && name->is_string();
+    if (named) out.name = name->get<std::string>();
+    // An object without a name is still checked, under a stand-in step of its path.
+    const std::string step = named ? out.name : std::string("(object without a name)");
+    const std::string path = parent_path.empty() ? step : parent_path + "/" + step;
+    if (!named) report(path, "name", "every object needs a \"name\" string");
     const json* components = nullptr;
     const json* children = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -412,9 +412,21 @@ std::optional<LevelFile> parse_level(std::shared_ptr<const json> document, const
         return std::nullopt;
     }
     out.roots.resize(list->size());
-    for (std::size_t i = 0; i < list->size(); ++i) checker.object((*list)[i], "", out.roots[i]);
-    checker.resolve();
-    if (checker.failed() || bad_keys) return std::nullopt;
+    bool failed = false;
+    if (list_key == "templates") {
+        // Each template is copied on its own, so its ids only reach within its own tree.
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            Checker one(file, context, problems);
+            one.object((*list)[i], "", out.roots[i]);
+            one.resolve();
+            failed |= one.failed();
+        }
+    } else {
+        for (std::size_t i = 0; i < list->size(); ++i) checker.object((*list)[i], "", out.roots[i]);
+        checker.resolve();
+        failed = checker.failed();
+    }
+    if (failed || bad_keys) return std::nullopt;
     return out;
 }
 
