@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/level/build_list.hpp"
+#include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/widgets.hpp"
@@ -192,35 +193,25 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
             want = a["component"].is_string() ? rt.types().find(a["component"].get<std::string>()) : nullptr;
             if (!want) return fail("unknown component type " + a["component"].dump());
         }
+        // The first component (of the named type, when given) whose operation takes the argument.
+        const host::OpInfo* info = nullptr;
+        host::Component* target = nullptr;
+        bool has_op = false;
         for (const auto& c : o->components()) {
-            if (want ? !c->type().is_a(*want) : c->type().ops_named(op).empty()) continue;
-            const host::OpInfo* info = host::match_op(c->type(), op, arg);
-            if (!info) return fail("operation \"" + op + "\" of " + c->type().name + " does not take " + (arg ? arg->dump() : "no argument"));
-            host::Value v;
-            switch (info->arg) {
-                case host::ArgKind::none: break;
-                case host::ArgKind::boolean: v = arg->get<bool>(); break;
-                case host::ArgKind::integer: v = arg->get<int>(); break;
-                case host::ArgKind::real: v = arg->get<float>(); break;
-                case host::ArgKind::text: v = arg->get<std::string>(); break;
-                case host::ArgKind::object: {
-                    host::Object* target = object_at(arg->get<std::string>());
-                    if (!target) return false;
-                    v = host::Ref<host::Object>(target);
-                    break;
-                }
-                case host::ArgKind::component: {
-                    host::Object* target = object_at(arg->get<std::string>());
-                    if (!target) return false;
-                    host::Component* tc = info->arg_component ? target->get_component(*info->arg_component) : nullptr;
-                    if (!tc) return fail("object \"" + arg->get<std::string>() + "\" has no " + (info->arg_component ? info->arg_component->name : std::string("component")));
-                    v = host::Ref<host::Component>(tc);
-                    break;
-                }
+            if (want && !c->type().is_a(*want)) continue;
+            has_op |= !c->type().ops_named(op).empty();
+            if ((info = host::match_op(c->type(), op, arg))) {
+                target = c.get();
+                break;
             }
-            info->invoke(*c, v);
+        }
+        if (target) {
+            auto v = host::call_argument(*info, arg, [&](std::string_view path) { return rt.find(path); });
+            if (!v) return fail("the argument " + arg->dump() + " names no object with what " + op + " takes");
+            info->invoke(*target, *v);
             return true;
         }
+        if (has_op) return fail("operation \"" + op + "\" does not take " + (arg ? arg->dump() : "no argument"));
         if (want) return fail("\"" + a["call"].get<std::string>() + "\" has no " + want->name);
         return fail("no component of \"" + a["call"].get<std::string>() + "\" has operation \"" + op + "\"");
     }

@@ -126,6 +126,9 @@ void Runtime::step(double dt) {
     run_phase(ik_phase, phase_hooks[ik_phase]);
     run_phase(gui_phase, phase_hooks[gui_phase]);
     flush_destruction();
+    // Lists of phases that did not run this frame (physics while paused) are tidied here too.
+    for (PhaseList& list : phases_)
+        if (list.dirty) compact(list);
     if (requested_scene_ >= 0) {
         int n = std::exchange(requested_scene_, -1);
         switch_scene(n);

@@ -80,7 +80,7 @@ void Builder::build_event(Event& event, const json& bindings) {
             comp_it != b.end() ? rt_.types().find(comp_it->get_ref<const std::string&>()) : nullptr;
         Component* comp = nullptr;
         for (const auto& c : target->components()) {
-            if (want ? c->type().is_a(*want) : !c->type().ops_named(op_name).empty()) {
+            if (want ? c->type().is_a(*want) : match_op(c->type(), op_name, arg) != nullptr) {
                 comp = c.get();
                 break;
             }
@@ -88,26 +88,36 @@ void Builder::build_event(Event& event, const json& bindings) {
         if (!comp) continue;
         const OpInfo* op = match_op(comp->type(), op_name, arg);
         if (!op) continue;
-        Value v;
-        switch (op->arg) {
-            case ArgKind::none: break;
-            case ArgKind::boolean: v = arg->get<bool>(); break;
-            case ArgKind::integer: v = arg->get<int>(); break;
-            case ArgKind::real: v = arg->get<float>(); break;
-            case ArgKind::text: v = arg->get<std::string>(); break;
-            case ArgKind::object: v = Ref<Object>(object(arg->get_ref<const std::string&>())); break;
-            case ArgKind::component: {
-                Object* o = object(arg->get_ref<const std::string&>());
-                Component* c = o && op->arg_component ? o->get_component(*op->arg_component) : nullptr;
-                v = Ref<Component>(c);
-                break;
-            }
-        }
-        event.add(*comp, *op, std::move(v));
+        auto v = call_argument(*op, arg, [&](std::string_view id) { return object(id); });
+        if (!v) continue;
+        event.add(*comp, *op, std::move(*v));
     }
 }
 
 }  // namespace
+
+std::optional<Value> call_argument(const OpInfo& op, const json* arg,
+                                   const std::function<Object*(std::string_view)>& find) {
+    switch (op.arg) {
+        case ArgKind::none: return Value{};
+        case ArgKind::boolean: return Value{arg->get<bool>()};
+        case ArgKind::integer: return Value{arg->get<int>()};
+        case ArgKind::real: return Value{arg->get<float>()};
+        case ArgKind::text: return Value{arg->get<std::string>()};
+        case ArgKind::object: {
+            Object* o = find(arg->get_ref<const std::string&>());
+            if (!o) return std::nullopt;
+            return Value{Ref<Object>(o)};
+        }
+        case ArgKind::component: {
+            Object* o = find(arg->get_ref<const std::string&>());
+            Component* c = o && op.arg_component ? o->get_component(*op.arg_component) : nullptr;
+            if (!c) return std::nullopt;
+            return Value{Ref<Component>(c)};
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<Object*> build_objects(Runtime& runtime, const LevelFile& /*file*/,
                                    const std::vector<const ObjectDef*>& roots, Object* parent,

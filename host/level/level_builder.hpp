@@ -3,12 +3,14 @@
 // every field (so references may point forward), with hooks held until the tree is complete.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/level/level_defs.hpp"
 #include "host/template.hpp"
+#include "host/value.hpp"
 
 namespace host {
 
@@ -16,6 +18,13 @@ class Object;
 class Runtime;
 
 using TemplateLookup = std::function<const Template*(std::string_view)>;
+struct OpInfo;
+
+/// The argument of a call of op from its JSON form as level data and scenarios write it (already
+/// matched to op): an object or component argument is the id or path that find resolves. Nothing
+/// when that object is missing or lacks the component the operation takes.
+std::optional<Value> call_argument(const OpInfo& op, const nlohmann::json* arg,
+                                   const std::function<Object*(std::string_view)>& find);
 
 /// Builds these root definitions of the file under parent (roots of the scene when null) and
 /// returns the new objects. The caller activates them (the runtime does so for a scene).

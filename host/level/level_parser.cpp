@@ -329,11 +329,15 @@ void Checker::resolve_binding(const EventNeed& e) {
             return;
         }
     } else {
+        // The first component whose operation takes this argument; failing that, the first that
+        // has the operation at all, so that the problem names the argument.
         for (const ComponentDef& cd : obj.components)
-            if (!cd.type->ops_named(op_name).empty()) {
+            if (match_op(*cd.type, op_name, arg)) {
                 type = cd.type;
                 break;
             }
+        for (const ComponentDef& cd : obj.components)
+            if (!type && !cd.type->ops_named(op_name).empty()) type = cd.type;
         if (!type) {
             report(e.path, e.field, "unknown operation \"" + op_name + "\": no component of \"" +
                                         target + "\" has it");
