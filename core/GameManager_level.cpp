@@ -151,9 +151,11 @@ void GameManager::TimeDown_Calculation() {
         }
     } else {
         seconds -= static_cast<float>(runtime().clock().delta_time());
+        // The frame that takes the seconds below zero shows ":00" until the next minute starts.
+        const float shown = seconds > 0 ? seconds : 0;
         if (display)
             display->text = two_digits(minutes, float_text(minutes)) + ":" +
-                            two_digits(seconds, std::to_string(static_cast<int>(std::floor(seconds))));
+                            two_digits(shown, std::to_string(static_cast<int>(std::floor(shown))));
     }
     if (minutes <= 0 && seconds <= 30 && !IsOnce_HurryUp) {
         IsOnce_HurryUp = true;

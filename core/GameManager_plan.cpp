@@ -6,6 +6,8 @@
 #include "core/progress_keys.hpp"
 
 void GameManager::SetPerDaytaskCatagoriesData() {
+    // The day counter and the members' chore pointers are left as they are: a fresh controller
+    // builds the plan from their initial values, and a second build goes on with their cycles.
     tasksToPerform = MinTasks;
     catagory_ID = 0;
     const int categories = static_cast<int>(CatagoryList.size());
