@@ -12,6 +12,7 @@
 #include "host/platform/audio_source.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/store/settings_store.hpp"
+#include "app/config.hpp"
 #include "app/game_runtime.hpp"
 
 namespace app {
@@ -87,9 +88,9 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                     if (!e->is_number()) err(k + "." + e.key(), "expected an int or a float");
                 s.store = v;
             }
-        } else if (k == "package_id") {
-            if (!v.is_string()) err(k, "expected a string");
-            else s.package_id = v.get<std::string>();
+        } else if (k == "settings") {
+            if (!v.is_object()) err(k, "expected {\"key\": \"text\", ...}");
+            else s.settings = v;
         } else if (k == "steps") {
             if (!v.is_array()) {
                 err(k, "expected a list of steps");
@@ -144,7 +145,7 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                 s.steps.push_back({t, where, st});
             }
         } else {
-            err(k, "unknown key (a scenario has build, scene, frame_time, end, load_frames, store, package_id, steps)");
+            err(k, "unknown key (a scenario has build, scene, frame_time, end, load_frames, store, settings, steps)");
         }
     }
     if (s.build_list.empty() && errors.size() == before) err("build", "a scenario needs a build list");
@@ -344,8 +345,14 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
 
 int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
     auto rt = make_game_runtime();
-    if (!s.package_id.empty())
-        if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt->app())) app->package_id = s.package_id;
+    // The configuration beside the build list, then the scenario's own settings over it.
+    std::vector<std::string> config_errors;
+    load_config_beside(s.build_list, *rt, config_errors);
+    apply_settings(s.settings, s.file + ": settings", *rt, config_errors);
+    if (!config_errors.empty()) {
+        for (const auto& e : config_errors) err << e << "\n";
+        return 1;
+    }
     for (auto e = s.store.begin(); e != s.store.end(); ++e) {
         if (e->is_number_integer()) rt->store().set_int(e.key(), e->get<int>());
         else rt->store().set_float(e.key(), e->get<float>());

@@ -28,7 +28,7 @@ struct Scenario {
     double end = 0;          // run until this real time (at least past the last step)
     int load_frames = 6;
     nlohmann::json store = nlohmann::json::object();
-    std::string package_id;
+    nlohmann::json settings = nlohmann::json::object();  // over config.json beside the build list
     std::vector<Step> steps;
 };
 

@@ -3,16 +3,23 @@
 #include "core/GameManager.hpp"
 
 namespace {
-std::string store_host(host::Runtime& rt) { return rt.setting("store_web_host", "https://play.example.com"); }
+// The store's web host, or empty (with an error line) when the configuration lacks it.
+std::string store_host(host::Runtime& rt) {
+    std::string host = rt.setting("store_web_host");
+    if (host.empty()) rt.log().error("store_web_host is not set: the store page cannot be opened");
+    return host;
+}
 }  // namespace
 
 void GameManager::RateUs() {
-    start_routine(HitUrl(store_host(runtime()) + "/store/apps/details?id=" +
-                         runtime().app().package_identifier()));
+    const std::string host = store_host(runtime());
+    if (!host.empty())
+        start_routine(HitUrl(host + "/store/apps/details?id=" + runtime().app().package_identifier()));
 }
 
 void GameManager::MoreGames() {
-    start_routine(HitUrl(store_host(runtime()) + "/store/apps/developer?id=Brambleforge"));
+    const std::string host = store_host(runtime());
+    if (!host.empty()) start_routine(HitUrl(host + "/store/apps/developer?id=Brambleforge"));
 }
 
 host::Routine GameManager::HitUrl(std::string Url) {
