@@ -7,8 +7,9 @@
 namespace app {
 
 int print_plan(const std::string& build_list, int scene, std::ostream& out, std::ostream& err) {
-    auto rt = make_game_runtime();
+    // The build list outlives the runtime, which holds its templates while it tears down.
     host::BuildList list;
+    auto rt = make_game_runtime();
     std::vector<host::Problem> problems;
     if (!list.load(build_list, *rt, problems)) {
         for (const auto& p : problems) err << p.text() << "\n";

@@ -344,6 +344,7 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
 }
 
 int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
+    host::BuildList list;  // outlives the runtime, which holds its templates while it tears down
     auto rt = make_game_runtime();
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
@@ -358,7 +359,6 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
         else rt->store().set_float(e.key(), e->get<float>());
     }
     rt->set_load_frames(s.load_frames);
-    host::BuildList list;
     std::vector<host::Problem> problems;
     if (!list.load(s.build_list, *rt, problems)) {
         for (const auto& p : problems) err << p.text() << "\n";

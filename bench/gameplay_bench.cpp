@@ -19,8 +19,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct House {
+    host::BuildList list;  // outlives the runtime, which holds its templates
     std::unique_ptr<host::Runtime> rt = app::make_game_runtime();
-    host::BuildList list;
     bool ok = false;
 
     House() {
