@@ -20,16 +20,19 @@ void apply_settings(const nlohmann::json& settings, const std::string& where, ho
         }
         rt.set_setting(it.key(), it->get<std::string>());
         if (it.key() == "package_id")
-            if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt.app())) app->package_id = it->get<std::string>();
+            if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt.app()))
+                app->package_id = it->get<std::string>();
     }
 }
 
-bool load_config_beside(const std::string& build_list, host::Runtime& rt, std::vector<std::string>& errors) {
+bool load_config_beside(const std::string& build_list, host::Runtime& rt,
+                        std::vector<std::string>& errors) {
     const auto file = (std::filesystem::path(build_list).parent_path() / "config.json").string();
     if (!std::filesystem::exists(file)) return true;
     std::vector<host::Problem> problems;
     auto doc = host::read_json_file(file, problems);
-    for (const auto& p : problems) errors.push_back(p.text());
+    for (const auto& p : problems)
+        errors.push_back(p.text());
     if (!doc) return false;
     const std::size_t before = errors.size();
     apply_settings(*doc, file, rt, errors);

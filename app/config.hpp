@@ -17,6 +17,7 @@ void apply_settings(const nlohmann::json& settings, const std::string& where, ho
 
 /// Reads config.json in the build list's folder when there is one. False with errors when it
 /// exists but cannot be read or is not such an object.
-bool load_config_beside(const std::string& build_list, host::Runtime& rt, std::vector<std::string>& errors);
+bool load_config_beside(const std::string& build_list, host::Runtime& rt,
+                        std::vector<std::string>& errors);
 
 }  // namespace app

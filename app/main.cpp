@@ -13,7 +13,8 @@ namespace {
 constexpr const char* usage =
     "usage: chores run SCENARIO.json      play a scenario; print its log and final state\n"
     "       chores check FILE...          check build lists, scenes and template files\n"
-    "       chores plan [BUILD.json [N]]  print the day plan of scene N (default data/build.json, 1)\n";
+    "       chores plan [BUILD.json [N]]  print the day plan of scene N (default data/build.json, "
+    "1)\n";
 
 int run(const std::vector<std::string>& args) {
     if (args.size() != 1) {
@@ -23,7 +24,8 @@ int run(const std::vector<std::string>& args) {
     std::vector<std::string> errors;
     auto s = app::read_scenario(args[0], errors);
     if (!s) {
-        for (const auto& e : errors) std::cerr << e << "\n";
+        for (const auto& e : errors)
+            std::cerr << e << "\n";
         return 1;
     }
     return app::run_scenario(*s, std::cout, std::cerr);
@@ -35,9 +37,12 @@ int check(const std::vector<std::string>& files) {
         return 2;
     }
     auto problems = host::check_level_files(files, [] { return app::make_game_runtime(); });
-    for (const auto& p : problems) std::cerr << p.text() << "\n";
-    if (problems.empty()) std::cout << "ok: " << files.size() << " file(s), no problems\n";
-    else std::cerr << problems.size() << " problem(s)\n";
+    for (const auto& p : problems)
+        std::cerr << p.text() << "\n";
+    if (problems.empty())
+        std::cout << "ok: " << files.size() << " file(s), no problems\n";
+    else
+        std::cerr << problems.size() << " problem(s)\n";
     return problems.empty() ? 0 : 1;
 }
 

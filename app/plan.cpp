@@ -12,12 +12,14 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
     auto rt = make_game_runtime();
     std::vector<host::Problem> problems;
     if (!list.load(build_list, *rt, problems)) {
-        for (const auto& p : problems) err << p.text() << "\n";
+        for (const auto& p : problems)
+            err << p.text() << "\n";
         return 1;
     }
     rt->set_scene_source(&list);
     if (!rt->load_scene_now(scene)) {
-        for (const auto& l : rt->log().lines()) err << l.text << "\n";
+        for (const auto& l : rt->log().lines())
+            err << l.text << "\n";
         return 1;
     }
     std::vector<GameManager*> controllers = rt->find_all<GameManager>(true);
@@ -26,7 +28,8 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
         return 1;
     }
     GameManager& gm = *controllers.front();
-    const bool prepared = !gm.List_TaskToPerform_PerDay.empty() || !gm.List_All_Payable_Tasks.empty();
+    const bool prepared =
+        !gm.List_TaskToPerform_PerDay.empty() || !gm.List_All_Payable_Tasks.empty();
     if (!prepared) gm.SetPerDaytaskCatagoriesData();
     // A chore reads as its member's initial and its number within the member's chores.
     auto label = [&](const host::Ref<host::Object>& level) -> std::string {
@@ -36,9 +39,10 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
         std::string member = category ? category->name().substr(0, 1) : "?";
         return member + std::to_string(o->sibling_index());
     };
-    out << "plan of scene " << scene << " (" << list.scene_name(scene) << "): "
-        << gm.List_TaskToPerform_PerDay.size() << " days, " << gm.List_All_Payable_Tasks.size()
-        << " chores, " << (prepared ? "prepared with the scene" : "built by the controller") << "\n";
+    out << "plan of scene " << scene << " (" << list.scene_name(scene)
+        << "): " << gm.List_TaskToPerform_PerDay.size() << " days, "
+        << gm.List_All_Payable_Tasks.size() << " chores, "
+        << (prepared ? "prepared with the scene" : "built by the controller") << "\n";
     out << "day  count  start  chores\n";
     std::size_t start = 0;
     for (std::size_t d = 0; d < gm.List_TaskToPerform_PerDay.size(); ++d) {
@@ -48,7 +52,9 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
         out << head;
         for (int k = 0; k < count; ++k) {
             const std::size_t i = start + static_cast<std::size_t>(k);
-            out << (k ? ", " : "") << (i < gm.List_All_Payable_Tasks.size() ? label(gm.List_All_Payable_Tasks[i]) : "(missing)");
+            out << (k ? ", " : "")
+                << (i < gm.List_All_Payable_Tasks.size() ? label(gm.List_All_Payable_Tasks[i])
+                                                         : "(missing)");
         }
         out << "\n";
         start += static_cast<std::size_t>(count > 0 ? count : 0);

@@ -6,14 +6,14 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/config.hpp"
+#include "app/game_runtime.hpp"
 #include "host/level/build_list.hpp"
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/store/settings_store.hpp"
-#include "app/config.hpp"
-#include "app/game_runtime.hpp"
 
 namespace app {
 
@@ -38,19 +38,26 @@ const std::vector<StepKind> step_kinds = {
     {"peek", {}},
 };
 
-bool is_comment(const std::string& k) { return k.rfind("//", 0) == 0; }
+bool is_comment(const std::string& k) {
+    return k.rfind("//", 0) == 0;
+}
 
 // Rounds to 4 decimals so the dump does not depend on float noise.
-json number(double v) { return std::round(v * 10000.0) / 10000.0; }
+json number(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
 
-std::string where_text(const Scenario& s, const Step& st) { return s.file + ": " + st.where; }
+std::string where_text(const Scenario& s, const Step& st) {
+    return s.file + ": " + st.where;
+}
 
 }  // namespace
 
 std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::string>& errors) {
     std::vector<host::Problem> problems;
     auto doc = host::read_json_file(file, problems);
-    for (const auto& p : problems) errors.push_back(p.text());
+    for (const auto& p : problems)
+        errors.push_back(p.text());
     if (!doc) return std::nullopt;
     const std::size_t before = errors.size();
     auto err = [&](const std::string& where, const std::string& what) {
@@ -67,30 +74,45 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
         const json& v = it.value();
         if (is_comment(k)) continue;
         if (k == "build") {
-            if (!v.is_string()) err(k, "expected the build list's file name");
-            else s.build_list = (fs::path(file).parent_path() / v.get<std::string>()).lexically_normal().string();
+            if (!v.is_string())
+                err(k, "expected the build list's file name");
+            else
+                s.build_list = (fs::path(file).parent_path() / v.get<std::string>())
+                                   .lexically_normal()
+                                   .string();
         } else if (k == "scene") {
-            if (!v.is_number_integer()) err(k, "expected a scene number");
-            else s.scene = v.get<int>();
+            if (!v.is_number_integer())
+                err(k, "expected a scene number");
+            else
+                s.scene = v.get<int>();
         } else if (k == "frame_time") {
-            if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1) err(k, "expected seconds in (0, 1]");
-            else s.frame_time = v.get<double>();
+            if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1)
+                err(k, "expected seconds in (0, 1]");
+            else
+                s.frame_time = v.get<double>();
         } else if (k == "end") {
-            if (!v.is_number() || v.get<double>() < 0) err(k, "expected seconds");
-            else s.end = v.get<double>();
+            if (!v.is_number() || v.get<double>() < 0)
+                err(k, "expected seconds");
+            else
+                s.end = v.get<double>();
         } else if (k == "load_frames") {
-            if (!v.is_number_integer() || v.get<int>() < 1) err(k, "expected a whole number of frames");
-            else s.load_frames = v.get<int>();
+            if (!v.is_number_integer() || v.get<int>() < 1)
+                err(k, "expected a whole number of frames");
+            else
+                s.load_frames = v.get<int>();
         } else if (k == "store") {
-            if (!v.is_object()) err(k, "expected {\"key\": number, ...}");
+            if (!v.is_object())
+                err(k, "expected {\"key\": number, ...}");
             else {
                 for (auto e = v.begin(); e != v.end(); ++e)
                     if (!e->is_number()) err(k + "." + e.key(), "expected an int or a float");
                 s.store = v;
             }
         } else if (k == "settings") {
-            if (!v.is_object()) err(k, "expected {\"key\": \"text\", ...}");
-            else s.settings = v;
+            if (!v.is_object())
+                err(k, "expected {\"key\": \"text\", ...}");
+            else
+                s.settings = v;
         } else if (k == "steps") {
             if (!v.is_array()) {
                 err(k, "expected a list of steps");
@@ -104,51 +126,74 @@ std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::
                     err(where, "expected a step object");
                     continue;
                 }
-                if (st.contains("at") && st.contains("after")) err(where, "a step has \"at\" or \"after\", not both");
+                if (st.contains("at") && st.contains("after"))
+                    err(where, "a step has \"at\" or \"after\", not both");
                 if (auto a = st.find("at"); a != st.end()) {
-                    if (!a->is_number() || a->get<double>() < t) err(where + ".at", "expected seconds, not earlier than the step before");
-                    else t = a->get<double>();
+                    if (!a->is_number() || a->get<double>() < t)
+                        err(where + ".at", "expected seconds, not earlier than the step before");
+                    else
+                        t = a->get<double>();
                 } else if (auto a2 = st.find("after"); a2 != st.end()) {
-                    if (!a2->is_number() || a2->get<double>() < 0) err(where + ".after", "expected seconds");
-                    else t += a2->get<double>();
+                    if (!a2->is_number() || a2->get<double>() < 0)
+                        err(where + ".after", "expected seconds");
+                    else
+                        t += a2->get<double>();
                 }
                 const StepKind* kind = nullptr;
                 for (const StepKind& sk : step_kinds)
                     if (st.contains(sk.key)) {
-                        if (kind) err(where, std::string("a step does one thing: both \"") + kind->key + "\" and \"" + sk.key + "\"");
+                        if (kind)
+                            err(where, std::string("a step does one thing: both \"") + kind->key +
+                                           "\" and \"" + sk.key + "\"");
                         kind = &sk;
                     }
                 if (!kind) {
-                    err(where, "unknown step (one of call, click, key, axis, network, time_scale, set_active, peek)");
+                    err(where,
+                        "unknown step (one of call, click, key, axis, network, time_scale, "
+                        "set_active, peek)");
                     continue;
                 }
                 for (auto e = st.begin(); e != st.end(); ++e) {
                     const std::string& key = e.key();
-                    if (key == "at" || key == "after" || key == kind->key || is_comment(key)) continue;
-                    if (std::none_of(kind->extra.begin(), kind->extra.end(), [&](const char* x) { return key == x; }))
-                        err(where + "." + key, std::string("unknown key for the step \"") + kind->key + "\"");
+                    if (key == "at" || key == "after" || key == kind->key || is_comment(key))
+                        continue;
+                    if (std::none_of(kind->extra.begin(), kind->extra.end(),
+                                     [&](const char* x) { return key == x; }))
+                        err(where + "." + key,
+                            std::string("unknown key for the step \"") + kind->key + "\"");
                 }
                 std::string kk = kind->key;
                 const json& main = st[kind->key];
                 if (kk == "peek" && (!main.is_array() || main.empty() ||
-                                     std::any_of(main.begin(), main.end(), [](const json& p) { return !p.is_string(); })))
+                                     std::any_of(main.begin(), main.end(),
+                                                 [](const json& p) { return !p.is_string(); })))
                     err(where + ".peek", "expected a list of object paths");
-                if ((kk == "call" || kk == "click" || kk == "key" || kk == "axis" || kk == "set_active") && !main.is_string())
+                if ((kk == "call" || kk == "click" || kk == "key" || kk == "axis" ||
+                     kk == "set_active") &&
+                    !main.is_string())
                     err(where + "." + kk, "expected a string");
-                if (kk == "call" && (!st.contains("op") || !st["op"].is_string())) err(where, "a call needs an \"op\" name");
-                if (kk == "axis" && (!st.contains("value") || !st["value"].is_number())) err(where, "an axis step needs a \"value\" number");
-                if (kk == "time_scale" && (!main.is_number() || main.get<double>() < 0)) err(where + ".time_scale", "expected a number >= 0");
+                if (kk == "call" && (!st.contains("op") || !st["op"].is_string()))
+                    err(where, "a call needs an \"op\" name");
+                if (kk == "axis" && (!st.contains("value") || !st["value"].is_number()))
+                    err(where, "an axis step needs a \"value\" number");
+                if (kk == "time_scale" && (!main.is_number() || main.get<double>() < 0))
+                    err(where + ".time_scale", "expected a number >= 0");
                 if (kk == "network" && !(main == "none" || main == "carrier" || main == "wifi"))
                     err(where + ".network", "expected \"none\", \"carrier\" or \"wifi\"");
-                if (kk == "key" && st.contains("held") && !st["held"].is_boolean()) err(where + ".held", "expected true or false");
-                if (kk == "set_active" && (!st.contains("active") || !st["active"].is_boolean())) err(where, "a set_active step needs \"active\": true or false");
+                if (kk == "key" && st.contains("held") && !st["held"].is_boolean())
+                    err(where + ".held", "expected true or false");
+                if (kk == "set_active" && (!st.contains("active") || !st["active"].is_boolean()))
+                    err(where, "a set_active step needs \"active\": true or false");
                 s.steps.push_back({t, where, st});
             }
         } else {
-            err(k, "unknown key (a scenario has build, scene, frame_time, end, load_frames, store, settings, steps)");
+            err(k,
+                "unknown key (a scenario has build, scene, frame_time, end, load_frames, store, "
+                "settings, steps)");
         }
     }
-    if (s.build_list.empty() && errors.size() == before) err("build", "a scenario needs a build list");
+    if (s.build_list.empty() && errors.size() == before)
+        err("build", "a scenario needs a build list");
     if (errors.size() != before) return std::nullopt;
     if (!s.steps.empty()) s.end = std::max(s.end, s.steps.back().at);
     return s;
@@ -162,12 +207,14 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
     if (!o) return path + ": absent";
     std::string out = path + (o->active_in_world() ? ": active" : ": inactive");
     for (const auto& c : o->components()) {
-        if (auto* t = dynamic_cast<const host::Text*>(c.get())) out += ", text " + json(t->text).dump();
+        if (auto* t = dynamic_cast<const host::Text*>(c.get()))
+            out += ", text " + json(t->text).dump();
         if (auto* im = dynamic_cast<const host::Image*>(c.get())) {
             if (im->sprite) out += ", picture " + im->sprite->name;
             if (im->filled) out += ", fill " + number(im->fill_amount()).dump();
         }
-        if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing()) out += ", playing";
+        if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing())
+            out += ", playing";
     }
     return out;
 }
@@ -191,7 +238,8 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
         const json* arg = a.contains("arg") ? &a["arg"] : nullptr;
         const host::TypeInfo* want = nullptr;
         if (a.contains("component")) {
-            want = a["component"].is_string() ? rt.types().find(a["component"].get<std::string>()) : nullptr;
+            want = a["component"].is_string() ? rt.types().find(a["component"].get<std::string>())
+                                              : nullptr;
             if (!want) return fail("unknown component type " + a["component"].dump());
         }
         // The first component (of the named type, when given) whose operation takes the argument.
@@ -207,14 +255,20 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
             }
         }
         if (target) {
-            auto v = host::call_argument(*info, arg, [&](std::string_view path) { return rt.find(path); });
-            if (!v) return fail("the argument " + arg->dump() + " names no object with what " + op + " takes");
+            auto v = host::call_argument(*info, arg,
+                                         [&](std::string_view path) { return rt.find(path); });
+            if (!v)
+                return fail("the argument " + arg->dump() + " names no object with what " + op +
+                            " takes");
             info->invoke(*target, *v);
             return true;
         }
-        if (has_op) return fail("operation \"" + op + "\" does not take " + (arg ? arg->dump() : "no argument"));
+        if (has_op)
+            return fail("operation \"" + op + "\" does not take " +
+                        (arg ? arg->dump() : "no argument"));
         if (want) return fail("\"" + a["call"].get<std::string>() + "\" has no " + want->name);
-        return fail("no component of \"" + a["call"].get<std::string>() + "\" has operation \"" + op + "\"");
+        return fail("no component of \"" + a["call"].get<std::string>() + "\" has operation \"" +
+                    op + "\"");
     }
     if (a.contains("click")) {
         host::Object* o = object_at(a["click"].get<std::string>());
@@ -235,9 +289,10 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
     if (a.contains("network")) {
         auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt.app());
         const std::string n = a["network"].get<std::string>();
-        if (app) app->network = n == "none" ? host::Reachability::none
-                               : n == "carrier" ? host::Reachability::carrier_data
-                                                : host::Reachability::local_area;
+        if (app)
+            app->network = n == "none"      ? host::Reachability::none
+                           : n == "carrier" ? host::Reachability::carrier_data
+                                            : host::Reachability::local_area;
         return true;
     }
     if (a.contains("time_scale")) {
@@ -305,8 +360,10 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
     d["day"] = rt.store().get_int("curr_Day_No") + 1;
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
     for (const auto& e : rt.store().entries()) {
-        if (const int* i = std::get_if<int>(&e.value)) store[e.key] = *i;
-        else store[e.key] = number(std::get<float>(e.value));
+        if (const int* i = std::get_if<int>(&e.value))
+            store[e.key] = *i;
+        else
+            store[e.key] = number(std::get<float>(e.value));
     }
     d["store"] = store;
     nlohmann::ordered_json active = nlohmann::ordered_json::array();
@@ -314,7 +371,8 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
     nlohmann::ordered_json fills = nlohmann::ordered_json::object();
     nlohmann::ordered_json audio = nlohmann::ordered_json::array();
     std::vector<const host::Object*> stack;
-    for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it) stack.push_back(it->get());
+    for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         const host::Object* o = stack.back();
         stack.pop_back();
@@ -324,10 +382,13 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
         for (const auto& c : o->components()) {
             if (!c->enabled()) continue;
             if (auto* t = dynamic_cast<const host::Text*>(c.get())) texts[path] = t->text;
-            if (auto* im = dynamic_cast<const host::Image*>(c.get()); im && im->filled) fills[path] = number(im->fill_amount());
-            if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing()) audio.push_back(path);
+            if (auto* im = dynamic_cast<const host::Image*>(c.get()); im && im->filled)
+                fills[path] = number(im->fill_amount());
+            if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing())
+                audio.push_back(path);
         }
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+            stack.push_back(it->get());
     }
     d["active_objects"] = active;
     d["texts"] = texts;
@@ -339,7 +400,8 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
         d["keep_awake"] = app->keep_awake;
         d["quit"] = app->quit_requested;
     }
-    if (auto* v = dynamic_cast<host::HeadlessVibration*>(&rt.vibration())) d["vibrations"] = v->pulses.size();
+    if (auto* v = dynamic_cast<host::HeadlessVibration*>(&rt.vibration()))
+        d["vibrations"] = v->pulses.size();
     return d;
 }
 
@@ -351,22 +413,27 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
     load_config_beside(s.build_list, *rt, config_errors);
     apply_settings(s.settings, s.file + ": settings", *rt, config_errors);
     if (!config_errors.empty()) {
-        for (const auto& e : config_errors) err << e << "\n";
+        for (const auto& e : config_errors)
+            err << e << "\n";
         return 1;
     }
     for (auto e = s.store.begin(); e != s.store.end(); ++e) {
-        if (e->is_number_integer()) rt->store().set_int(e.key(), e->get<int>());
-        else rt->store().set_float(e.key(), e->get<float>());
+        if (e->is_number_integer())
+            rt->store().set_int(e.key(), e->get<int>());
+        else
+            rt->store().set_float(e.key(), e->get<float>());
     }
     rt->set_load_frames(s.load_frames);
     std::vector<host::Problem> problems;
     if (!list.load(s.build_list, *rt, problems)) {
-        for (const auto& p : problems) err << p.text() << "\n";
+        for (const auto& p : problems)
+            err << p.text() << "\n";
         return 1;
     }
     rt->set_scene_source(&list);
     if (!rt->load_scene_now(s.scene)) {
-        for (const auto& l : rt->log().lines()) err << l.text << "\n";
+        for (const auto& l : rt->log().lines())
+            err << l.text << "\n";
         return 1;
     }
     std::size_t next = 0;
@@ -383,7 +450,8 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
                 ++next;
                 continue;
             }
-            markers.push_back({rt->log().lines().size(), rt->clock().real_time(), describe_step(st)});
+            markers.push_back(
+                {rt->log().lines().size(), rt->clock().real_time(), describe_step(st)});
             if (!apply(s, st, *rt, err)) return 1;
             ++next;
         }

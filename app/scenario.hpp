@@ -15,9 +15,9 @@ namespace app {
 
 /// One timed action of a scenario.
 struct Step {
-    double at = 0;           // real seconds since the start at which it applies
-    std::string where;       // "steps[3]" for messages
-    nlohmann::json action;   // the step object as written
+    double at = 0;          // real seconds since the start at which it applies
+    std::string where;      // "steps[3]" for messages
+    nlohmann::json action;  // the step object as written
 };
 
 struct Scenario {
@@ -25,7 +25,7 @@ struct Scenario {
     std::string build_list;  // path, resolved against the scenario's folder
     int scene = 0;
     double frame_time = 1.0 / 50.0;
-    double end = 0;          // run until this real time (at least past the last step)
+    double end = 0;  // run until this real time (at least past the last step)
     int load_frames = 6;
     nlohmann::json store = nlohmann::json::object();
     nlohmann::json settings = nlohmann::json::object();  // over config.json beside the build list

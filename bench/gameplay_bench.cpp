@@ -30,7 +30,8 @@ struct House {
         rt->set_scene_source(&list);
         // Day 1's second chore is timed: skip the first, close the story, let play settle.
         ok = rt->load_scene_now(1);
-        for (int i = 0; i < 5; ++i) rt->step(kFrame);
+        for (int i = 0; i < 5; ++i)
+            rt->step(kFrame);
         GameManager* gm = GameManager::Instance.get();
         if (!gm) {
             ok = false;
@@ -39,7 +40,8 @@ struct House {
         gm->Story_Ok();
         gm->NextTask();
         gm->Story_Ok();
-        for (int i = 0; i < 120; ++i) rt->step(kFrame);
+        for (int i = 0; i < 120; ++i)
+            rt->step(kFrame);
     }
 };
 
@@ -49,9 +51,11 @@ void BM_Gameplay_Frame(benchmark::State& state) {
         state.SkipWithError("the house did not load");
         return;
     }
-    for (auto _ : state) h.rt->step(kFrame);
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        h.rt->step(kFrame);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["ticking"] = static_cast<double>(h.rt->phase_size(0));
     state.counters["objects"] = static_cast<double>(h.rt->handles().live_count());
     if (GameManager* gm = GameManager::Instance.get()) {
@@ -83,11 +87,14 @@ void BM_Gameplay_Floor(benchmark::State& state) {
     House h;
     const std::size_t n = h.ok ? h.rt->phase_size(0) : 1;
     std::vector<std::unique_ptr<bench_floor::HouseBase>> objects;
-    for (std::size_t i = 0; i < n; ++i) objects.push_back(std::make_unique<bench_floor::HouseProbe>());
+    for (std::size_t i = 0; i < n; ++i)
+        objects.push_back(std::make_unique<bench_floor::HouseProbe>());
     for (auto _ : state)
-        for (auto& o : objects) o->tick();
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        for (auto& o : objects)
+            o->tick();
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["ticking"] = static_cast<double>(n);
 }
 BENCHMARK(BM_Gameplay_Floor)->MinTime(0.5);

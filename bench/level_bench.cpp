@@ -85,7 +85,8 @@ std::string make_scene_text() {
     for (int r = 0; r < kRoots; ++r) {
         nlohmann::json root = make_object(n++);
         nlohmann::json children = nlohmann::json::array();
-        for (int c = 0; c < kChildren; ++c) children.push_back(make_object(n++));
+        for (int c = 0; c < kChildren; ++c)
+            children.push_back(make_object(n++));
         root["children"] = std::move(children);
         objects.push_back(std::move(root));
     }
@@ -116,7 +117,9 @@ const Scene& scene() {
     return s;
 }
 
-void register_types(host::Runtime& rt) { rt.types().add<LevelProbe>("LevelProbe"); }
+void register_types(host::Runtime& rt) {
+    rt.types().add<LevelProbe>("LevelProbe");
+}
 
 host::LevelContext context_for(host::Runtime& rt) {
     host::LevelContext ctx;
@@ -124,7 +127,8 @@ host::LevelContext context_for(host::Runtime& rt) {
     return ctx;
 }
 
-std::optional<host::LevelFile> parse_scene(host::Runtime& rt, std::vector<host::Problem>& problems) {
+std::optional<host::LevelFile> parse_scene(host::Runtime& rt,
+                                           std::vector<host::Problem>& problems) {
     auto doc = host::read_json_file(scene().path, problems);
     if (!doc) return std::nullopt;
     return host::parse_level(std::make_shared<const nlohmann::json>(std::move(*doc)), scene().path,
@@ -133,7 +137,8 @@ std::optional<host::LevelFile> parse_scene(host::Runtime& rt, std::vector<host::
 
 std::size_t count_objects(const host::ObjectDef& d) {
     std::size_t n = 1;
-    for (const auto& c : d.children) n += count_objects(c);
+    for (const auto& c : d.children)
+        n += count_objects(c);
     return n;
 }
 
@@ -161,7 +166,8 @@ bool scene_is_good(benchmark::State& state) {
         return false;
     }
     std::size_t n = 0;
-    for (const auto& r : file->roots) n += count_objects(r);
+    for (const auto& r : file->roots)
+        n += count_objects(r);
     if (n != static_cast<std::size_t>(kObjects)) {
         state.SkipWithError("scene does not hold every object");
         return false;
@@ -228,12 +234,14 @@ void BM_Load_Build(benchmark::State& state) {
         std::vector<host::Problem> problems;
         std::optional<host::LevelFile> file = parse_scene(*rt, problems);
         std::vector<const host::ObjectDef*> roots;
-        for (const host::ObjectDef& d : file->roots) roots.push_back(&d);
+        for (const host::ObjectDef& d : file->roots)
+            roots.push_back(&d);
         const std::uint64_t before = bench::allocation_count();
         state.ResumeTiming();
 
         std::vector<host::Object*> made = host::build_objects(*rt, *file, roots, nullptr, {});
-        for (host::Object* o : made) rt->activate(*o);
+        for (host::Object* o : made)
+            rt->activate(*o);
 
         state.PauseTiming();
         allocs += bench::allocation_count() - before;
@@ -247,15 +255,35 @@ void BM_Load_Build(benchmark::State& state) {
     }
     state.counters["per_object"] = benchmark::Counter(
         kObjects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_object"] = benchmark::Counter(
-        static_cast<double>(allocs) / kObjects, benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_object"] = benchmark::Counter(static_cast<double>(allocs) / kObjects,
+                                                             benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kObjects);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Load_LibraryParse)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Load_Parse)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Load_ReadFile)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Load_CheckOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Load_Build)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_LibraryParse)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_Parse)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_ReadFile)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_CheckOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_Build)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);

@@ -72,8 +72,9 @@ void set_per_item(benchmark::State& state, const char* name, int items) {
 }
 
 void set_allocs_per_frame(benchmark::State& state, std::uint64_t before) {
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocation_count() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 void BM_Dispatch_BareVirtualLoop(benchmark::State& state) {
@@ -91,7 +92,8 @@ void BM_Dispatch_BareVirtualLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(items.data());
     const std::uint64_t allocs = bench::allocation_count();
     for (auto _ : state) {
-        for (BareBase* b : items) b->tick();
+        for (BareBase* b : items)
+            b->tick();
         benchmark::ClobberMemory();
     }
     set_allocs_per_frame(state, allocs);
@@ -112,7 +114,8 @@ void BM_Dispatch_RuntimeTick(benchmark::State& state) {
         return;
     }
     const std::uint64_t allocs = bench::allocation_count();
-    for (auto _ : state) rt.step(kFrame);
+    for (auto _ : state)
+        rt.step(kFrame);
     set_allocs_per_frame(state, allocs);
     set_per_item(state, "per_component", kCount);
     if (probes.front()->ticks != static_cast<std::uint64_t>(state.iterations()) + 1)
@@ -133,7 +136,8 @@ void BM_Dispatch_BareLoopOverRuntimeComponents(benchmark::State& state) {
     benchmark::DoNotOptimize(items.data());
     const std::uint64_t allocs = bench::allocation_count();
     for (auto _ : state) {
-        for (host::Component* c : items) c->on_tick();
+        for (host::Component* c : items)
+            c->on_tick();
         benchmark::ClobberMemory();
     }
     set_allocs_per_frame(state, allocs);
@@ -145,7 +149,8 @@ void BM_Frame_EmptyRuntime(benchmark::State& state) {
     host::Runtime rt;
     rt.step(kFrame);
     const std::uint64_t allocs = bench::allocation_count();
-    for (auto _ : state) rt.step(kFrame);
+    for (auto _ : state)
+        rt.step(kFrame);
     set_allocs_per_frame(state, allocs);
 }
 
@@ -187,9 +192,15 @@ struct RoutineWorld {
             host::Object& o = rt.create_object("sleeper" + std::to_string(i));
             Sleeper& s = o.add_component<Sleeper>();
             switch (wait) {
-                case Wait::long_wait: s.start_routine(s.wait_long()); break;
-                case Wait::next_frame: s.start_routine(s.each_frame()); break;
-                case Wait::zero_seconds: s.start_routine(s.zero_wait()); break;
+                case Wait::long_wait:
+                    s.start_routine(s.wait_long());
+                    break;
+                case Wait::next_frame:
+                    s.start_routine(s.each_frame());
+                    break;
+                case Wait::zero_seconds:
+                    s.start_routine(s.zero_wait());
+                    break;
             }
             sleepers.push_back(&s);
         }
@@ -199,7 +210,8 @@ struct RoutineWorld {
     }
     [[nodiscard]] std::uint64_t resumes() const {
         std::uint64_t n = 0;
-        for (const Sleeper* s : sleepers) n += s->resumes;
+        for (const Sleeper* s : sleepers)
+            n += s->resumes;
         return n;
     }
 };
@@ -211,7 +223,8 @@ void BM_Routines_Waiting(benchmark::State& state) {
         return;
     }
     const std::uint64_t allocs = bench::allocation_count();
-    for (auto _ : state) w.rt.step(kFrame);
+    for (auto _ : state)
+        w.rt.step(kFrame);
     set_allocs_per_frame(state, allocs);
     set_per_item(state, "per_routine", kCount);
     // The fixed iteration count keeps game time under the 1000 s wait: none may have resumed.
@@ -222,7 +235,8 @@ void resume_case(benchmark::State& state, Wait wait) {
     RoutineWorld w(wait);
     const std::uint64_t before = w.resumes();
     const std::uint64_t allocs = bench::allocation_count();
-    for (auto _ : state) w.rt.step(kFrame);
+    for (auto _ : state)
+        w.rt.step(kFrame);
     set_allocs_per_frame(state, allocs);
     set_per_item(state, "per_resume", kCount);
     const std::uint64_t made = w.resumes() - before;
@@ -230,8 +244,12 @@ void resume_case(benchmark::State& state, Wait wait) {
         state.SkipWithError("routines did not resume once per frame");
 }
 
-void BM_Routines_ResumeNextFrame(benchmark::State& state) { resume_case(state, Wait::next_frame); }
-void BM_Routines_ResumeZeroSeconds(benchmark::State& state) { resume_case(state, Wait::zero_seconds); }
+void BM_Routines_ResumeNextFrame(benchmark::State& state) {
+    resume_case(state, Wait::next_frame);
+}
+void BM_Routines_ResumeZeroSeconds(benchmark::State& state) {
+    resume_case(state, Wait::zero_seconds);
+}
 
 // The floor of one resume: a bare coroutine that suspends in a loop, resumed straight from a
 // vector of handles.
@@ -264,19 +282,24 @@ void BM_Routines_BareResumeLoop(benchmark::State& state) {
     }
     const std::uint64_t allocs = bench::allocation_count();
     for (auto _ : state) {
-        for (auto h : handles) h.resume();
+        for (auto h : handles)
+            h.resume();
         benchmark::ClobberMemory();
     }
     set_allocs_per_frame(state, allocs);
     set_per_item(state, "per_resume", kCount);
-    for (auto h : handles) h.destroy();
+    for (auto h : handles)
+        h.destroy();
 }
 
 }  // namespace
 
 BENCHMARK(BM_Dispatch_BareVirtualLoop)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Dispatch_RuntimeTick)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Dispatch_BareLoopOverRuntimeComponents)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Dispatch_BareLoopOverRuntimeComponents)
+    ->MinTime(0.2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame_EmptyRuntime)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
 // 50,000 frames of 1/60 s are 833 s of game time: the 1000 s waits never come due.
 BENCHMARK(BM_Routines_Waiting)->Iterations(50'000)->Repetitions(5)->ReportAggregatesOnly(true);

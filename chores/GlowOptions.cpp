@@ -12,7 +12,8 @@ void GlowOptions::on_create() {
     if (all_Renders_Only.empty())
         if (auto* r = object().get_component<host::Renderer>()) all_Renders_Only.emplace_back(r);
     if (all_SkinnedRenders.empty())
-        if (auto* r = object().get_component<host::SkinnedMeshRenderer>()) all_SkinnedRenders.emplace_back(r);
+        if (auto* r = object().get_component<host::SkinnedMeshRenderer>())
+            all_SkinnedRenders.emplace_back(r);
 }
 
 namespace {

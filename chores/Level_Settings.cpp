@@ -35,7 +35,9 @@ void Level_Settings::on_create() {
         t->set_active(runtime().store().get_int(Keys::curr_Day_No) <= 0);
 }
 
-void Level_Settings::on_disable() { RemoveGlow(); }
+void Level_Settings::on_disable() {
+    RemoveGlow();
+}
 
 void Level_Settings::AddGlow() {
     for (const auto& g : GlowTaskObjects)

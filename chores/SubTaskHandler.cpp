@@ -8,7 +8,9 @@ void SubTaskHandler::_SubTaskComplete() {
     runtime().destroy(object());
 }
 
-void SubTaskHandler::Success() { invoke_later(&SubTaskHandler::CheckProgress, 5); }
+void SubTaskHandler::Success() {
+    invoke_later(&SubTaskHandler::CheckProgress, 5);
+}
 
 void SubTaskHandler::CheckProgress() {
     if (GameManager* gm = GameManager::Instance.get()) gm->TaskCompleted();
@@ -20,7 +22,8 @@ void SubTaskHandler::on_destroy() {
 }
 
 void SubTaskHandler::describe(host::TypeBuilder<SubTaskHandler>& t) {
-    t.field("SubTaskText", &SubTaskHandler::SubTaskText).field("MiniMapItem", &SubTaskHandler::MiniMapItem);
+    t.field("SubTaskText", &SubTaskHandler::SubTaskText)
+        .field("MiniMapItem", &SubTaskHandler::MiniMapItem);
     t.op("_SubTaskComplete", &SubTaskHandler::_SubTaskComplete);
     t.op("Success", &SubTaskHandler::Success).op("CheckProgress", &SubTaskHandler::CheckProgress);
 }
@@ -62,7 +65,9 @@ void FadeControl::DisableMe() {
     if (GameManager* gm = GameManager::Instance.get()) gm->DisableObject(&object());
 }
 
-void FadeControl::FadeOutTasks() { DisableMe(); }
+void FadeControl::FadeOutTasks() {
+    DisableMe();
+}
 
 void FadeControl::describe(host::TypeBuilder<FadeControl>& t) {
     t.op("DisableMe", &FadeControl::DisableMe).op("FadeOutTasks", &FadeControl::FadeOutTasks);

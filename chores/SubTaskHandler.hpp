@@ -37,7 +37,8 @@ public:
     static void describe(host::TypeBuilder<Instruction_Script>& t);
 };
 
-/// A first-day tutorial volume: fires its events when the player's trigger collider walks in or out.
+/// A first-day tutorial volume: fires its events when the player's trigger collider walks in or
+/// out.
 class TutorialTriggerHandler : public host::Component {
 public:
     host::Event OnPlayerEnter;

@@ -13,7 +13,9 @@ void CheckPointTask::on_create() {
     if (GameManager* gm = GameManager::Instance.get()) gm->EnableObject(CheckPoints);
 }
 
-void Mother_Task_0::on_create() { invoke_later(&Mother_Task_0::Help, 1); }
+void Mother_Task_0::on_create() {
+    invoke_later(&Mother_Task_0::Help, 1);
+}
 
 void Mother_Task_0::Help() {
     for (const auto& g : GlowTaskObjects)
@@ -30,7 +32,8 @@ void Mother_Task_0::describe(host::TypeBuilder<Mother_Task_0>& t) {
 
 void Mother_Task_1::on_create() {
     if (CurItem_Index < static_cast<int>(levelMiniMapItems.size()))
-        if (host::MiniMapItem* m = levelMiniMapItems[static_cast<std::size_t>(CurItem_Index)].get()) m->Show();
+        if (host::MiniMapItem* m = levelMiniMapItems[static_cast<std::size_t>(CurItem_Index)].get())
+            m->Show();
 }
 
 void Mother_Task_1::describe(host::TypeBuilder<Mother_Task_1>& t) {

@@ -56,9 +56,9 @@ private:
 };
 
 // One class per slot, as level data names them.
-#define CHORE_TASK(Name, Base)                                                  \
-    class Name : public Base {                                                  \
-    public:                                                                     \
+#define CHORE_TASK(Name, Base)                                                   \
+    class Name : public Base {                                                   \
+    public:                                                                      \
         static void describe(host::TypeBuilder<Name>& t) { describe_fields(t); } \
     }
 

@@ -92,8 +92,10 @@ public:
 
     // ---- day plan: inputs (designer) ----
     ObjectList CatagoryList;  // 0 mother, 1 father, 2 sister, 3 brother; children are chore levels
-    ObjectList MotherRelatedTaskList, FatherRelatedTaskList, SisterRelatedTaskList, BrotherRelatedTaskList;
-    // ---- day plan: outputs (stored with the gameplay scene, or built once at the first chore) ----
+    ObjectList MotherRelatedTaskList, FatherRelatedTaskList, SisterRelatedTaskList,
+        BrotherRelatedTaskList;
+    // ---- day plan: outputs (stored with the gameplay scene, or built once at the first chore)
+    // ----
     std::vector<int> List_TaskToPerform_PerDay;
     ObjectList List_All_Payable_Tasks;
     ObjectList List_All_Payable_Tasks_catagory;
@@ -138,8 +140,8 @@ public:
     host::Ref<host::CollectControl> PlayerCollectControl;
 
     // ---- rewards and shop ----
-    host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay, MyBalanceDisplay_LevelComplete,
-        MyBalanceDisplay_LevelFailed, MyBalanceDisplay_LevelRevive;
+    host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay,
+        MyBalanceDisplay_LevelComplete, MyBalanceDisplay_LevelFailed, MyBalanceDisplay_LevelRevive;
     const host::Template* Gem = nullptr;
     host::Ref<host::Object> Gem_Start_Pos, Gem_End_Pos;
     float GemCount = 0;
@@ -303,7 +305,8 @@ private:
     void Lock(const ButtonList& list);
     void UnLock(const ButtonList& list);
     void UnLock(const ButtonList& list, int count);
-    void ApplyLockPolicy(const ButtonList& list, bool lock_all, bool unlock_all, bool limited, int count);
+    void ApplyLockPolicy(const ButtonList& list, bool lock_all, bool unlock_all, bool limited,
+                         int count);
     void UnlockStatus(const ButtonList& CheckList, int CheckId);
     void ShowTrayPage();
     void Purchase(int _Price);
@@ -326,7 +329,8 @@ private:
     int repeatCount = -1;
     int tasksToPerform = 2;
     int catagory_ID = 0;
-    int LevelToPlay_Mother = 0, LevelToPlay_Father = 0, LevelToPlay_Sister = 0, LevelToPlay_Brother = 0;
+    int LevelToPlay_Mother = 0, LevelToPlay_Father = 0, LevelToPlay_Sister = 0,
+        LevelToPlay_Brother = 0;
     bool plan_checked = false;
 
     // level run guards

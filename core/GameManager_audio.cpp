@@ -54,8 +54,10 @@ void GameManager::play_ClickSound() {
 }
 
 void GameManager::playBGMusic() {
-    if (runtime().store().get_int(Keys::Music) != 0) StopAllAudio();
-    else if (auto* m = BG_Music.get()) m->play();
+    if (runtime().store().get_int(Keys::Music) != 0)
+        StopAllAudio();
+    else if (auto* m = BG_Music.get())
+        m->play();
 }
 
 void GameManager::Play_Audio(host::AudioSource* Clip) {
@@ -74,6 +76,12 @@ void GameManager::StopAllAudio() {
         if (host::AudioSource* s = a.get()) s->stop();
 }
 
-void GameManager::play_Throw() { Play_Audio(Throw_Sfx.get()); }
-void GameManager::play_Pick() { Play_Audio(Pick_Sfx.get()); }
-void GameManager::play_Break() { Play_Audio(Break_Sfx.get()); }
+void GameManager::play_Throw() {
+    Play_Audio(Throw_Sfx.get());
+}
+void GameManager::play_Pick() {
+    Play_Audio(Pick_Sfx.get());
+}
+void GameManager::play_Break() {
+    Play_Audio(Break_Sfx.get());
+}

@@ -4,8 +4,8 @@
 
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
-#include "core/Game_Manager.hpp"
 #include "core/GameManager.hpp"
+#include "core/Game_Manager.hpp"
 #include "core/progress_keys.hpp"
 #include "core/time_text.hpp"
 #include "services/Ads_Mediator.hpp"
@@ -24,19 +24,22 @@ void GameManager::Set_Level() {
     EnableObject_Delay(JoyStick.get());
     auto take_settings = [&](host::Object* level) {
         if (!level) return;
-        if (auto* s = level->get_component<Level_Settings>()) LevelSettings = host::Ref<Level_Settings>(s);
+        if (auto* s = level->get_component<Level_Settings>())
+            LevelSettings = host::Ref<Level_Settings>(s);
     };
     if (IsPlaySimple) {
         DisableObject(AllGamePlay_Levels);
         if (!AllGamePlay_Levels.empty() && MySelected_Level >= 0 &&
             MySelected_Level < static_cast<int>(AllGamePlay_Levels.size())) {
-            host::Object* level = AllGamePlay_Levels[static_cast<std::size_t>(MySelected_Level)].get();
+            host::Object* level =
+                AllGamePlay_Levels[static_cast<std::size_t>(MySelected_Level)].get();
             EnableObject(level);
             take_settings(level);
             List_Today_Tasks.emplace_back(level);
         }
         curr_Day_No = MySelected_Level;
-        if (auto* t = DayCountDisplay_Gameplay.get()) t->text = "Day " + std::to_string(curr_Day_No + 1);
+        if (auto* t = DayCountDisplay_Gameplay.get())
+            t->text = "Day " + std::to_string(curr_Day_No + 1);
         if (auto* t = DayCountDisplay_DayComplete.get()) t->text = std::to_string(curr_Day_No + 1);
     } else {
         GetPerDaytaskCatagoriesData();
@@ -146,8 +149,9 @@ void GameManager::TimeDown_Calculation() {
         } else {
             seconds = 0;
             minutes = 0;
-            if (display) display->text = std::to_string(static_cast<int>(std::lround(minutes))) + ":0" +
-                                         std::to_string(static_cast<int>(std::lround(seconds)));
+            if (display)
+                display->text = std::to_string(static_cast<int>(std::lround(minutes))) + ":0" +
+                                std::to_string(static_cast<int>(std::lround(seconds)));
         }
     } else {
         seconds -= static_cast<float>(runtime().clock().delta_time());

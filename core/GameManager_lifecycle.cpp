@@ -1,6 +1,6 @@
 // The controller's creation, start step and per-frame tick, in their fixed order.
-#include "core/Game_Manager.hpp"
 #include "core/GameManager.hpp"
+#include "core/Game_Manager.hpp"
 #include "core/progress_keys.hpp"
 
 void GameManager::on_create() {
@@ -8,8 +8,10 @@ void GameManager::on_create() {
     host::SettingsStore& store = rt.store();
     rt.clock().set_time_scale(1);
     // A Ref to the previous scene's controller reads as absent once that one is destroyed.
-    if (!Instance) Instance = host::Ref<GameManager>(this);
-    else rt.destroy(object());
+    if (!Instance)
+        Instance = host::Ref<GameManager>(this);
+    else
+        rt.destroy(object());
     rt.app().set_keep_awake(true);
     Game_Manager::Instance().IsPopup = false;
     rt.input().set_multi_touch(true);

@@ -14,7 +14,8 @@ std::string store_host(host::Runtime& rt) {
 void GameManager::RateUs() {
     const std::string host = store_host(runtime());
     if (!host.empty())
-        start_routine(HitUrl(host + "/store/apps/details?id=" + runtime().app().package_identifier()));
+        start_routine(
+            HitUrl(host + "/store/apps/details?id=" + runtime().app().package_identifier()));
 }
 
 void GameManager::MoreGames() {

@@ -1,8 +1,9 @@
-// Scene loading behind the loading screen, and the pseudo load that only shows it for three seconds.
+// Scene loading behind the loading screen, and the pseudo load that only shows it for three
+// seconds.
 #include <cmath>
 
-#include "core/Game_Manager.hpp"
 #include "core/GameManager.hpp"
+#include "core/Game_Manager.hpp"
 
 namespace {
 // Nearest integer, halves to the even neighbour, as percentage text.
@@ -16,7 +17,8 @@ void GameManager::LoadScene(int x) {
     runtime().clock().set_time_scale(1);
     Show(Panel_Loading_Camera, true);
     Show(Panel_Loading_Overlay, true);
-    for (const auto& c : LevelCompleteCharacters) Show(c, false);
+    for (const auto& c : LevelCompleteCharacters)
+        Show(c, false);
     Game_Manager::Instance().IsPopup = true;
     start_routine(Load(x));
 }
@@ -43,7 +45,8 @@ void GameManager::LoadScene(const std::string& Name) {
     StopAllAudio();
     Show(Panel_Loading_Camera, true);
     Show(Panel_Loading_Overlay, true);
-    for (const auto& c : LevelCompleteCharacters) Show(c, false);
+    for (const auto& c : LevelCompleteCharacters)
+        Show(c, false);
     Game_Manager::Instance().IsPopup = true;
     SceneName = Name;
 }

@@ -16,9 +16,10 @@ void GameManager::SetPerDaytaskCatagoriesData() {
     List_All_Payable_Tasks.clear();
     List_All_Payable_Tasks_catagory.clear();
     // Each member's next chore, and how many chores the member's list cycles through.
-    int* pointers[] = {&LevelToPlay_Mother, &LevelToPlay_Father, &LevelToPlay_Sister, &LevelToPlay_Brother};
-    const ObjectList* lists[] = {&MotherRelatedTaskList, &FatherRelatedTaskList, &SisterRelatedTaskList,
-                                 &BrotherRelatedTaskList};
+    int* pointers[] = {&LevelToPlay_Mother, &LevelToPlay_Father, &LevelToPlay_Sister,
+                       &LevelToPlay_Brother};
+    const ObjectList* lists[] = {&MotherRelatedTaskList, &FatherRelatedTaskList,
+                                 &SisterRelatedTaskList, &BrotherRelatedTaskList};
     for (int day = 0; day < MaxDays; ++day) {
         repeatCount += 1;
         if (repeatCount >= CategoryRepeatationFrequency) {
@@ -38,7 +39,8 @@ void GameManager::SetPerDaytaskCatagoriesData() {
                 int& p = *pointers[c];
                 const int length = static_cast<int>(lists[c]->size());
                 if (p >= length) p = 0;
-                host::Object* level = category ? category->child(static_cast<std::size_t>(p)) : nullptr;
+                host::Object* level =
+                    category ? category->child(static_cast<std::size_t>(p)) : nullptr;
                 List_All_Payable_Tasks.emplace_back(level);
                 p = p < length ? p + 1 : 0;
             }
@@ -53,10 +55,12 @@ void GameManager::GetPerDaytaskCatagoriesData() {
     // A scene without a prepared plan gets the builder's plan, once, before its first chore.
     if (!plan_checked) {
         plan_checked = true;
-        if (List_TaskToPerform_PerDay.empty() && List_All_Payable_Tasks.empty()) SetPerDaytaskCatagoriesData();
+        if (List_TaskToPerform_PerDay.empty() && List_All_Payable_Tasks.empty())
+            SetPerDaytaskCatagoriesData();
     }
     curr_Day_No = store.get_int(Keys::curr_Day_No);
-    Start_Index_of_All_Payable_Tasks_List = store.get_int(Keys::Start_Index_of_All_Payable_Tasks_List);
+    Start_Index_of_All_Payable_Tasks_List =
+        store.get_int(Keys::Start_Index_of_All_Payable_Tasks_List);
     // Stored progress from an edited or older store, or from a plan that has changed since, may lie
     // outside this plan: start again at day 1 rather than read past its end.
     const int days = static_cast<int>(List_TaskToPerform_PerDay.size());
@@ -75,19 +79,25 @@ void GameManager::GetPerDaytaskCatagoriesData() {
         store.set_int(Keys::curr_Day_No, 0);
         store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
     }
-    curr_Day_Total_Tasks = days > 0 ? List_TaskToPerform_PerDay[static_cast<std::size_t>(curr_Day_No)] : 0;
-    if (Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks > entries) curr_Day_Total_Tasks = 0;
-    if (auto* t = DayCountDisplay_Gameplay.get()) t->text = "Day " + std::to_string(curr_Day_No + 1);
+    curr_Day_Total_Tasks =
+        days > 0 ? List_TaskToPerform_PerDay[static_cast<std::size_t>(curr_Day_No)] : 0;
+    if (Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks > entries)
+        curr_Day_Total_Tasks = 0;
+    if (auto* t = DayCountDisplay_Gameplay.get())
+        t->text = "Day " + std::to_string(curr_Day_No + 1);
     if (auto* t = DayCountDisplay_DayComplete.get()) t->text = std::to_string(curr_Day_No + 1);
-    End_Index_of_All_Payable_Tasks_List = Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks;
+    End_Index_of_All_Payable_Tasks_List =
+        Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks;
     List_Today_Tasks.clear();
-    for (int i = Start_Index_of_All_Payable_Tasks_List; i < End_Index_of_All_Payable_Tasks_List; ++i)
+    for (int i = Start_Index_of_All_Payable_Tasks_List; i < End_Index_of_All_Payable_Tasks_List;
+         ++i)
         List_Today_Tasks.push_back(List_All_Payable_Tasks[static_cast<std::size_t>(i)]);
 }
 
 void GameManager::SubTaskComplete(int _SubTask_ID) {
     if (_SubTask_ID >= 0 && _SubTask_ID < static_cast<int>(SubTaskList.size()))
-        if (Instruction_Script* row = SubTaskList[static_cast<std::size_t>(_SubTask_ID)].get()) row->SubTaskDone();
+        if (Instruction_Script* row = SubTaskList[static_cast<std::size_t>(_SubTask_ID)].get())
+            row->SubTaskDone();
     SubTasks_To_Perform -= 1;
     CheckProgress();
 }
@@ -114,10 +124,14 @@ void GameManager::TaskCompleted() {
     const host::Object* category = level ? level->object().parent() : nullptr;
     if (category) {
         const std::string& member = category->name();
-        if (member == "Father") EnableObject(character(1));
-        else if (member == "Mother") EnableObject(character(2));
-        else if (member == "Sister") EnableObject(character(3));
-        else if (member == "Brother") EnableObject(character(4));
+        if (member == "Father")
+            EnableObject(character(1));
+        else if (member == "Mother")
+            EnableObject(character(2));
+        else if (member == "Sister")
+            EnableObject(character(3));
+        else if (member == "Brother")
+            EnableObject(character(4));
     }
     EnableObject_Delay(UI_Camera.get());
     DisableObject(JoyStick.get());
@@ -133,11 +147,12 @@ void GameManager::NextTask() {
         DayCompleted();
         log.info("NextDay");
     } else {
-        if (!List_Today_Tasks.empty() && curr_Task_No >= 0 && curr_Task_No < static_cast<int>(List_Today_Tasks.size()))
+        if (!List_Today_Tasks.empty() && curr_Task_No >= 0 &&
+            curr_Task_No < static_cast<int>(List_Today_Tasks.size()))
             DisableObject(List_Today_Tasks[static_cast<std::size_t>(curr_Task_No)].get());
         curr_Task_No += 1;
-        log.info("curr_Task_No : " + std::to_string(curr_Task_No) + " / List_Today_Tasks : " +
-                 std::to_string(List_Today_Tasks.size()));
+        log.info("curr_Task_No : " + std::to_string(curr_Task_No) +
+                 " / List_Today_Tasks : " + std::to_string(List_Today_Tasks.size()));
         if (curr_Task_No < static_cast<int>(List_Today_Tasks.size())) {
             Set_GamePlay();
             log.info("NextTask");
@@ -156,7 +171,8 @@ void GameManager::DayCompleted() {
         LoadScene(1);
     } else {
         Start_Index_of_All_Payable_Tasks_List = End_Index_of_All_Payable_Tasks_List;
-        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, Start_Index_of_All_Payable_Tasks_List);
+        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List,
+                      Start_Index_of_All_Payable_Tasks_List);
         curr_Task_No = 0;
         curr_Day_No += 1;
         if (curr_Day_No < static_cast<int>(List_TaskToPerform_PerDay.size())) {
@@ -176,7 +192,7 @@ void GameManager::DayCompleted() {
 
 void GameManager::RsetLevels() {
     host::SettingsStore& store = runtime().store();
-    for (auto key : {Keys::MySelected_Level, Keys::MyBalance, Keys::Start_Index_of_All_Payable_Tasks_List,
-                     Keys::curr_Day_No})
+    for (auto key : {Keys::MySelected_Level, Keys::MyBalance,
+                     Keys::Start_Index_of_All_Payable_Tasks_List, Keys::curr_Day_No})
         store.set_int(key, 0);
 }

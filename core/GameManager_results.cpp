@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "chores/Level_Settings.hpp"
-#include "core/Game_Manager.hpp"
 #include "core/GameManager.hpp"
+#include "core/Game_Manager.hpp"
 #include "core/progress_keys.hpp"
 #include "core/time_text.hpp"
 #include "services/Ads_Mediator.hpp"
@@ -14,9 +14,15 @@ host::Routine GameManager::DelayThen(float Delay, void (GameManager::*what)()) {
     (this->*what)();
 }
 
-void GameManager::GameOver(float Delay) { start_routine(DelayThen(Delay, &GameManager::GameOver)); }
-void GameManager::LevelComplete(float Delay) { start_routine(DelayThen(Delay, &GameManager::LevelComplete)); }
-void GameManager::LevelDraw(float Delay) { start_routine(DelayThen(Delay, &GameManager::LevelDraw)); }
+void GameManager::GameOver(float Delay) {
+    start_routine(DelayThen(Delay, &GameManager::GameOver));
+}
+void GameManager::LevelComplete(float Delay) {
+    start_routine(DelayThen(Delay, &GameManager::LevelComplete));
+}
+void GameManager::LevelDraw(float Delay) {
+    start_routine(DelayThen(Delay, &GameManager::LevelDraw));
+}
 
 void GameManager::GameOver() {
     StopAllAudio();
@@ -96,8 +102,10 @@ void GameManager::SetNextlevel() {
     }
     if (Endless) store.set_int(Keys::LevelDisplayNo, LevelDisplayNo + 1);
     const int levels = static_cast<int>(AllGamePlay_Levels.size());
-    if (MySelected_Level < levels - 1) store.set_int(Keys::MySelected_Level, Upcominglevel);
-    else if (Endless) store.set_int(Keys::MySelected_Level, runtime().random().range(0, levels));
+    if (MySelected_Level < levels - 1)
+        store.set_int(Keys::MySelected_Level, Upcominglevel);
+    else if (Endless)
+        store.set_int(Keys::MySelected_Level, runtime().random().range(0, levels));
 }
 
 void GameManager::GetSetLevelCompleteionTime() {
@@ -126,7 +134,8 @@ std::string GameManager::ReadBestTime() const {
 
 std::string GameManager::ReadCurrentTIme() const {
     const float s = std::floor(seconds);
-    return two_digits(minutes, float_text(minutes)) + ":" + two_digits(s, std::to_string(static_cast<int>(s)));
+    return two_digits(minutes, float_text(minutes)) + ":" +
+           two_digits(s, std::to_string(static_cast<int>(s)));
 }
 
 std::string GameManager::ReadTotalTime() const {
@@ -139,7 +148,9 @@ std::string GameManager::ReadTotalTime() const {
 
 void GameManager::StarStatus() {
     host::SettingsStore& store = runtime().store();
-    auto at = [](const ObjectArray& a, std::size_t i) { return i < a.size() ? a[i] : host::Ref<host::Object>(); };
+    auto at = [](const ObjectArray& a, std::size_t i) {
+        return i < a.size() ? a[i] : host::Ref<host::Object>();
+    };
     for (std::size_t i = 0; i < bestTime.size(); ++i) {
         if (host::Text* t = bestTime[i].get()) t->text = ReadBestTime(static_cast<int>(i));
         const int stars = store.get_int(Keys::Star(static_cast<int>(i)));
@@ -163,14 +174,20 @@ void GameManager::Continue() {
     Ad_Handler("HideBanner");
 }
 
-void GameManager::RewardSuccess() { Continue(); }
+void GameManager::RewardSuccess() {
+    Continue();
+}
 void GameManager::RewardFail() {}
 
 void GameManager::Ad_Handler(const std::string& Call) {
-    if (Call == "initialize") runtime().store().set_int(Keys::ConsentSet, 1);
-    else if (Call == "ShowBanner") invoke_later(&GameManager::Banner_Ad, 0.5);
-    else if (Call == "EnterGamePlay" || Call == "EnterMenu") invoke_later(&GameManager::Interstitial_Ad, 2);
-    // "HideBanner", "Success", "Failure", "Draw", "AdPopup" and "ShowRewardedAd" have no effect here.
+    if (Call == "initialize")
+        runtime().store().set_int(Keys::ConsentSet, 1);
+    else if (Call == "ShowBanner")
+        invoke_later(&GameManager::Banner_Ad, 0.5);
+    else if (Call == "EnterGamePlay" || Call == "EnterMenu")
+        invoke_later(&GameManager::Interstitial_Ad, 2);
+    // "HideBanner", "Success", "Failure", "Draw", "AdPopup" and "ShowRewardedAd" have no effect
+    // here.
 }
 
 void GameManager::Banner_Ad() {}

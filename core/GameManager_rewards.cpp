@@ -19,8 +19,9 @@ void GameManager::UpdateAllCashText() {
     MyBalance = runtime().store().get_int(Keys::MyBalance);
     runtime().log().info("MyBalance" + std::to_string(MyBalance));
     const std::string text = std::to_string(MyBalance);
-    for (auto* widget : {&MyBalanceDisplay_DayComplete, &MyBalanceDisplay_Gameplay, &MyBalanceDisplay_LevelComplete,
-                         &MyBalanceDisplay_LevelFailed, &MyBalanceDisplay_LevelRevive})
+    for (auto* widget : {&MyBalanceDisplay_DayComplete, &MyBalanceDisplay_Gameplay,
+                         &MyBalanceDisplay_LevelComplete, &MyBalanceDisplay_LevelFailed,
+                         &MyBalanceDisplay_LevelRevive})
         if (host::Text* t = widget->get()) t->text = text;
 }
 

@@ -1,6 +1,6 @@
 // Screen transitions, menu controls and the overlays on top of them.
-#include "core/Game_Manager.hpp"
 #include "core/GameManager.hpp"
+#include "core/Game_Manager.hpp"
 
 void GameManager::Show(const host::Ref<host::Object>& obj, bool on) {
     if (host::Object* o = obj.get()) o->set_active(on);
@@ -123,7 +123,8 @@ void GameManager::Pause_Resume() {
 }
 
 void GameManager::EscapeHandler() {
-    if (!runtime().input().key_held(host::Input::back_key) || !Panel_Exit || isEscapeDisabled) return;
+    if (!runtime().input().key_held(host::Input::back_key) || !Panel_Exit || isEscapeDisabled)
+        return;
     isEscapeDisabled = true;
     Ad_Handler("HideBanner");
     Show(Panel_Exit, true);

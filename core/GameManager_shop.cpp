@@ -8,26 +8,32 @@ namespace {
 void show_child(host::Button& b, std::size_t i, bool on) {
     if (host::Object* c = b.object().child(i)) c->set_active(on);
 }
-std::string unlock_key(const host::Button& b, int i) { return Keys::Unlocked(b.object().name(), i); }
+std::string unlock_key(const host::Button& b, int i) {
+    return Keys::Unlocked(b.object().name(), i);
+}
 }  // namespace
 
 void GameManager::Lock(const ButtonList& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (host::Button* b = list[i].get()) runtime().store().set_int(unlock_key(*b, static_cast<int>(i)), 0);
+        if (host::Button* b = list[i].get())
+            runtime().store().set_int(unlock_key(*b, static_cast<int>(i)), 0);
 }
 
 void GameManager::UnLock(const ButtonList& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (host::Button* b = list[i].get()) runtime().store().set_int(unlock_key(*b, static_cast<int>(i)), 1);
+        if (host::Button* b = list[i].get())
+            runtime().store().set_int(unlock_key(*b, static_cast<int>(i)), 1);
 }
 
 void GameManager::UnLock(const ButtonList& list, int count) {
     if (count < 1 || count > static_cast<int>(list.size())) return;
     for (int i = 0; i < count; ++i)
-        if (host::Button* b = list[static_cast<std::size_t>(i)].get()) runtime().store().set_int(unlock_key(*b, i), 1);
+        if (host::Button* b = list[static_cast<std::size_t>(i)].get())
+            runtime().store().set_int(unlock_key(*b, i), 1);
 }
 
-void GameManager::ApplyLockPolicy(const ButtonList& list, bool lock_all, bool unlock_all, bool limited, int count) {
+void GameManager::ApplyLockPolicy(const ButtonList& list, bool lock_all, bool unlock_all,
+                                  bool limited, int count) {
     // Every switch that is set acts, in this order: unlocking wins over locking.
     if (lock_all) Lock(list);
     if (unlock_all) UnLock(list);
@@ -55,7 +61,8 @@ void GameManager::ShowTrayPage() {
 }
 
 void GameManager::LevelSelectionRefresh() {
-    ApplyLockPolicy(LevelButton, LockAll_Levels, UnlockAll_Levels, Unlock_LimitedLevels, LevelsToUnlock);
+    ApplyLockPolicy(LevelButton, LockAll_Levels, UnlockAll_Levels, Unlock_LimitedLevels,
+                    LevelsToUnlock);
     runtime().store().set_int(Keys::Unlocked_Level(0), 1);
     UnlockStatus(LevelButton, MySelected_Level);
     LevelTray_index = runtime().store().get_int(Keys::LevelTray_index);
@@ -135,9 +142,11 @@ void GameManager::UnlockRandom() {
     // Draw until a locked item comes up, as long as there is one: each draw hits one of the j
     // locked items among n with chance j / n, as drawing again from the start would.
     bool any_locked = false;
-    for (int i = 0; i < items && !any_locked; ++i) any_locked = store.get_int(Keys::Unlocked_Item(i)) == 0;
+    for (int i = 0; i < items && !any_locked; ++i)
+        any_locked = store.get_int(Keys::Unlocked_Item(i)) == 0;
     int r = runtime().random().range(0, items);
-    while (any_locked && store.get_int(Keys::Unlocked_Item(r)) != 0) r = runtime().random().range(0, items);
+    while (any_locked && store.get_int(Keys::Unlocked_Item(r)) != 0)
+        r = runtime().random().range(0, items);
     RandomNumer = r;
     if (items > 0 && store.get_int(Keys::Unlocked_Item(r)) == 0) {
         store.set_int(Keys::Unlocked_Item(r), 1);
@@ -145,7 +154,8 @@ void GameManager::UnlockRandom() {
         Total_UnlockedItems = k + 1;
         store.set_int(Keys::Total_UnlockedItems, Total_UnlockedItems);
         // A price table too short for this unlock charges nothing; the unlock stands.
-        if (k >= 0 && k < static_cast<int>(PriceList.size())) Purchase(PriceList[static_cast<std::size_t>(k)]);
+        if (k >= 0 && k < static_cast<int>(PriceList.size()))
+            Purchase(PriceList[static_cast<std::size_t>(k)]);
         UnlockedPopup(r);
         ClickResponce_Item(r);
         UpdatePriceList();
@@ -169,7 +179,8 @@ void GameManager::UnlockedPopup(int Item) {
 
 void GameManager::UpdatePriceList() {
     if (PriceList.empty()) return;
-    if (Total_UnlockedItems < 0 || Total_UnlockedItems >= static_cast<int>(PriceList.size())) return;
+    if (Total_UnlockedItems < 0 || Total_UnlockedItems >= static_cast<int>(PriceList.size()))
+        return;
     ItemPrice = PriceList[static_cast<std::size_t>(Total_UnlockedItems)];
     if (host::Text* t = ItemPrice_Text.get()) t->text = std::to_string(ItemPrice);
 }

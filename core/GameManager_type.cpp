@@ -4,8 +4,12 @@
 void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     using G = GameManager;
     // mode switches and screen flags
-    t.field("TestMode", &G::TestMode).field("Endless", &G::Endless).field("IsOneScene", &G::IsOneScene);
-    t.field("Debug", &G::Debug).field("IsPlaySimple", &G::IsPlaySimple).field("ReSet_Prefs", &G::ReSet_Prefs);
+    t.field("TestMode", &G::TestMode)
+        .field("Endless", &G::Endless)
+        .field("IsOneScene", &G::IsOneScene);
+    t.field("Debug", &G::Debug)
+        .field("IsPlaySimple", &G::IsPlaySimple)
+        .field("ReSet_Prefs", &G::ReSet_Prefs);
     t.field("IsMenu", &G::IsMenu).field("IsLevelSelection", &G::IsLevelSelection);
     t.field("IsGamePlay", &G::IsGamePlay).field("IsShop", &G::IsShop);
     t.field("MySelected_Level", &G::MySelected_Level).field("MyBalance", &G::MyBalance);
@@ -39,28 +43,42 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("_ProgressBar", &G::_ProgressBar).field("ThrowManager", &G::ThrowManager);
     // day plan
     t.field("CatagoryList", &G::CatagoryList);
-    t.field("MotherRelatedTaskList", &G::MotherRelatedTaskList).field("FatherRelatedTaskList", &G::FatherRelatedTaskList);
-    t.field("SisterRelatedTaskList", &G::SisterRelatedTaskList).field("BrotherRelatedTaskList", &G::BrotherRelatedTaskList);
+    t.field("MotherRelatedTaskList", &G::MotherRelatedTaskList)
+        .field("FatherRelatedTaskList", &G::FatherRelatedTaskList);
+    t.field("SisterRelatedTaskList", &G::SisterRelatedTaskList)
+        .field("BrotherRelatedTaskList", &G::BrotherRelatedTaskList);
     t.field("List_TaskToPerform_PerDay", &G::List_TaskToPerform_PerDay);
     t.field("List_All_Payable_Tasks", &G::List_All_Payable_Tasks);
     t.field("List_All_Payable_Tasks_catagory", &G::List_All_Payable_Tasks_catagory);
     t.field("DayCountDisplay_Gameplay", &G::DayCountDisplay_Gameplay);
     t.field("DayCountDisplay_DayComplete", &G::DayCountDisplay_DayComplete);
-    t.field("Panel_LevelComplete", &G::Panel_LevelComplete).field("Panel_DayComplete", &G::Panel_DayComplete);
-    t.field("UI_Camera", &G::UI_Camera).field("JoyStick", &G::JoyStick).field("TouchPad", &G::TouchPad);
+    t.field("Panel_LevelComplete", &G::Panel_LevelComplete)
+        .field("Panel_DayComplete", &G::Panel_DayComplete);
+    t.field("UI_Camera", &G::UI_Camera)
+        .field("JoyStick", &G::JoyStick)
+        .field("TouchPad", &G::TouchPad);
     t.field("Play_Environment", &G::Play_Environment);
     // level run
     t.field("AllGamePlay_Levels", &G::AllGamePlay_Levels);
-    t.field("MyPlayer", &G::MyPlayer).field("taskList_Obj", &G::taskList_Obj).field("Instruction_Obj", &G::Instruction_Obj);
-    t.field("StartGame", &G::StartGame).field("Panel_Story", &G::Panel_Story).field("StoryText", &G::StoryText);
+    t.field("MyPlayer", &G::MyPlayer)
+        .field("taskList_Obj", &G::taskList_Obj)
+        .field("Instruction_Obj", &G::Instruction_Obj);
+    t.field("StartGame", &G::StartGame)
+        .field("Panel_Story", &G::Panel_Story)
+        .field("StoryText", &G::StoryText);
     t.field("Panel_Controls", &G::Panel_Controls).field("Panel_Tutorial", &G::Panel_Tutorial);
-    t.field("Panel_LevelFailed", &G::Panel_LevelFailed).field("Panel_LevelDraw", &G::Panel_LevelDraw);
-    t.field("TimeDown", &G::TimeDown).field("TimeDown_Display", &G::TimeDown_Display).field("TaskDown", &G::TaskDown);
+    t.field("Panel_LevelFailed", &G::Panel_LevelFailed)
+        .field("Panel_LevelDraw", &G::Panel_LevelDraw);
+    t.field("TimeDown", &G::TimeDown)
+        .field("TimeDown_Display", &G::TimeDown_Display)
+        .field("TaskDown", &G::TaskDown);
     t.field("Msgs", &G::Msgs).field("seconds", &G::seconds).field("minutes", &G::minutes);
     t.field("Counter_Image", &G::Counter_Image).field("Counter_Texture", &G::Counter_Texture);
     t.field("CalculateStars", &G::CalculateStars).field("CollisionCount", &G::CollisionCount);
     t.field("star1", &G::star1).field("star2", &G::star2).field("star3", &G::star3);
-    t.field("PreviousTime", &G::PreviousTime).field("CurrentTime", &G::CurrentTime).field("TotalTime", &G::TotalTime);
+    t.field("PreviousTime", &G::PreviousTime)
+        .field("CurrentTime", &G::CurrentTime)
+        .field("TotalTime", &G::TotalTime);
     t.field("bestTime", &G::bestTime).field("star1Level", &G::star1Level);
     t.field("star2Level", &G::star2Level).field("star3Level", &G::star3Level);
     t.field("PlayerCollectControl", &G::PlayerCollectControl);
@@ -70,48 +88,89 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("MyBalanceDisplay_LevelComplete", &G::MyBalanceDisplay_LevelComplete);
     t.field("MyBalanceDisplay_LevelFailed", &G::MyBalanceDisplay_LevelFailed);
     t.field("MyBalanceDisplay_LevelRevive", &G::MyBalanceDisplay_LevelRevive);
-    t.field("Gem", &G::Gem).field("Gem_Start_Pos", &G::Gem_Start_Pos).field("Gem_End_Pos", &G::Gem_End_Pos);
+    t.field("Gem", &G::Gem)
+        .field("Gem_Start_Pos", &G::Gem_Start_Pos)
+        .field("Gem_End_Pos", &G::Gem_End_Pos);
     t.field("MaxGems", &G::MaxGems);
-    t.field("LevelButton", &G::LevelButton).field("Level_Tray", &G::Level_Tray).field("IsOneSided", &G::IsOneSided);
+    t.field("LevelButton", &G::LevelButton)
+        .field("Level_Tray", &G::Level_Tray)
+        .field("IsOneSided", &G::IsOneSided);
     t.field("LockAll_Levels", &G::LockAll_Levels).field("UnlockAll_Levels", &G::UnlockAll_Levels);
-    t.field("Unlock_LimitedLevels", &G::Unlock_LimitedLevels).field("LevelsToUnlock", &G::LevelsToUnlock);
+    t.field("Unlock_LimitedLevels", &G::Unlock_LimitedLevels)
+        .field("LevelsToUnlock", &G::LevelsToUnlock);
     t.field("ItemButton", &G::ItemButton).field("Item_Tray", &G::Item_Tray);
     t.field("LockAll_Items", &G::LockAll_Items).field("UnlockAll_Items", &G::UnlockAll_Items);
-    t.field("Unlock_LimitedItems", &G::Unlock_LimitedItems).field("ItemsToUnlock", &G::ItemsToUnlock);
+    t.field("Unlock_LimitedItems", &G::Unlock_LimitedItems)
+        .field("ItemsToUnlock", &G::ItemsToUnlock);
     t.field("PriceList", &G::PriceList).field("ItemPrice_Text", &G::ItemPrice_Text);
-    t.field("ItemUnlocked_Popup", &G::ItemUnlocked_Popup).field("UnlockedItem_Image", &G::UnlockedItem_Image);
+    t.field("ItemUnlocked_Popup", &G::ItemUnlocked_Popup)
+        .field("UnlockedItem_Image", &G::UnlockedItem_Image);
     t.field("ItemUnlocked_Texture", &G::ItemUnlocked_Texture);
 
     // screens, menus, overlays, settings
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (G::*)()>>{
-             {"EnableMainMenu", &G::EnableMainMenu}, {"EnableLevelSelection", &G::EnableLevelSelection},
-             {"EnableGamePlay", &G::EnableGamePlay}, {"EnableShop", &G::EnableShop},
-             {"DisableShop", &G::DisableShop}, {"Play", &G::Play},
-             {"Play_LevelSelection", &G::Play_LevelSelection}, {"Shop", &G::Shop},
-             {"LevelSelectionClose", &G::LevelSelectionClose}, {"InventoryClose", &G::InventoryClose},
-             {"PlayNext", &G::PlayNext}, {"Setting", &G::Setting}, {"SettingClose", &G::SettingClose},
-             {"Pause", &G::Pause}, {"Pause_Resume", &G::Pause_Resume},
-             {"EscapeHandler", &G::EscapeHandler}, {"ExitYes", &G::ExitYes}, {"ExitNo", &G::ExitNo},
-             {"MusicHandler", &G::MusicHandler}, {"SoundHandler", &G::SoundHandler},
-             {"VibrationHandler", &G::VibrationHandler}, {"SettingsStatus", &G::SettingsStatus},
-             {"play_ClickSound", &G::play_ClickSound}, {"StopAllAudio", &G::StopAllAudio},
-             {"play_Throw", &G::play_Throw}, {"play_Pick", &G::play_Pick}, {"play_Break", &G::play_Break},
-             {"SetFadeIn", &G::SetFadeIn}, {"SetFadeOut", &G::SetFadeOut}, {"RateUs", &G::RateUs},
-             {"MoreGames", &G::MoreGames}, {"Set_GamePlay", &G::Set_GamePlay},
+             {"EnableMainMenu", &G::EnableMainMenu},
+             {"EnableLevelSelection", &G::EnableLevelSelection},
+             {"EnableGamePlay", &G::EnableGamePlay},
+             {"EnableShop", &G::EnableShop},
+             {"DisableShop", &G::DisableShop},
+             {"Play", &G::Play},
+             {"Play_LevelSelection", &G::Play_LevelSelection},
+             {"Shop", &G::Shop},
+             {"LevelSelectionClose", &G::LevelSelectionClose},
+             {"InventoryClose", &G::InventoryClose},
+             {"PlayNext", &G::PlayNext},
+             {"Setting", &G::Setting},
+             {"SettingClose", &G::SettingClose},
+             {"Pause", &G::Pause},
+             {"Pause_Resume", &G::Pause_Resume},
+             {"EscapeHandler", &G::EscapeHandler},
+             {"ExitYes", &G::ExitYes},
+             {"ExitNo", &G::ExitNo},
+             {"MusicHandler", &G::MusicHandler},
+             {"SoundHandler", &G::SoundHandler},
+             {"VibrationHandler", &G::VibrationHandler},
+             {"SettingsStatus", &G::SettingsStatus},
+             {"play_ClickSound", &G::play_ClickSound},
+             {"StopAllAudio", &G::StopAllAudio},
+             {"play_Throw", &G::play_Throw},
+             {"play_Pick", &G::play_Pick},
+             {"play_Break", &G::play_Break},
+             {"SetFadeIn", &G::SetFadeIn},
+             {"SetFadeOut", &G::SetFadeOut},
+             {"RateUs", &G::RateUs},
+             {"MoreGames", &G::MoreGames},
+             {"Set_GamePlay", &G::Set_GamePlay},
              {"TimeDown_Calculation", &G::TimeDown_Calculation},
-             {"Task_Calculation", &G::Task_Calculation}, {"UpdateAllCashText", &G::UpdateAllCashText},
-             {"CheckProgress", &G::CheckProgress}, {"TaskCompleted", &G::TaskCompleted},
-             {"NextTask", &G::NextTask}, {"DayCompleted", &G::DayCompleted}, {"RsetLevels", &G::RsetLevels},
-             {"Start_Game", &G::Start_Game}, {"Show_Story", &G::Show_Story}, {"Story_Ok", &G::Story_Ok},
-             {"SetObjectToGlow", &G::SetObjectToGlow}, {"TimeMode", &G::TimeMode}, {"TaskMode", &G::TaskMode},
-             {"GameOver", &G::GameOver}, {"LevelComplete", &G::LevelComplete}, {"LevelDraw", &G::LevelDraw},
-             {"SetNextlevel", &G::SetNextlevel}, {"StarStatus", &G::StarStatus}, {"Continue", &G::Continue},
-             {"RewardSuccess", &G::RewardSuccess}, {"RewardFail", &G::RewardFail},
-             {"AnimateGems", &G::AnimateGems}, {"IncreaseLevel", &G::IncreaseLevel},
-             {"DecreaseLevel", &G::DecreaseLevel}, {"UnlockRandom", &G::UnlockRandom}})
+             {"Task_Calculation", &G::Task_Calculation},
+             {"UpdateAllCashText", &G::UpdateAllCashText},
+             {"CheckProgress", &G::CheckProgress},
+             {"TaskCompleted", &G::TaskCompleted},
+             {"NextTask", &G::NextTask},
+             {"DayCompleted", &G::DayCompleted},
+             {"RsetLevels", &G::RsetLevels},
+             {"Start_Game", &G::Start_Game},
+             {"Show_Story", &G::Show_Story},
+             {"Story_Ok", &G::Story_Ok},
+             {"SetObjectToGlow", &G::SetObjectToGlow},
+             {"TimeMode", &G::TimeMode},
+             {"TaskMode", &G::TaskMode},
+             {"GameOver", &G::GameOver},
+             {"LevelComplete", &G::LevelComplete},
+             {"LevelDraw", &G::LevelDraw},
+             {"SetNextlevel", &G::SetNextlevel},
+             {"StarStatus", &G::StarStatus},
+             {"Continue", &G::Continue},
+             {"RewardSuccess", &G::RewardSuccess},
+             {"RewardFail", &G::RewardFail},
+             {"AnimateGems", &G::AnimateGems},
+             {"IncreaseLevel", &G::IncreaseLevel},
+             {"DecreaseLevel", &G::DecreaseLevel},
+             {"UnlockRandom", &G::UnlockRandom}})
         t.op(name, fn);
     t.op("Play_Audio", &G::Play_Audio).op("Stop_Audio", &G::Stop_Audio);
-    t.op("TurnOn_MainCamera", &G::TurnOn_MainCamera).op("TurnOff_MainCamera", &G::TurnOff_MainCamera);
+    t.op("TurnOn_MainCamera", &G::TurnOn_MainCamera)
+        .op("TurnOff_MainCamera", &G::TurnOff_MainCamera);
     t.op("EnableObject", static_cast<void (G::*)(host::Object*)>(&G::EnableObject));
     t.op("DisableObject", static_cast<void (G::*)(host::Object*)>(&G::DisableObject));
     t.op("EnableObject_Delay", static_cast<void (G::*)(host::Object*)>(&G::EnableObject_Delay));
@@ -121,7 +180,8 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.op("Load", &G::Load);
     t.op("SubTaskComplete", &G::SubTaskComplete).op("Show_Message", &G::Show_Message);
     t.op("CashReward", &G::CashReward).op("StarReward", &G::StarReward);
-    t.op("ClickResponce_Level", &G::ClickResponce_Level).op("ClickResponce_Item", &G::ClickResponce_Item);
+    t.op("ClickResponce_Level", &G::ClickResponce_Level)
+        .op("ClickResponce_Item", &G::ClickResponce_Item);
     t.op("Next", &G::Next).op("Previous", &G::Previous);
     t.op("GameOver", static_cast<void (G::*)(float)>(&G::GameOver));
     t.op("LevelComplete", static_cast<void (G::*)(float)>(&G::LevelComplete));

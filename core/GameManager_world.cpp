@@ -11,7 +11,8 @@ void GameManager::EnableObject(const ObjectArray& Array) {
         runtime().log().info("Array Is Empty");
         return;
     }
-    for (const auto& o : Array) EnableObject(o.get());
+    for (const auto& o : Array)
+        EnableObject(o.get());
 }
 
 void GameManager::EnableObject(const ObjectList& list) {
@@ -19,7 +20,8 @@ void GameManager::EnableObject(const ObjectList& list) {
         runtime().log().info("List Is Empty");
         return;
     }
-    for (const auto& o : list) EnableObject(o.get());
+    for (const auto& o : list)
+        EnableObject(o.get());
 }
 
 void GameManager::DisableObject(host::Object* Obj) {
@@ -27,17 +29,27 @@ void GameManager::DisableObject(host::Object* Obj) {
 }
 
 void GameManager::DisableObject(const ObjectArray& Array) {
-    for (const auto& o : Array) DisableObject(o.get());
+    for (const auto& o : Array)
+        DisableObject(o.get());
 }
 
 void GameManager::DisableObject(const ObjectList& list) {
-    for (const auto& o : list) DisableObject(o.get());
+    for (const auto& o : list)
+        DisableObject(o.get());
 }
 
-void GameManager::EnableObject_Delay(host::Object* Obj) { start_routine(E_Delay(host::Ref<host::Object>(Obj))); }
-void GameManager::EnableObject_Delay(const ObjectArray& Array) { start_routine(E_Delay(Array)); }
-void GameManager::DisableObject_Delay(host::Object* Obj) { start_routine(D_Delay(host::Ref<host::Object>(Obj))); }
-void GameManager::DisableObject_Delay(const ObjectArray& Array) { start_routine(D_Delay(Array)); }
+void GameManager::EnableObject_Delay(host::Object* Obj) {
+    start_routine(E_Delay(host::Ref<host::Object>(Obj)));
+}
+void GameManager::EnableObject_Delay(const ObjectArray& Array) {
+    start_routine(E_Delay(Array));
+}
+void GameManager::DisableObject_Delay(host::Object* Obj) {
+    start_routine(D_Delay(host::Ref<host::Object>(Obj)));
+}
+void GameManager::DisableObject_Delay(const ObjectArray& Array) {
+    start_routine(D_Delay(Array));
+}
 
 // The routines take their arguments by value: they outlive the caller's frame.
 host::Routine GameManager::E_Delay(host::Ref<host::Object> Obj) {
@@ -60,8 +72,12 @@ host::Routine GameManager::D_Delay(ObjectArray Array) {
     DisableObject(Array);
 }
 
-void GameManager::SetFadeIn() { Show(FadeIn, true); }
-void GameManager::SetFadeOut() { Show(FadeOut, true); }
+void GameManager::SetFadeIn() {
+    Show(FadeIn, true);
+}
+void GameManager::SetFadeOut() {
+    Show(FadeOut, true);
+}
 
 void GameManager::TurnOn_MainCamera(host::Camera* Cam) {
     if (Cam && !Cam->is_active_and_enabled()) Cam->set_enabled(true);

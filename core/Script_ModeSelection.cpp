@@ -10,9 +10,12 @@ void Script_ModeSelection::on_create() {
     // Exactly one switch acts; none or several change nothing.
     const int switches = int{Lock_Modes} + int{UnLock_Modes} + int{Unlock_Limited};
     if (switches == 1) {
-        if (Lock_Modes) Lock_All_Modes();
-        else if (UnLock_Modes) Unlock_All_Modes();
-        else if (No_Of_Modes <= static_cast<int>(Mode.size())) UnLock_Limited_Modes(No_Of_Modes);
+        if (Lock_Modes)
+            Lock_All_Modes();
+        else if (UnLock_Modes)
+            Unlock_All_Modes();
+        else if (No_Of_Modes <= static_cast<int>(Mode.size()))
+            UnLock_Limited_Modes(No_Of_Modes);
     }
     runtime().store().set_int(Keys::Unlocked_Mode(0), 1);
     ModeStatus();
@@ -20,22 +23,26 @@ void Script_ModeSelection::on_create() {
 }
 
 void Script_ModeSelection::Lock_All_Modes() {
-    for (std::size_t i = 0; i < Mode.size(); ++i) runtime().store().set_int(Keys::Unlocked_Mode(static_cast<int>(i)), 0);
+    for (std::size_t i = 0; i < Mode.size(); ++i)
+        runtime().store().set_int(Keys::Unlocked_Mode(static_cast<int>(i)), 0);
 }
 
 void Script_ModeSelection::Unlock_All_Modes() {
-    for (std::size_t i = 0; i < Mode.size(); ++i) runtime().store().set_int(Keys::Unlocked_Mode(static_cast<int>(i)), 1);
+    for (std::size_t i = 0; i < Mode.size(); ++i)
+        runtime().store().set_int(Keys::Unlocked_Mode(static_cast<int>(i)), 1);
 }
 
 void Script_ModeSelection::UnLock_Limited_Modes(int count) {
-    for (int i = 0; i < count; ++i) runtime().store().set_int(Keys::Unlocked_Mode(i), 1);
+    for (int i = 0; i < count; ++i)
+        runtime().store().set_int(Keys::Unlocked_Mode(i), 1);
 }
 
 void Script_ModeSelection::ModeStatus() {
     for (std::size_t i = 0; i < Mode.size(); ++i) {
         host::Button* b = Mode[i].get();
         if (!b) continue;
-        const bool unlocked = runtime().store().get_int(Keys::Unlocked_Mode(static_cast<int>(i))) == 1;
+        const bool unlocked =
+            runtime().store().get_int(Keys::Unlocked_Mode(static_cast<int>(i))) == 1;
         b->interactable = unlocked;
         if (host::Object* badge = b->object().child(0)) badge->set_active(!unlocked);
     }
@@ -64,8 +71,10 @@ void Script_ModeSelection::LoadScene() {
     if (host::Object* l = Loading.get()) l->set_active(true);
     // Only the first two modes have a gameplay scene.
     const int selected = runtime().store().get_int(Keys::MySelected_Mode);
-    if (selected == 0) start_routine(Load(3));
-    else if (selected == 1) start_routine(Load(4));
+    if (selected == 0)
+        start_routine(Load(3));
+    else if (selected == 1)
+        start_routine(Load(4));
 }
 
 void Script_ModeSelection::LoadScene(int SceneId) {
@@ -81,7 +90,8 @@ host::Routine Script_ModeSelection::Load(int SceneId) {
         const float progress = _async->progress;
         if (is_Load_Circle)
             if (host::Text* t = loading_status.get())
-                t->text = std::to_string(static_cast<int>(std::nearbyint(progress * 111.111f))) + "%";
+                t->text =
+                    std::to_string(static_cast<int>(std::nearbyint(progress * 111.111f))) + "%";
         if (Is_Load_Bar)
             if (host::Image* bar = Loading_Bar.get()) bar->set_fill_amount(progress + 0.1f);
         co_await host::next_frame();
@@ -97,7 +107,9 @@ void Script_ModeSelection::describe(host::TypeBuilder<Script_ModeSelection>& t) 
     t.field("clickSound", &S::clickSound).field("Mode", &S::Mode);
     t.field("loading_status", &S::loading_status).field("Loading_Bar", &S::Loading_Bar);
     t.field("Is_Load_Bar", &S::Is_Load_Bar).field("is_Load_Circle", &S::is_Load_Circle);
-    t.field("Loading", &S::Loading).field("UnLock_Modes", &S::UnLock_Modes).field("Lock_Modes", &S::Lock_Modes);
+    t.field("Loading", &S::Loading)
+        .field("UnLock_Modes", &S::UnLock_Modes)
+        .field("Lock_Modes", &S::Lock_Modes);
     t.field("Unlock_Limited", &S::Unlock_Limited).field("No_Of_Modes", &S::No_Of_Modes);
     t.op("Set_Mode", &S::Set_Mode).op("Selected_Status", &S::Selected_Status);
     t.op("play_ClickSound", &S::play_ClickSound);

@@ -36,15 +36,27 @@ inline constexpr std::string_view DontShowMeAgain = "DontShowMeAgain";
 }
 
 // composite keys; L is a level number, n an index
-[[nodiscard]] inline std::string Unlocked_Level(int n) { return composite("Unlocked_Level", n); }
+[[nodiscard]] inline std::string Unlocked_Level(int n) {
+    return composite("Unlocked_Level", n);
+}
 /// "Unlocked_" + a button's world-object name + its index.
 [[nodiscard]] inline std::string Unlocked(std::string_view button_name, int n) {
     return composite("Unlocked_" + std::string(button_name), n);
 }
-[[nodiscard]] inline std::string Unlocked_Item(int n) { return composite("Unlocked_Item", n); }
-[[nodiscard]] inline std::string Unlocked_Mode(int n) { return composite("Unlocked_Mode", n); }
-[[nodiscard]] inline std::string Minutes(int L) { return composite("Minutes", L); }  // float
-[[nodiscard]] inline std::string Seconds(int L) { return composite("Seconds", L); }  // float
-[[nodiscard]] inline std::string Star(int L) { return composite("Star", L); }        // 0..3
+[[nodiscard]] inline std::string Unlocked_Item(int n) {
+    return composite("Unlocked_Item", n);
+}
+[[nodiscard]] inline std::string Unlocked_Mode(int n) {
+    return composite("Unlocked_Mode", n);
+}
+[[nodiscard]] inline std::string Minutes(int L) {
+    return composite("Minutes", L);
+}  // float
+[[nodiscard]] inline std::string Seconds(int L) {
+    return composite("Seconds", L);
+}  // float
+[[nodiscard]] inline std::string Star(int L) {
+    return composite("Star", L);
+}  // 0..3
 
 }  // namespace Keys

@@ -4,15 +4,19 @@ namespace host {
 
 Sprite& Assets::add_sprite(Sprite s) {
     auto& slot = sprites_[s.name];
-    if (slot) *slot = std::move(s);
-    else slot = std::make_unique<Sprite>(std::move(s));
+    if (slot)
+        *slot = std::move(s);
+    else
+        slot = std::make_unique<Sprite>(std::move(s));
     return *slot;
 }
 
 Material& Assets::add_material(Material m) {
     auto& slot = materials_[m.name];
-    if (slot) *slot = std::move(m);
-    else slot = std::make_unique<Material>(std::move(m));
+    if (slot)
+        *slot = std::move(m);
+    else
+        slot = std::make_unique<Material>(std::move(m));
     return *slot;
 }
 

@@ -9,18 +9,24 @@ namespace host {
 
 Component::~Component() = default;
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const {
+    return object_->runtime();
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     Runtime& rt = runtime();
     if (!object_->active_in_world() || rt.building_scene()) return;
-    if (on) rt.enable_component(*this);
-    else rt.disable_component(*this);
+    if (on)
+        rt.enable_component(*this);
+    else
+        rt.disable_component(*this);
 }
 
-bool Component::is_active_and_enabled() const { return enabled_ && live_; }
+bool Component::is_active_and_enabled() const {
+    return enabled_ && live_;
+}
 
 RoutineId Component::start_routine(Routine routine) {
     Runtime& rt = runtime();
@@ -56,7 +62,8 @@ void Component::stop_routine(RoutineId id) {
 
 void Component::stop_all_routines() {
     RoutineScheduler& s = runtime().routines();
-    for (RoutineId id : routines_) s.stop(id);
+    for (RoutineId id : routines_)
+        s.stop(id);
     routines_.clear();
 }
 
@@ -76,7 +83,9 @@ void Component::schedule_call(void (Component::*fn)(), double seconds) {
     rt.delayed_calls().schedule(*this, fn, rt.clock().time() + (seconds > 0 ? seconds : 0));
 }
 
-void Component::cancel_call(void (Component::*fn)()) { runtime().delayed_calls().cancel(*this, fn); }
+void Component::cancel_call(void (Component::*fn)()) {
+    runtime().delayed_calls().cancel(*this, fn);
+}
 
 bool Component::has_call(void (Component::*fn)()) const {
     return runtime().delayed_calls().pending(*this, fn);

@@ -101,7 +101,7 @@ private:
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
-    bool live_ = false;         // on_enable ran and on_disable has not
+    bool live_ = false;  // on_enable ran and on_disable has not
     bool started_ = false;
     bool start_queued_ = false;
     bool destroy_queued_ = false;

@@ -14,9 +14,9 @@ struct OpInfo;
 
 /// One call of an event: a component's operation, or "SetActive" on a world object.
 struct EventBinding {
-    Ref<Component> component;   // target component, or absent for an object binding
-    Ref<Object> object;         // target object for "SetActive"
-    const OpInfo* op = nullptr; // null for "SetActive"
+    Ref<Component> component;    // target component, or absent for an object binding
+    Ref<Object> object;          // target object for "SetActive"
+    const OpInfo* op = nullptr;  // null for "SetActive"
     Value arg;
 };
 

@@ -64,12 +64,12 @@ struct FieldCodec {
 template <class F>
 struct FieldTraits;  // specialised for every supported field type below
 
-#define HOST_FIELD_TRAITS(T)                                             \
-    template <>                                                          \
-    struct FieldTraits<T> {                                              \
-        static std::string kind_name(TypeRegistry&);                     \
-        static FieldCodec::Check checker(TypeRegistry&);                 \
-        static void assign(T& out, const Json& j, BuildSink& sink);      \
+#define HOST_FIELD_TRAITS(T)                                        \
+    template <>                                                     \
+    struct FieldTraits<T> {                                         \
+        static std::string kind_name(TypeRegistry&);                \
+        static FieldCodec::Check checker(TypeRegistry&);            \
+        static void assign(T& out, const Json& j, BuildSink& sink); \
     }
 
 HOST_FIELD_TRAITS(bool);

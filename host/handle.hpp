@@ -3,8 +3,8 @@
 // table and the generation it had; once the target is destroyed the slot's generation moves on and
 // every Ref to it reads as absent. Refs are cheap to copy and safe to keep in arrays and lists.
 #include <cassert>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 

@@ -15,7 +15,9 @@ struct Vec3 {
     [[nodiscard]] float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-[[nodiscard]] inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+[[nodiscard]] inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
 [[nodiscard]] inline Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

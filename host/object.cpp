@@ -56,7 +56,8 @@ Object::Object(Runtime& runtime, std::string name) : runtime_(runtime), name_(st
 Object::~Object() {
     // Children first, then components, then our own slot: every Ref reads absent afterwards.
     children_.clear();
-    for (auto& c : components_) runtime_.release_component(*c);
+    for (auto& c : components_)
+        runtime_.release_component(*c);
     components_.clear();
     runtime_.release_object(*this);
 }

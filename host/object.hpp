@@ -173,7 +173,8 @@ template <class T>
 void Object::get_components_in_children(std::vector<T*>& out, bool include_inactive) const {
     if (!include_inactive && !active_in_world_) return;
     get_components(out);
-    for (const auto& ch : children_) ch->get_components_in_children(out, include_inactive);
+    for (const auto& ch : children_)
+        ch->get_components_in_children(out, include_inactive);
 }
 
 template <class T>

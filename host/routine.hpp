@@ -70,11 +70,17 @@ struct WaitAwaiter {
 };
 
 /// Wait this many seconds of game time (scaled; stands still at time scale 0). At least one frame.
-[[nodiscard]] inline WaitAwaiter wait_seconds(double s) { return {{WaitKind::game_seconds, s}}; }
+[[nodiscard]] inline WaitAwaiter wait_seconds(double s) {
+    return {{WaitKind::game_seconds, s}};
+}
 /// Wait this many seconds of real time, whatever the time scale. At least one frame.
-[[nodiscard]] inline WaitAwaiter wait_real_seconds(double s) { return {{WaitKind::real_seconds, s}}; }
+[[nodiscard]] inline WaitAwaiter wait_real_seconds(double s) {
+    return {{WaitKind::real_seconds, s}};
+}
 /// Wait until the next frame's routine phase.
-[[nodiscard]] inline WaitAwaiter next_frame() { return {{WaitKind::frame, 0.0}}; }
+[[nodiscard]] inline WaitAwaiter next_frame() {
+    return {{WaitKind::frame, 0.0}};
+}
 
 /// Identifies one started routine; reads as finished once it has ended or been stopped.
 struct RoutineId {

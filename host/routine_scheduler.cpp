@@ -4,7 +4,9 @@
 
 namespace host {
 
-RoutineScheduler::~RoutineScheduler() { clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    clear();
+}
 
 void RoutineScheduler::clear() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
@@ -57,8 +59,10 @@ bool RoutineScheduler::running(RoutineId id) const {
 void RoutineScheduler::stop(RoutineId id) {
     if (!running(id)) return;
     Slot& s = slots_[id.index];
-    if (s.running) s.stop_requested = true;  // cannot free a frame that is executing
-    else release(id.index);
+    if (s.running)
+        s.stop_requested = true;  // cannot free a frame that is executing
+    else
+        release(id.index);
 }
 
 void RoutineScheduler::stop_owned_by(const Component* owner) {

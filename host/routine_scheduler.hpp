@@ -69,7 +69,8 @@ private:
     std::size_t live_ = 0;
     std::uint64_t seq_ = 0;
     std::vector<Wake> game_heap_, real_heap_, frame_waits_, frame_batch_, held_;
-    // Timed waits begun while the heaps drain: pushed once the drain is over (none is due this frame).
+    // Timed waits begun while the heaps drain: pushed once the drain is over (none is due this
+    // frame).
     std::vector<Wake> deferred_game_, deferred_real_;
     bool draining_ = false;
 };

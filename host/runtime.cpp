@@ -25,7 +25,8 @@ Runtime::Runtime() : own_store_(std::make_unique<MemoryStore>()), store_(own_sto
 Runtime::~Runtime() {
     // Everything goes, kept objects too, with its disable and destruction hooks, so that no
     // static Instance outlives the runtime its Ref points into.
-    for (auto& r : roots_) r->kept_across_loads_ = false;
+    for (auto& r : roots_)
+        r->kept_across_loads_ = false;
     teardown_scene();
     routines_.clear();
 }
@@ -37,7 +38,9 @@ void Runtime::register_object(Object& o) {
     o.handle_index_ = handles_.acquire(&o);
 }
 
-void Runtime::release_object(Object& o) { handles_.release(o.handle_index_); }
+void Runtime::release_object(Object& o) {
+    handles_.release(o.handle_index_);
+}
 
 void Runtime::register_component(Component& c) {
     c.handle_table_ = &handles_;
@@ -108,7 +111,8 @@ void Runtime::disable_component(Component& c) {
 
 std::size_t Runtime::phase_size(int phase) const {
     const auto& items = phases_[phase].items;
-    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](auto* c) { return c; }));
+    return static_cast<std::size_t>(
+        std::count_if(items.begin(), items.end(), [](auto* c) { return c; }));
 }
 
 // ---- the frame ----
@@ -118,7 +122,8 @@ void Runtime::step(double dt) {
     log_.set_time(clock_.real_time());
     run_start_phase();
     advance_loads();
-    while (clock_.take_physics_step()) run_physics_step();
+    while (clock_.take_physics_step())
+        run_physics_step();
     run_phase(tick_phase, phase_hooks[tick_phase]);
     routines_.resume_due(clock_);
     delayed_.run_due(clock_.time());
@@ -330,7 +335,8 @@ void Runtime::destroy(Component& c) {
 
 void Runtime::keep_across_loads(Object& root) {
     Object* top = &root;
-    while (top->parent_) top = top->parent_;
+    while (top->parent_)
+        top = top->parent_;
     top->kept_across_loads_ = true;
 }
 
@@ -363,7 +369,9 @@ const Template* Runtime::resource(std::string_view name) const {
     return nullptr;
 }
 
-Object* Runtime::instantiate(const Template& t, Object* parent) { return t.instantiate(*this, parent); }
+Object* Runtime::instantiate(const Template& t, Object* parent) {
+    return t.instantiate(*this, parent);
+}
 
 // ---- scenes ----
 
@@ -435,7 +443,8 @@ bool Runtime::switch_scene(int number) {
         if (p.load->scene == number && p.load->progress >= 0.9f) p.load->done = true;
     std::erase_if(loads_, [](const PendingLoad& p) { return p.load->done; });
     // Creation for the whole scene, root by root in order, now that every object exists.
-    for (std::size_t i = first_new; i < roots_.size(); ++i) refresh_activity(*roots_[i], true);
+    for (std::size_t i = first_new; i < roots_.size(); ++i)
+        refresh_activity(*roots_[i], true);
     return true;
 }
 

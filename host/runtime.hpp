@@ -113,7 +113,9 @@ public:
         auto it = settings_.find(key);
         return it == settings_.end() ? std::string(def) : it->second;
     }
-    void set_setting(std::string key, std::string value) { settings_[std::move(key)] = std::move(value); }
+    void set_setting(std::string key, std::string value) {
+        settings_[std::move(key)] = std::move(value);
+    }
     [[nodiscard]] const std::string& persistent_data_path() const { return data_path_; }
     void set_persistent_data_path(std::string p) { data_path_ = std::move(p); }
     void set_contact_source(ContactSource* s) { contacts_ = s; }
@@ -270,7 +272,8 @@ const TypeInfo& registry_entry(Runtime& runtime) {
 template <class T>
 std::vector<T*> Runtime::find_all(bool include_inactive) const {
     std::vector<T*> out;
-    for (const auto& r : roots_) r->get_components_in_children(out, include_inactive);
+    for (const auto& r : roots_)
+        r->get_components_in_children(out, include_inactive);
     if (!include_inactive) {
         std::erase_if(out, [](T* c) { return !c->enabled(); });
     }

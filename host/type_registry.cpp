@@ -8,13 +8,20 @@ namespace host {
 
 const char* arg_kind_name(ArgKind k) {
     switch (k) {
-        case ArgKind::none: return "no argument";
-        case ArgKind::boolean: return "a bool";
-        case ArgKind::integer: return "an int";
-        case ArgKind::real: return "a float";
-        case ArgKind::text: return "a string";
-        case ArgKind::object: return "an object";
-        case ArgKind::component: return "a component";
+        case ArgKind::none:
+            return "no argument";
+        case ArgKind::boolean:
+            return "a bool";
+        case ArgKind::integer:
+            return "an int";
+        case ArgKind::real:
+            return "a float";
+        case ArgKind::text:
+            return "a string";
+        case ArgKind::object:
+            return "an object";
+        case ArgKind::component:
+            return "a component";
     }
     return "?";
 }
@@ -61,7 +68,8 @@ const TypeInfo* TypeRegistry::find(std::type_index t) const {
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& [name, info] : by_name_) out.push_back(info.get());
+    for (const auto& [name, info] : by_name_)
+        out.push_back(info.get());
     return out;
 }
 

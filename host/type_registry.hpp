@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "host/component.hpp"
-#include "host/object.hpp"
 #include "host/field_codec.hpp"
+#include "host/object.hpp"
 #include "host/routine.hpp"
 #include "host/value.hpp"
 
@@ -61,7 +61,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
-    /// Types this one derives from, so a field of a base type accepts it (set by TypeBuilder::base).
+    /// Types this one derives from, so a field of a base type accepts it (set by
+    /// TypeBuilder::base).
     std::vector<const TypeInfo*> bases;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
@@ -83,12 +84,10 @@ public:
 
     /// A designer field bound to a member (of T or of a base of T).
     template <class F, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(std::string name, F B::*member);
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member);
     /// An operation taking nothing or one bool, int, float, string, object or component argument.
     template <class R, class B, class... A>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& op(std::string name, R (B::*fn)(A...));
+    requires std::is_base_of_v<B, T> TypeBuilder& op(std::string name, R (B::*fn)(A...));
     /// Declares that T derives from B: B's fields and operations apply to T too.
     template <class B>
     TypeBuilder& base();
@@ -188,7 +187,7 @@ struct ArgTraits<Ref<Object>> {
     static Ref<Object> get(const Value& v) { return std::get<Ref<Object>>(v); }
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ArgTraits<C*> {
     static constexpr ArgKind kind = ArgKind::component;
     static C* get(const Value& v) {
@@ -197,7 +196,7 @@ struct ArgTraits<C*> {
     }
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ArgTraits<Ref<C>> {
     static constexpr ArgKind kind = ArgKind::component;
     static Ref<C> get(const Value& v) {
@@ -211,12 +210,12 @@ struct ComponentOf {
     using type = void;
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ComponentOf<C*> {
     using type = C;
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ComponentOf<Ref<C>> {
     using type = C;
 };
@@ -225,8 +224,8 @@ struct ComponentOf<Ref<C>> {
 
 template <class T>
 template <class F, class B>
-    requires std::is_base_of_v<B, T>
-TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F B::*member) {
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, F B::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<F>::kind_name(registry_);
@@ -240,8 +239,8 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, F B::*member) {
 
 template <class T>
 template <class R, class B, class... A>
-    requires std::is_base_of_v<B, T>
-TypeBuilder<T>& TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     static_assert(std::is_void_v<R> || std::is_same_v<R, Routine>,
                   "operations return nothing or a Routine");
@@ -268,8 +267,10 @@ TypeBuilder<T>& TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
         if constexpr (!std::is_void_v<typename detail::ComponentOf<Arg>::type>)
             o.arg_component = &registry_.template ensure<typename detail::ComponentOf<Arg>::type>();
         o.invoke = [fn](Component& c, const Value& v) {
-            if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(Traits::get(v));
-            else c.start_routine((static_cast<T&>(c).*fn)(Traits::get(v)));
+            if constexpr (std::is_void_v<R>)
+                (static_cast<T&>(c).*fn)(Traits::get(v));
+            else
+                c.start_routine((static_cast<T&>(c).*fn)(Traits::get(v)));
         };
     }
     info_.ops.push_back(std::move(o));
@@ -282,8 +283,10 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
     static_assert(std::is_base_of_v<B, T>);
     const TypeInfo& b = registry_.template ensure<B>();
     info_.bases.push_back(&b);
-    for (const FieldInfo& f : b.fields) info_.fields.push_back(f);
-    for (const OpInfo& o : b.ops) info_.ops.push_back(o);
+    for (const FieldInfo& f : b.fields)
+        info_.fields.push_back(f);
+    for (const OpInfo& o : b.ops)
+        info_.ops.push_back(o);
     return *this;
 }
 

@@ -27,7 +27,8 @@ public:
     void Scale(float f) { host_test::note("Listener.Scale(" + std::to_string(f) + ")"); }
     void Rebind(const std::string& s) {
         const host::OpInfo& say = *type().op("Say", host::ArgKind::text);
-        for (int i = 0; i < 32; ++i) event->add(*this, say, std::string("added"));
+        for (int i = 0; i < 32; ++i)
+            event->add(*this, say, std::string("added"));
         host_test::note("Listener.Rebind(" + s + ")");  // its argument must still be there
     }
     void Clear() {
@@ -132,7 +133,9 @@ struct FixedArg {
     std::string expected;  // trace line of the call
 };
 
-void PrintTo(const FixedArg& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FixedArg& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EventArgs : public Calls, public ::testing::WithParamInterface<FixedArg> {};
 
@@ -152,25 +155,40 @@ TEST_P(EventArgs, EachFixedArgumentKindReachesTheOperation) {
     e.fire();
     EXPECT_THAT(take(), ElementsAre(c.expected));
     switch (c.kind) {
-        case host::ArgKind::boolean: EXPECT_TRUE(target.flag); break;
-        case host::ArgKind::integer: EXPECT_EQ(target.count, -3); break;
-        case host::ArgKind::real: EXPECT_FLOAT_EQ(target.scale, 2.5f); break;
-        case host::ArgKind::text: EXPECT_EQ(target.said, "mop"); break;
-        case host::ArgKind::object: EXPECT_EQ(target.pointed.get(), &other.object()); break;
-        case host::ArgKind::component: EXPECT_EQ(target.linked.get(), &other); break;
-        case host::ArgKind::none: EXPECT_EQ(target.pings, 1); break;
+        case host::ArgKind::boolean:
+            EXPECT_TRUE(target.flag);
+            break;
+        case host::ArgKind::integer:
+            EXPECT_EQ(target.count, -3);
+            break;
+        case host::ArgKind::real:
+            EXPECT_FLOAT_EQ(target.scale, 2.5f);
+            break;
+        case host::ArgKind::text:
+            EXPECT_EQ(target.said, "mop");
+            break;
+        case host::ArgKind::object:
+            EXPECT_EQ(target.pointed.get(), &other.object());
+            break;
+        case host::ArgKind::component:
+            EXPECT_EQ(target.linked.get(), &other);
+            break;
+        case host::ArgKind::none:
+            EXPECT_EQ(target.pings, 1);
+            break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, EventArgs,
-    ::testing::Values(FixedArg{"none", "Ping", host::ArgKind::none, {}, "T.Ping"},
-                      FixedArg{"bool", "Flag", host::ArgKind::boolean, true, "T.Flag(true)"},
-                      FixedArg{"int", "Count", host::ArgKind::integer, -3, "T.Count(-3)"},
-                      FixedArg{"float", "Scale", host::ArgKind::real, 2.5f, "T.Scale(2.500000)"},
-                      FixedArg{"string", "Say", host::ArgKind::text, std::string("mop"), "T.Say(mop)"},
-                      FixedArg{"object", "Point", host::ArgKind::object, {}, "T.Point(Sofa)"},
-                      FixedArg{"component", "Link", host::ArgKind::component, {}, "T.Link(Cushion)"}),
+    ::testing::Values(
+        FixedArg{"none", "Ping", host::ArgKind::none, {}, "T.Ping"},
+        FixedArg{"bool", "Flag", host::ArgKind::boolean, true, "T.Flag(true)"},
+        FixedArg{"int", "Count", host::ArgKind::integer, -3, "T.Count(-3)"},
+        FixedArg{"float", "Scale", host::ArgKind::real, 2.5f, "T.Scale(2.500000)"},
+        FixedArg{"string", "Say", host::ArgKind::text, std::string("mop"), "T.Say(mop)"},
+        FixedArg{"object", "Point", host::ArgKind::object, {}, "T.Point(Sofa)"},
+        FixedArg{"component", "Link", host::ArgKind::component, {}, "T.Link(Cushion)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Calls, ObjectAndComponentArgumentsThatDiedArriveAsNull) {
@@ -217,7 +235,8 @@ TEST_F(Calls, ACallThatGrowsItsOwnEventKeepsItsArgument) {
     Listener& l = rt.create_object("Handler").add_component<Listener>();
     host::Event e;
     l.event = &e;
-    e.add(l, *l.type().op("Rebind", host::ArgKind::text), std::string("a long enough text to live on the heap"));
+    e.add(l, *l.type().op("Rebind", host::ArgKind::text),
+          std::string("a long enough text to live on the heap"));
     e.fire();
     EXPECT_THAT(take(), ElementsAre("Listener.Rebind(a long enough text to live on the heap)"));
     EXPECT_EQ(e.bindings().size(), 33u);
@@ -246,7 +265,9 @@ struct FillCase {
     float out;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ImageFill : public ::testing::TestWithParam<FillCase> {};
 
@@ -259,8 +280,9 @@ TEST_P(ImageFill, IsClampedToZeroOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widgets, ImageFill,
-    ::testing::Values(FillCase{"below", -0.5f, 0}, FillCase{"zero", 0, 0}, FillCase{"inside", 0.3f, 0.3f},
-                      FillCase{"one", 1, 1}, FillCase{"above", 1.7f, 1},
+    ::testing::Values(FillCase{"below", -0.5f, 0}, FillCase{"zero", 0, 0},
+                      FillCase{"inside", 0.3f, 0.3f}, FillCase{"one", 1, 1},
+                      FillCase{"above", 1.7f, 1},
                       FillCase{"infinite", std::numeric_limits<float>::infinity(), 1},
                       FillCase{"not_a_number", std::numeric_limits<float>::quiet_NaN(), 0}),
     [](const auto& info) { return std::string(info.param.name); });

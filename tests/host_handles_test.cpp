@@ -42,7 +42,8 @@ TEST_F(Handles, DestroyedObjectStaysUsableUntilTheFrameEnds) {
     rt.step(0.25);
     EXPECT_FALSE(obj);
     EXPECT_FALSE(comp);
-    for (const auto& r : list) EXPECT_EQ(r.get(), nullptr);
+    for (const auto& r : list)
+        EXPECT_EQ(r.get(), nullptr);
     EXPECT_EQ(rt.find("Crate"), nullptr);
 }
 
@@ -88,8 +89,9 @@ TEST_F(Handles, AReusedSlotDoesNotReviveAnOldRef) {
     Object& second = rt.create_object("New");
     Probe& second_probe = second.add_component<Probe>();
     // The freed slots are taken again (in some order); the old Refs must not see the newcomers.
-    ASSERT_TRUE((second.handle_index() == obj_slot || second.handle_index() == comp_slot) &&
-                (second_probe.handle_index() == obj_slot || second_probe.handle_index() == comp_slot))
+    ASSERT_TRUE(
+        (second.handle_index() == obj_slot || second.handle_index() == comp_slot) &&
+        (second_probe.handle_index() == obj_slot || second_probe.handle_index() == comp_slot))
         << "test premise: the freed slots are reused";
     EXPECT_FALSE(old_obj);
     EXPECT_FALSE(old_comp);

@@ -107,7 +107,8 @@ constexpr const char* things_templates = R"({
   ]
 })";
 
-constexpr const char* garden_scene = R"({"objects": [{"name": "Garden", "components": [{"type": "Probe"}]}]})";
+constexpr const char* garden_scene =
+    R"({"objects": [{"name": "Garden", "components": [{"type": "Probe"}]}]})";
 
 constexpr const char* build_json = R"({
   "scenes": ["scenes/kitchen.json", "scenes/garden.json"],
@@ -137,7 +138,8 @@ protected:
     }
     [[nodiscard]] std::vector<std::string> problem_texts() const {
         std::vector<std::string> out;
-        for (const Problem& p : problems) out.push_back(p.text());
+        for (const Problem& p : problems)
+            out.push_back(p.text());
         return out;
     }
 
@@ -197,7 +199,8 @@ TEST_F(Level, EveryFieldKindReachesTheBuiltObjects) {
     EXPECT_EQ(e->stops[0].get(), sink);
     EXPECT_EQ(e->stops[1].get(), kitchen);
     EXPECT_EQ(e->stops[2].get(), nullptr);
-    EXPECT_THAT(e->paints, ElementsAre(rt.assets().material("Glow"), rt.assets().material("Matte")));
+    EXPECT_THAT(e->paints,
+                ElementsAre(rt.assets().material("Glow"), rt.assets().material("Matte")));
 
     // The whole scene came to life once built: disabled components are created but not enabled,
     // inactive objects not at all.
@@ -205,8 +208,9 @@ TEST_F(Level, EveryFieldKindReachesTheBuiltObjects) {
     EXPECT_FALSE(sink->components()[1]->enabled());
 
     e->done.fire();
-    EXPECT_THAT(take(), ElementsAre("SinkProbe.Say(clean)", "SinkProbe.Count(4)", "SinkProbe.Scale(1.500000)",
-                                    "SinkProbe.Flag(true)", "SinkProbe.Point(Kitchen)", "SinkProbe.Link(SinkProbe)",
+    EXPECT_THAT(take(), ElementsAre("SinkProbe.Say(clean)", "SinkProbe.Count(4)",
+                                    "SinkProbe.Scale(1.500000)", "SinkProbe.Flag(true)",
+                                    "SinkProbe.Point(Kitchen)", "SinkProbe.Link(SinkProbe)",
                                     "Shelf.create", "Shelf.enable", "SinkProbe.Ping"));
     EXPECT_TRUE(shelf->active_in_world());
 }
@@ -255,7 +259,9 @@ struct ProblemCase {
     std::string expected;  // part of one Problem::text()
 };
 
-void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProblemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelProblems : public Level, public ::testing::WithParamInterface<ProblemCase> {};
 
@@ -263,7 +269,8 @@ TEST_P(LevelProblems, AreReportedWithFileObjectAndField) {
     EXPECT_FALSE(load_single(GetParam().scene));
     EXPECT_THAT(problem_texts(), testing::Contains(HasSubstr(GetParam().expected)))
         << ::testing::PrintToString(problem_texts());
-    for (const Problem& p : problems) EXPECT_THAT(p.file, HasSubstr("s.json")) << p.text();
+    for (const Problem& p : problems)
+        EXPECT_THAT(p.file, HasSubstr("s.json")) << p.text();
     EXPECT_EQ(rt.resource("Bubble"), nullptr) << "a failed build list registers nothing";
     EXPECT_EQ(rt.assets().sprite("Star"), nullptr);
     EXPECT_EQ(build.scene_count(), 0);
@@ -271,8 +278,9 @@ TEST_P(LevelProblems, AreReportedWithFileObjectAndField) {
 
 std::string room(const std::string& fields, const std::string& more = "") {
     return R"({"objects": [{"name": "Room", "id": "room", "components": [{"type": "Everything")" +
-           (fields.empty() ? "" : ", " + fields) + R"(}]}, {"name": "Sink", "id": "sink", "components": [{"type": "Probe"}]})" +
-           more + "]}";
+           (fields.empty() ? "" : ", " + fields) +
+           R"(}]}, {"name": "Sink", "id": "sink", "components": [{"type": "Probe"}]})" + more +
+           "]}";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,21 +303,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "s.json: Room: active: expected true or false"},
         ProblemCase{"empty_id", R"({"objects": [{"name": "Room", "id": ""}]})",
                     "s.json: Room: id: expected a non-empty string"},
-        ProblemCase{"unknown_component_type",
-                    R"({"objects": [{"name": "Room", "children": [{"name": "Nook", "components": [{"type": "Probe"}, {"type": "Blender"}]}]}]})",
-                    R"(s.json: Room/Nook [component 1]: type: unknown component type "Blender")"},
-        ProblemCase{"component_without_type", R"({"objects": [{"name": "Room", "components": [{"label": "x"}]}]})",
+        ProblemCase{
+            "unknown_component_type",
+            R"({"objects": [{"name": "Room", "children": [{"name": "Nook", "components": [{"type": "Probe"}, {"type": "Blender"}]}]}]})",
+            R"(s.json: Room/Nook [component 1]: type: unknown component type "Blender")"},
+        ProblemCase{"component_without_type",
+                    R"({"objects": [{"name": "Room", "components": [{"label": "x"}]}]})",
                     R"(s.json: Room [component 0]: type: every component needs a "type" string)"},
-        ProblemCase{"unknown_field", room(R"("colour": 1)"), "s.json: Room [Everything]: colour: unknown field of Everything"},
-        ProblemCase{"bool_field", room(R"("on": "yes")"), R"(Room [Everything]: on: expected true or false, found "yes")"},
-        ProblemCase{"int_field", room(R"("count": 2.5)"), "Room [Everything]: count: expected a whole number, found 2.5"},
-        ProblemCase{"int_too_big", room(R"("count": 3000000000)"), "count: number 3000000000 does not fit an int"},
-        ProblemCase{"float_field", room(R"("speed": "fast")"), "Room [Everything]: speed: expected a number"},
-        ProblemCase{"string_field", room(R"("title": 3)"), "Room [Everything]: title: expected a string, found 3"},
-        ProblemCase{"vec3_field", room(R"("spot": [1, "2", 3])"), "Room [Everything]: spot: expected [x, y, z]"},
-        ProblemCase{"color_field", room(R"("tint": [1, 1])"), "Room [Everything]: tint: expected [r, g, b] or [r, g, b, a]"},
-        ProblemCase{"rect_field", room(R"("area": {"x": 1})"), "Room [Everything]: area: expected [x, y, w, h]"},
-        ProblemCase{"enabled_flag", room(R"("enabled": "no")"), "Room [Everything]: enabled: expected true or false"},
+        ProblemCase{"unknown_field", room(R"("colour": 1)"),
+                    "s.json: Room [Everything]: colour: unknown field of Everything"},
+        ProblemCase{"bool_field", room(R"("on": "yes")"),
+                    R"(Room [Everything]: on: expected true or false, found "yes")"},
+        ProblemCase{"int_field", room(R"("count": 2.5)"),
+                    "Room [Everything]: count: expected a whole number, found 2.5"},
+        ProblemCase{"int_too_big", room(R"("count": 3000000000)"),
+                    "count: number 3000000000 does not fit an int"},
+        ProblemCase{"float_field", room(R"("speed": "fast")"),
+                    "Room [Everything]: speed: expected a number"},
+        ProblemCase{"string_field", room(R"("title": 3)"),
+                    "Room [Everything]: title: expected a string, found 3"},
+        ProblemCase{"vec3_field", room(R"("spot": [1, "2", 3])"),
+                    "Room [Everything]: spot: expected [x, y, z]"},
+        ProblemCase{"color_field", room(R"("tint": [1, 1])"),
+                    "Room [Everything]: tint: expected [r, g, b] or [r, g, b, a]"},
+        ProblemCase{"rect_field", room(R"("area": {"x": 1})"),
+                    "Room [Everything]: area: expected [x, y, w, h]"},
+        ProblemCase{"enabled_flag", room(R"("enabled": "no")"),
+                    "Room [Everything]: enabled: expected true or false"},
         ProblemCase{"object_ref_to_nothing", room(R"("target": "attic")"),
                     R"(Room [Everything]: target: reference to nothing: no object has id "attic")"},
         ProblemCase{"object_ref_not_a_string", room(R"("target": 5)"),
@@ -318,32 +338,44 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(Room [Everything]: helper: object "room" has no Probe)"},
         ProblemCase{"component_ref_to_nothing", room(R"("helper": "attic")"),
                     R"(helper: reference to nothing: no object has id "attic")"},
-        ProblemCase{"unknown_sprite", room(R"("icon": "Moon")"), R"(icon: no sprite named "Moon" in the build list)"},
-        ProblemCase{"unknown_material", room(R"("paint": "Rust")"), R"(paint: no material named "Rust")"},
-        ProblemCase{"unknown_template", room(R"("spawn": "Nope")"), R"(spawn: no template named "Nope")"},
-        ProblemCase{"list_not_a_list", room(R"("steps": 3)"), "Room [Everything]: steps: expected a list [...], found 3"},
+        ProblemCase{"unknown_sprite", room(R"("icon": "Moon")"),
+                    R"(icon: no sprite named "Moon" in the build list)"},
+        ProblemCase{"unknown_material", room(R"("paint": "Rust")"),
+                    R"(paint: no material named "Rust")"},
+        ProblemCase{"unknown_template", room(R"("spawn": "Nope")"),
+                    R"(spawn: no template named "Nope")"},
+        ProblemCase{"list_not_a_list", room(R"("steps": 3)"),
+                    "Room [Everything]: steps: expected a list [...], found 3"},
         ProblemCase{"list_element_wrong", room(R"("steps": [1, "two"])"),
                     R"(Room [Everything]: steps[1]: expected a whole number, found "two")"},
-        ProblemCase{"list_element_ref_to_nothing", room(R"("stops": ["sink", "attic"])"),
-                    R"(Room [Everything]: stops[1]: reference to nothing: no object has id "attic")"},
+        ProblemCase{
+            "list_element_ref_to_nothing", room(R"("stops": ["sink", "attic"])"),
+            R"(Room [Everything]: stops[1]: reference to nothing: no object has id "attic")"},
         ProblemCase{"duplicate_id", room("", R"(, {"name": "Other", "id": "sink"})"),
                     R"(s.json: Other: id: duplicate id "sink" (also on Sink))"},
         ProblemCase{"event_not_a_list", room(R"("done": {"target": "sink"})"),
                     "Room [Everything]: done: expected a list of calls"},
-        ProblemCase{"event_unknown_op", room(R"("done": [{"target": "sink", "op": "Ping"}, {"target": "sink", "op": "Scrub"}])"),
-                    R"(Room [Everything]: done[1]: unknown operation "Scrub": no component of "sink" has it)"},
+        ProblemCase{
+            "event_unknown_op",
+            room(
+                R"("done": [{"target": "sink", "op": "Ping"}, {"target": "sink", "op": "Scrub"}])"),
+            R"(Room [Everything]: done[1]: unknown operation "Scrub": no component of "sink" has it)"},
         ProblemCase{"event_unknown_op_of_named_type",
                     room(R"("done": [{"target": "sink", "component": "Probe", "op": "Scrub"}])"),
                     R"(done[0]: unknown operation "Scrub" of Probe)"},
-        ProblemCase{"event_wrong_arg", room(R"("done": [{"target": "sink", "op": "Count", "arg": "four"}])"),
-                    R"(Room [Everything]: done[0]: operation "Count" of Probe does not take "four")"},
+        ProblemCase{
+            "event_wrong_arg",
+            room(R"("done": [{"target": "sink", "op": "Count", "arg": "four"}])"),
+            R"(Room [Everything]: done[0]: operation "Count" of Probe does not take "four")"},
         ProblemCase{"event_missing_arg", room(R"("done": [{"target": "sink", "op": "Count"}])"),
                     R"(done[0]: operation "Count" of Probe does not take no argument)"},
         ProblemCase{"event_target_nothing", room(R"("done": [{"target": "attic", "op": "Ping"}])"),
                     R"(done[0]: reference to nothing: no object has id "attic")"},
-        ProblemCase{"event_arg_ref_to_nothing", room(R"("done": [{"target": "sink", "op": "Point", "arg": "attic"}])"),
+        ProblemCase{"event_arg_ref_to_nothing",
+                    room(R"("done": [{"target": "sink", "op": "Point", "arg": "attic"}])"),
                     R"(done[0]: reference to nothing: no object has id "attic")"},
-        ProblemCase{"event_arg_component_missing", room(R"("done": [{"target": "sink", "op": "Link", "arg": "room"}])"),
+        ProblemCase{"event_arg_component_missing",
+                    room(R"("done": [{"target": "sink", "op": "Link", "arg": "room"}])"),
                     R"(done[0]: object "room" has no Probe)"},
         ProblemCase{"event_component_not_on_target",
                     room(R"("done": [{"target": "room", "component": "Probe", "op": "Ping"}])"),
@@ -351,11 +383,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"event_unknown_component_type",
                     room(R"("done": [{"target": "sink", "component": "Mixer", "op": "Ping"}])"),
                     R"(done[0]: unknown component type "Mixer")"},
-        ProblemCase{"event_set_active_needs_bool", room(R"("done": [{"target": "sink", "op": "SetActive", "arg": 1}])"),
+        ProblemCase{"event_set_active_needs_bool",
+                    room(R"("done": [{"target": "sink", "op": "SetActive", "arg": 1}])"),
                     "done[0]: SetActive takes true or false"},
-        ProblemCase{"event_unknown_key", room(R"("done": [{"target": "sink", "op": "Ping", "args": 1}])"),
+        ProblemCase{"event_unknown_key",
+                    room(R"("done": [{"target": "sink", "op": "Ping", "args": 1}])"),
                     R"(done[0]: unknown key "args")"},
-        ProblemCase{"event_without_op", room(R"("done": [{"target": "sink"}])"), R"(done[0]: a call needs an "op" name)"}),
+        ProblemCase{"event_without_op", room(R"("done": [{"target": "sink"}])"),
+                    R"(done[0]: a call needs an "op" name)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Level, AllProblemsOfAFileAreReportedTogether) {
@@ -364,19 +399,22 @@ TEST_F(Level, AllProblemsOfAFileAreReportedTogether) {
          "components": [{"type": "Blender"}, {"type": "Everything", "count": "many", "target": "attic"}]},
         {"name": "Hall", "id": "dup"}
     ]})"));
-    EXPECT_THAT(problem_texts(),
-                ElementsAre(HasSubstr("Room: colour: unknown key"),
-                            HasSubstr(R"(Room [component 0]: type: unknown component type "Blender")"),
-                            HasSubstr("Room [Everything]: count: expected a whole number"),
-                            HasSubstr(R"(Hall: id: duplicate id "dup" (also on Room))"),
-                            HasSubstr(R"(Room [Everything]: target: reference to nothing)")));
+    EXPECT_THAT(
+        problem_texts(),
+        ElementsAre(HasSubstr("Room: colour: unknown key"),
+                    HasSubstr(R"(Room [component 0]: type: unknown component type "Blender")"),
+                    HasSubstr("Room [Everything]: count: expected a whole number"),
+                    HasSubstr(R"(Hall: id: duplicate id "dup" (also on Room))"),
+                    HasSubstr(R"(Room [Everything]: target: reference to nothing)")));
 }
 
 TEST_F(Level, ProblemsOfEveryFileOfTheBuildListAreReported) {
-    EXPECT_FALSE(load_single(room(R"("count": true)"),
-                             R"({"templates": [{"name": "Bubble", "components": [{"type": "Toaster"}]}]})"));
-    EXPECT_THAT(problem_texts(), ElementsAre(HasSubstr("things.json: Bubble [component 0]: type: unknown"),
-                                             HasSubstr("s.json: Room [Everything]: count: expected")));
+    EXPECT_FALSE(
+        load_single(room(R"("count": true)"),
+                    R"({"templates": [{"name": "Bubble", "components": [{"type": "Toaster"}]}]})"));
+    EXPECT_THAT(problem_texts(),
+                ElementsAre(HasSubstr("things.json: Bubble [component 0]: type: unknown"),
+                            HasSubstr("s.json: Room [Everything]: count: expected")));
 }
 
 TEST_F(Level, ImageFillFromLevelDataIsClampedToo) {
@@ -406,7 +444,9 @@ struct BuildListCase {
     std::string expected;
 };
 
-void PrintTo(const BuildListCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BuildListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildListProblems : public Level, public ::testing::WithParamInterface<BuildListCase> {};
 
@@ -423,21 +463,33 @@ TEST_P(BuildListProblems, AreReportedAgainstTheBuildList) {
 INSTANTIATE_TEST_SUITE_P(
     Level, BuildListProblems,
     ::testing::Values(
-        BuildListCase{"unknown_key", R"({"scenes": ["scenes/s.json"], "scene": []})", "build.json: scene: unknown key"},
-        BuildListCase{"no_scenes_key", R"({"templates": []})", "build.json: scenes: the build list needs a list of files"},
-        BuildListCase{"empty_scenes", R"({"scenes": []})", "build.json: scenes: the build list names no scene"},
-        BuildListCase{"missing_scene_file", R"({"scenes": ["scenes/nowhere.json"]})", "nowhere.json: cannot be read"},
-        BuildListCase{"scene_not_a_name", R"({"scenes": [3]})", "build.json: scenes[0]: expected a file name"},
-        BuildListCase{"sprite_without_name", R"({"scenes": ["scenes/s.json"], "sprites": [{"file": "x.png"}]})",
+        BuildListCase{"unknown_key", R"({"scenes": ["scenes/s.json"], "scene": []})",
+                      "build.json: scene: unknown key"},
+        BuildListCase{"no_scenes_key", R"({"templates": []})",
+                      "build.json: scenes: the build list needs a list of files"},
+        BuildListCase{"empty_scenes", R"({"scenes": []})",
+                      "build.json: scenes: the build list names no scene"},
+        BuildListCase{"missing_scene_file", R"({"scenes": ["scenes/nowhere.json"]})",
+                      "nowhere.json: cannot be read"},
+        BuildListCase{"scene_not_a_name", R"({"scenes": [3]})",
+                      "build.json: scenes[0]: expected a file name"},
+        BuildListCase{"sprite_without_name",
+                      R"({"scenes": ["scenes/s.json"], "sprites": [{"file": "x.png"}]})",
                       R"(build.json: sprites[0]: a sprite needs a "name" string)"},
-        BuildListCase{"sprite_bad_size", R"({"scenes": ["scenes/s.json"], "sprites": [{"name": "S", "width": -1}]})",
+        BuildListCase{"sprite_bad_size",
+                      R"({"scenes": ["scenes/s.json"], "sprites": [{"name": "S", "width": -1}]})",
                       "build.json: sprites[0].width: expected a size in pixels"},
-        BuildListCase{"duplicate_sprite", R"({"scenes": ["scenes/s.json"], "sprites": [{"name": "S"}, {"name": "S"}]})",
+        BuildListCase{"duplicate_sprite",
+                      R"({"scenes": ["scenes/s.json"], "sprites": [{"name": "S"}, {"name": "S"}]})",
                       R"(build.json: sprites[1]: duplicate sprite "S")"},
-        BuildListCase{"material_bad_color", R"({"scenes": ["scenes/s.json"], "materials": [{"name": "M", "color": [1]}]})",
-                      "build.json: materials[0].color: expected [r, g, b] or [r, g, b, a]"},
-        BuildListCase{"duplicate_template", R"({"scenes": ["scenes/s.json"], "templates": ["templates/a.json", "templates/b.json"]})",
-                      "b.json: Twin: name: duplicate template name"}),
+        BuildListCase{
+            "material_bad_color",
+            R"({"scenes": ["scenes/s.json"], "materials": [{"name": "M", "color": [1]}]})",
+            "build.json: materials[0].color: expected [r, g, b] or [r, g, b, a]"},
+        BuildListCase{
+            "duplicate_template",
+            R"({"scenes": ["scenes/s.json"], "templates": ["templates/a.json", "templates/b.json"]})",
+            "b.json: Twin: name: duplicate template name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Level, AFailedBuildListLeavesTheRunningSceneAsItWas) {
@@ -449,7 +501,8 @@ TEST_F(Level, AFailedBuildListLeavesTheRunningSceneAsItWas) {
 
     host::BuildList broken;
     dir.write("broken/s.json", room(R"("count": "lots")"));
-    const std::string list = dir.write("broken/build.json", R"({"scenes": ["s.json"], "sprites": [{"name": "Moon"}]})");
+    const std::string list =
+        dir.write("broken/build.json", R"({"scenes": ["s.json"], "sprites": [{"name": "Moon"}]})");
     EXPECT_FALSE(broken.load(list, rt, problems));
     EXPECT_FALSE(problems.empty());
     EXPECT_EQ(rt.active_scene(), 1);
@@ -462,8 +515,10 @@ TEST_F(Level, AFailedBuildListLeavesTheRunningSceneAsItWas) {
 
 TEST_F(Level, ALoneSceneFileIsCheckedAgainstTheBuildListAboveIt) {
     ASSERT_TRUE(load_full());
-    const std::string good = dir.write("scenes/extra.json", room(R"("icon": "Star", "spawn": "Crumb")"));
-    const std::string bad = dir.write("scenes/wrong.json", room(R"("icon": "Moon", "spawn": "Nope")"));
+    const std::string good =
+        dir.write("scenes/extra.json", room(R"("icon": "Star", "spawn": "Crumb")"));
+    const std::string bad =
+        dir.write("scenes/wrong.json", room(R"("icon": "Moon", "spawn": "Nope")"));
     auto make = [] {
         auto r = std::make_unique<host::Runtime>();
         r->types().add<Probe>("Probe");
@@ -472,9 +527,12 @@ TEST_F(Level, ALoneSceneFileIsCheckedAgainstTheBuildListAboveIt) {
     };
     EXPECT_THAT(host::check_level_files({good}, make), IsEmpty());
     std::vector<std::string> texts;
-    for (const Problem& p : host::check_level_files({bad, dir.path("build.json")}, make)) texts.push_back(p.text());
-    EXPECT_THAT(texts, ElementsAre(HasSubstr(R"(wrong.json: Room [Everything]: icon: no sprite named "Moon")"),
-                                   HasSubstr(R"(wrong.json: Room [Everything]: spawn: no template named "Nope")")));
+    for (const Problem& p : host::check_level_files({bad, dir.path("build.json")}, make))
+        texts.push_back(p.text());
+    EXPECT_THAT(
+        texts, ElementsAre(
+                   HasSubstr(R"(wrong.json: Room [Everything]: icon: no sprite named "Moon")"),
+                   HasSubstr(R"(wrong.json: Room [Everything]: spawn: no template named "Nope")")));
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(Lifecycle, StartRunsAfterTheWholeLoadWasCreated) {
         EXPECT_THAT(take(), IsEmpty()) << "hooks are held while the tree is built";
     }
     rt.activate(*root);
-    EXPECT_THAT(take(), ElementsAre("Kitchen.create", "Kitchen.enable", "Sink.create", "Sink.enable",
-                                    "Stove.create", "Stove.enable"));
+    EXPECT_THAT(take(), ElementsAre("Kitchen.create", "Kitchen.enable", "Sink.create",
+                                    "Sink.enable", "Stove.create", "Stove.enable"));
     rt.step(0.25);
     Lines frame = take();
     ASSERT_GE(frame.size(), 4u);
@@ -145,7 +145,7 @@ TEST_F(Lifecycle, PhasesRunInFrameOrder) {
         self.invoke_later(&Probe::Ping, 0.0);
     };
     take();
-    rt.step(0.02);  // exactly one physics step
+    rt.step(0.02);                                                     // exactly one physics step
     EXPECT_THAT(take(), ElementsAre("A.start", "A.blink0", "B.start",  //
                                     "A.physics", "B.physics",          //
                                     "A.tick", "B.tick",                //
@@ -154,8 +154,8 @@ TEST_F(Lifecycle, PhasesRunInFrameOrder) {
                                     "A.ik", "B.ik",                    //
                                     "A.gui", "B.gui"));
     rt.step(0.02);
-    EXPECT_THAT(take(), ElementsAre("A.physics", "B.physics", "A.tick", "B.tick", "A.blink1", "A.late",
-                                    "B.late", "A.ik", "B.ik", "A.gui", "B.gui"));
+    EXPECT_THAT(take(), ElementsAre("A.physics", "B.physics", "A.tick", "B.tick", "A.blink1",
+                                    "A.late", "B.late", "A.ik", "B.ik", "A.gui", "B.gui"));
 }
 
 struct PhysicsCase {
@@ -166,7 +166,9 @@ struct PhysicsCase {
     int steps;  // physics ticks seen over all the frames
 };
 
-void PrintTo(const PhysicsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PhysicsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsSteps : public host_test::Traced, public ::testing::WithParamInterface<PhysicsCase> {};
 
@@ -178,20 +180,21 @@ TEST_P(PhysicsSteps, GameTimeOwedIsPaidInFixedSteps) {
     rt.clock().set_time_scale(c.time_scale);
     frames(c.frames, c.dt);
     EXPECT_EQ(static_cast<int>(ending(".physics").size()), c.steps);
-    for (double d : deltas) EXPECT_DOUBLE_EQ(d, host::Clock::fixed_step);
-    EXPECT_DOUBLE_EQ(rt.clock().delta_time(), c.dt * c.time_scale) << "outside physics: the frame's";
+    for (double d : deltas)
+        EXPECT_DOUBLE_EQ(d, host::Clock::fixed_step);
+    EXPECT_DOUBLE_EQ(rt.clock().delta_time(), c.dt * c.time_scale)
+        << "outside physics: the frame's";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clock, PhysicsSteps,
-    ::testing::Values(PhysicsCase{"one_step_frames", 0.02, 50, 1.0, 50},
-                      PhysicsCase{"frame_of_2_5_steps", 0.05, 1, 1.0, 2},
-                      PhysicsCase{"remainder_carried", 0.05, 2, 1.0, 5},
-                      PhysicsCase{"short_frames_accumulate", 0.01, 3, 1.0, 1},
-                      PhysicsCase{"long_frame", 0.1, 1, 1.0, 5},
-                      PhysicsCase{"half_speed", 0.1, 2, 0.5, 5},
-                      PhysicsCase{"paused", 0.05, 4, 0.0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clock, PhysicsSteps,
+                         ::testing::Values(PhysicsCase{"one_step_frames", 0.02, 50, 1.0, 50},
+                                           PhysicsCase{"frame_of_2_5_steps", 0.05, 1, 1.0, 2},
+                                           PhysicsCase{"remainder_carried", 0.05, 2, 1.0, 5},
+                                           PhysicsCase{"short_frames_accumulate", 0.01, 3, 1.0, 1},
+                                           PhysicsCase{"long_frame", 0.1, 1, 1.0, 5},
+                                           PhysicsCase{"half_speed", 0.1, 2, 0.5, 5},
+                                           PhysicsCase{"paused", 0.05, 4, 0.0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, EnabledDuringATickJoinsTheNextFrame) {
     Probe& a = probe("A");
@@ -222,11 +225,12 @@ TEST_F(Lifecycle, ComponentAddedDuringATickStartsAndTicksNextFrame) {
     };
     take();
     rt.step(0.02);
-    EXPECT_THAT(take(), ElementsAre("Old.physics", "Old.tick", "A.create", "A.enable", "Old.late", "Old.ik",
-                                    "Old.gui"));
+    EXPECT_THAT(take(), ElementsAre("Old.physics", "Old.tick", "A.create", "A.enable", "Old.late",
+                                    "Old.ik", "Old.gui"));
     rt.step(0.02);
-    EXPECT_THAT(take(), ElementsAre("New.start", "Old.physics", "New.physics", "Old.tick", "New.tick",
-                                    "Old.late", "New.late", "Old.ik", "New.ik", "Old.gui", "New.gui"));
+    EXPECT_THAT(take(),
+                ElementsAre("New.start", "Old.physics", "New.physics", "Old.tick", "New.tick",
+                            "Old.late", "New.late", "Old.ik", "New.ik", "Old.gui", "New.gui"));
 }
 
 TEST_F(Lifecycle, DisabledMidPhaseIsSkippedAtOnce) {
@@ -241,8 +245,8 @@ TEST_F(Lifecycle, DisabledMidPhaseIsSkippedAtOnce) {
     c.on["tick"] = [&](Probe& self) { self.object().set_active(false); };
     take();
     rt.step(0.02);
-    EXPECT_THAT(take(), ElementsAre("A.physics", "B.physics", "C.physics", "A.tick", "B.disable", "A.disable",
-                                    "C.tick", "C.disable"));
+    EXPECT_THAT(take(), ElementsAre("A.physics", "B.physics", "C.physics", "A.tick", "B.disable",
+                                    "A.disable", "C.tick", "C.disable"));
     rt.step(0.02);
     EXPECT_THAT(take(), IsEmpty());
 }
@@ -288,7 +292,8 @@ TEST_F(Lifecycle, DisabledInItsOwnStartDoesNotJoin) {
     p.set_enabled(true);
     take();
     rt.step(0.02);
-    EXPECT_THAT(take(), ElementsAre("Radio.physics", "Radio.tick", "Radio.late", "Radio.ik", "Radio.gui"))
+    EXPECT_THAT(take(),
+                ElementsAre("Radio.physics", "Radio.tick", "Radio.late", "Radio.ik", "Radio.gui"))
         << "joins without a second start";
 }
 
@@ -302,12 +307,13 @@ TEST_F(Lifecycle, DestroyedObjectIsDisabledThenDestroyedAtTheEndOfTheFrame) {
     parent.on["tick"] = [](Probe& self) { self.runtime().destroy(self.object()); };
     take();
     rt.step(0.02);
-    EXPECT_THAT(take(), ElementsAre("Table.physics", "Plate.physics", "Other.physics",  //
-                                    "Table.tick", "Plate.tick", "Other.tick",           //
-                                    "Table.late", "Plate.late", "Other.late",           //
-                                    "Table.ik", "Plate.ik", "Other.ik",                 //
-                                    "Table.gui", "Plate.gui", "Other.gui",              //
-                                    "Table.disable", "Plate.disable", "Table.destroy", "Plate.destroy"));
+    EXPECT_THAT(take(),
+                ElementsAre("Table.physics", "Plate.physics", "Other.physics",  //
+                            "Table.tick", "Plate.tick", "Other.tick",           //
+                            "Table.late", "Plate.late", "Other.late",           //
+                            "Table.ik", "Plate.ik", "Other.ik",                 //
+                            "Table.gui", "Plate.gui", "Other.gui",              //
+                            "Table.disable", "Plate.disable", "Table.destroy", "Plate.destroy"));
     rt.step(0.02);
     EXPECT_THAT(ending(".tick"), ElementsAre("Other.tick"));
     EXPECT_EQ(rt.phase_size(0), 1u);
@@ -383,7 +389,8 @@ TEST_F(Finding, OnTheObjectByTypeOrBaseType) {
     std::vector<Probe*> all;
     o.get_components(all);
     EXPECT_THAT(all, ElementsAre(&s, &p));
-    EXPECT_EQ(o.get_component(*rt.types().find("Probe")), &s) << "by registered type, through base()";
+    EXPECT_EQ(o.get_component(*rt.types().find("Probe")), &s)
+        << "by registered type, through base()";
     EXPECT_EQ(o.get_component(*rt.types().find("Special")), &s);
     EXPECT_EQ(o.get_component(*rt.types().find("Image")), nullptr);
 }
@@ -458,9 +465,9 @@ constexpr float eps = 1e-4f;
     if (std::fabs(actual.x - expected.x) < eps && std::fabs(actual.y - expected.y) < eps &&
         std::fabs(actual.z - expected.z) < eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not near (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
+           << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 #define EXPECT_VEC_NEAR(actual, expected) EXPECT_TRUE(Near((actual), (expected)))
 
@@ -495,7 +502,9 @@ struct ParentPose {
     host::Vec3 scale;
 };
 
-void PrintTo(const ParentPose& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParentPose& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WorldRoundTrip : public ::testing::TestWithParam<ParentPose> {};
 
@@ -551,7 +560,8 @@ TEST(Transforms, ReparentingUnderAnInactiveObjectDeactivates) {
         EXPECT_FALSE(o.active_in_world());
         o.set_parent(nullptr);
         EXPECT_TRUE(o.active_in_world());
-        EXPECT_THAT(trace, ElementsAre("Mover.create", "Mover.enable", "Mover.disable", "Mover.enable"));
+        EXPECT_THAT(trace,
+                    ElementsAre("Mover.create", "Mover.enable", "Mover.disable", "Mover.enable"));
     }
     host_test::current_trace = nullptr;
 }

@@ -144,7 +144,8 @@ protected:
     [[nodiscard]] Lines ending(const std::string& suffix) const {
         Lines out;
         for (const auto& l : trace)
-            if (l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (l.size() >= suffix.size() &&
+                l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
                 out.push_back(l);
         return out;
     }
@@ -160,11 +161,13 @@ protected:
         return rt.create_object(name, parent).add_component<Probe>();
     }
     void frames(int n, double dt = 0.25) {
-        for (int i = 0; i < n; ++i) rt.step(dt);
+        for (int i = 0; i < n; ++i)
+            rt.step(dt);
     }
     [[nodiscard]] bool logged_error_containing(const std::string& part) {
         for (const auto& l : rt.log().lines())
-            if (l.level == host::LogLevel::error && l.text.find(part) != std::string::npos) return true;
+            if (l.level == host::LogLevel::error && l.text.find(part) != std::string::npos)
+                return true;
         return false;
     }
 
@@ -177,7 +180,8 @@ class TempDir {
 public:
     TempDir() {
         static int counter = 0;
-        std::string name = "chores-host-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        std::string name =
+            "chores-host-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
             for (char c : std::string(info->name()))
                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -199,7 +203,9 @@ public:
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
-    [[nodiscard]] std::string path(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string path(const std::string& name) const {
+        return (path_ / name).string();
+    }
 
 private:
     std::filesystem::path path_;

@@ -156,10 +156,11 @@ TEST_F(Routines, RoutineThatNeverWaitsIsFinishedAtOnce) {
 
 TEST_F(Routines, RoutinesDueTogetherResumeInStartOrder) {
     Timer& t = timer();
-    for (int i = 0; i < 10; ++i) t.start_routine(t.WaitGame(0.5, "r" + std::to_string(i)));
+    for (int i = 0; i < 10; ++i)
+        t.start_routine(t.WaitGame(0.5, "r" + std::to_string(i)));
     frames(2);
-    EXPECT_THAT(take(), ElementsAre("r0@2", "r1@2", "r2@2", "r3@2", "r4@2", "r5@2", "r6@2", "r7@2", "r8@2",
-                                    "r9@2"));
+    EXPECT_THAT(take(), ElementsAre("r0@2", "r1@2", "r2@2", "r3@2", "r4@2", "r5@2", "r6@2", "r7@2",
+                                    "r8@2", "r9@2"));
 }
 
 TEST_F(Routines, TiesGoByStartOrderWhateverEachWaitedBefore) {
@@ -193,8 +194,9 @@ TEST_F(Routines, StartedByNameThroughARegisteredRoutineOp) {
     EXPECT_TRUE(p.start_routine("BlinkAfter", 0.5f));
     EXPECT_TRUE(p.start_routine("BlinkAfter", 1)) << "an int where a float is taken";
     frames(4);
-    EXPECT_THAT(containing("blink"), ElementsAre("Lamp.blink0", "Lamp.blink1", "Lamp.blink2", "Lamp.blinked",
-                                                 "Lamp.blink done", "Lamp.blinked"));
+    EXPECT_THAT(containing("blink"),
+                ElementsAre("Lamp.blink0", "Lamp.blink1", "Lamp.blink2", "Lamp.blinked",
+                            "Lamp.blink done", "Lamp.blinked"));
 }
 
 struct BadStart {
@@ -203,7 +205,9 @@ struct BadStart {
     host::Value arg;
 };
 
-void PrintTo(const BadStart& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadStart& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoutineByBadName : public Routines, public ::testing::WithParamInterface<BadStart> {};
 
@@ -215,12 +219,12 @@ TEST_P(RoutineByBadName, LogsAnErrorAndStartsNothing) {
     EXPECT_EQ(rt.routines().count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routines, RoutineByBadName,
-                         ::testing::Values(BadStart{"unknown", "Flicker", {}},
-                                           BadStart{"not_a_routine", "Ping", {}},
-                                           BadStart{"wrong_argument", "BlinkAfter", std::string("soon")},
-                                           BadStart{"missing_argument", "BlinkAfter", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Routines, RoutineByBadName,
+    ::testing::Values(BadStart{"unknown", "Flicker", {}}, BadStart{"not_a_routine", "Ping", {}},
+                      BadStart{"wrong_argument", "BlinkAfter", std::string("soon")},
+                      BadStart{"missing_argument", "BlinkAfter", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what ends a routine ----
 
@@ -389,7 +393,8 @@ TEST_F(DelayedCalls, ZeroDelayCallThatReschedulesItselfRunsOncePerFrame) {
     EXPECT_THAT(take(), ElementsAre("Again@1", "Again@2", "Again@3"));
     rt.clock().set_time_scale(0);
     frames(2);
-    EXPECT_THAT(take(), ElementsAre("Again@4", "Again@5")) << "a zero delay is due even while paused";
+    EXPECT_THAT(take(), ElementsAre("Again@4", "Again@5"))
+        << "a zero delay is due even while paused";
 }
 
 TEST_F(DelayedCalls, UnknownOrArgumentTakingOpByNameIsAnError) {

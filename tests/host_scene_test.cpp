@@ -24,7 +24,9 @@ public:
     int builds = 0;
 
     [[nodiscard]] int scene_count() const override { return count; }
-    [[nodiscard]] std::string scene_name(int n) const override { return "Scene" + std::to_string(n); }
+    [[nodiscard]] std::string scene_name(int n) const override {
+        return "Scene" + std::to_string(n);
+    }
     bool prepare_scene(int n, host::Runtime& rt) override {
         if (std::find(broken.begin(), broken.end(), n) == broken.end()) return true;
         rt.log().error("scene " + std::to_string(n) + " has problems");
@@ -44,7 +46,8 @@ protected:
     ~Scenes() override { rt.set_scene_source(nullptr); }
     [[nodiscard]] std::vector<std::string> root_names() const {
         std::vector<std::string> out;
-        for (const auto& r : rt.roots()) out.push_back(r->name());
+        for (const auto& r : rt.roots())
+            out.push_back(r->name());
         return out;
     }
     FakeScenes scenes;
@@ -55,7 +58,8 @@ TEST_F(Scenes, NoSceneBeforeTheFirstLoad) {
     ASSERT_TRUE(rt.load_scene_now(2));
     EXPECT_EQ(rt.active_scene(), 2);
     EXPECT_THAT(root_names(), ElementsAre("Scene2"));
-    EXPECT_THAT(take(), ElementsAre("Scene2.create", "Scene2.enable", "Item.create", "Item.enable"));
+    EXPECT_THAT(take(),
+                ElementsAre("Scene2.create", "Scene2.enable", "Item.create", "Item.enable"));
 }
 
 TEST_F(Scenes, LoadSceneReplacesTheActiveSceneAtTheEndOfTheFrame) {
@@ -96,7 +100,9 @@ struct BadScene {
     std::string error;  // part of the error line
 };
 
-void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadScene& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadSceneNumber : public Scenes, public ::testing::WithParamInterface<BadScene> {};
 
@@ -118,11 +124,13 @@ TEST_P(BadSceneNumber, LogsAnErrorAndChangesNothing) {
     EXPECT_THAT(ending(".disable"), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, BadSceneNumber,
-                         ::testing::Values(BadScene{"past_the_end", 3, "scene 3 is not in the build list (it has 3 scenes)"},
-                                           BadScene{"negative", -1, "scene -1 is not in the build list"},
-                                           BadScene{"has_problems", 1, "scene 1 has problems"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BadSceneNumber,
+    ::testing::Values(BadScene{"past_the_end", 3,
+                               "scene 3 is not in the build list (it has 3 scenes)"},
+                      BadScene{"negative", -1, "scene -1 is not in the build list"},
+                      BadScene{"has_problems", 1, "scene 1 has problems"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenes, WithoutABuildListNothingLoads) {
     rt.set_scene_source(nullptr);
@@ -146,7 +154,8 @@ TEST_P(AsyncLoadFrames, ProgressRunsToNinetyPercentThenTheSceneActivates) {
         rt.step(0.25);
         EXPECT_GT(load->progress, last) << "frame " << i;
         EXPECT_LT(load->progress, 0.9f) << "frame " << i;
-        EXPECT_NEAR(load->progress, 0.9f * static_cast<float>(i) / static_cast<float>(n), 1e-5) << "frame " << i;
+        EXPECT_NEAR(load->progress, 0.9f * static_cast<float>(i) / static_cast<float>(n), 1e-5)
+            << "frame " << i;
         EXPECT_FALSE(load->done);
         EXPECT_EQ(rt.active_scene(), 0) << "frame " << i;
         last = load->progress;
@@ -161,7 +170,8 @@ TEST_P(AsyncLoadFrames, ProgressRunsToNinetyPercentThenTheSceneActivates) {
     EXPECT_EQ(scenes.builds, 2) << "loaded once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, AsyncLoadFrames, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 30));
+INSTANTIATE_TEST_SUITE_P(Scenes, AsyncLoadFrames,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 30));
 
 TEST_F(Scenes, BackgroundLoadTakesSixFramesUnlessTold) {
     ASSERT_TRUE(rt.load_scene_now(0));
@@ -190,15 +200,15 @@ TEST_F(Scenes, ObjectsKeptAcrossLoadsSurviveWithTheirComponents) {
     EXPECT_TRUE(player_ref);
     EXPECT_TRUE(track_ref);
     EXPECT_THAT(root_names(), ElementsAre("Music", "Scene1"));
-    EXPECT_THAT(containing("Music."), ElementsAre("Music.physics", "Music.tick", "Music.blink2", "Music.late",
-                                                  "Music.ik", "Music.gui"))
+    EXPECT_THAT(containing("Music."), ElementsAre("Music.physics", "Music.tick", "Music.blink2",
+                                                  "Music.late", "Music.ik", "Music.gui"))
         << "no disable, no destroy, its routine goes on";
     take();
     ASSERT_TRUE(rt.load_scene(2));
     rt.step(0.02);
     EXPECT_THAT(root_names(), ElementsAre("Music", "Scene2"));
-    EXPECT_THAT(containing("Track."), ElementsAre("Track.physics", "Track.tick", "Track.late", "Track.ik",
-                                                  "Track.gui"));
+    EXPECT_THAT(containing("Track."),
+                ElementsAre("Track.physics", "Track.tick", "Track.late", "Track.ik", "Track.gui"));
 }
 
 TEST_F(Scenes, ReplacedSceneTakesItsRoutinesAndDelayedCalls) {
@@ -218,14 +228,16 @@ TEST_F(Scenes, ReplacedSceneTakesItsRoutinesAndDelayedCalls) {
 
 TEST_F(Scenes, BuildListScenesLoadByNumber) {
     host_test::TempDir dir;
-    dir.write("scenes/menu.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Probe"}]}]})");
+    dir.write("scenes/menu.json",
+              R"({"objects": [{"name": "Menu", "components": [{"type": "Probe"}]}]})");
     dir.write("scenes/play.json", R"({"objects": [
         {"name": "Play", "id": "play", "components": [{"type": "Probe", "label": "Game"}],
          "children": [{"name": "Hud", "active": false, "components": [{"type": "Text", "text": "0"}]}]}]})");
     host::BuildList build;
     std::vector<host::Problem> problems;
-    ASSERT_TRUE(build.load(dir.write("build.json", R"({"scenes": ["scenes/menu.json", "scenes/play.json"]})"), rt,
-                           problems));
+    ASSERT_TRUE(build.load(
+        dir.write("build.json", R"({"scenes": ["scenes/menu.json", "scenes/play.json"]})"), rt,
+        problems));
     EXPECT_EQ(build.scene_count(), 2);
     EXPECT_NE(build.scene_file(1), nullptr);
     EXPECT_EQ(build.scene_file(2), nullptr);

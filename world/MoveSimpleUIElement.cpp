@@ -5,7 +5,8 @@
 void MoveSimpleUIElement::on_enable() {
     start = false;
     if (!ignoreStartPos)
-        if (host::Object* s = startPos.get()) object().transform().set_position(s->transform().position());
+        if (host::Object* s = startPos.get())
+            object().transform().set_position(s->transform().position());
     start_routine(moveObject());
 }
 
@@ -49,18 +50,21 @@ void AnimateSpriteSheet::on_create() {
     auto* r = object().get_component<host::Renderer>();
     if (!r) return;
     // The object's own copy, so that other objects with the same material do not animate.
-    materialCopy = std::make_unique<host::Material>(r->shared_materials.empty() || !r->shared_materials[0]
-                                                        ? host::Material{}
-                                                        : *r->shared_materials[0]);
-    if (r->shared_materials.empty()) r->shared_materials.push_back(materialCopy.get());
-    else r->shared_materials[0] = materialCopy.get();
+    materialCopy = std::make_unique<host::Material>(
+        r->shared_materials.empty() || !r->shared_materials[0] ? host::Material{}
+                                                               : *r->shared_materials[0]);
+    if (r->shared_materials.empty())
+        r->shared_materials.push_back(materialCopy.get());
+    else
+        r->shared_materials[0] = materialCopy.get();
     materialCopy->texture_scale[0] = Columns > 0 ? 1.0f / static_cast<float>(Columns) : 1.0f;
     materialCopy->texture_scale[1] = Rows > 0 ? 1.0f / static_cast<float>(Rows) : 1.0f;
 }
 
 void AnimateSpriteSheet::on_enable() {
     // A sheet without frames or without a rate has nothing to play.
-    if (materialCopy && Columns > 0 && Rows > 0 && FramesPerSecond > 0) start_routine(UpdateTiling());
+    if (materialCopy && Columns > 0 && Rows > 0 && FramesPerSecond > 0)
+        start_routine(UpdateTiling());
 }
 
 host::Routine AnimateSpriteSheet::UpdateTiling() {
@@ -68,7 +72,8 @@ host::Routine AnimateSpriteSheet::UpdateTiling() {
     while (true) {
         for (int i = Rows - 1; i >= 0; --i) {
             for (int j = 0; j < Columns; ++j) {
-                materialCopy->texture_offset[0] = static_cast<float>(j) / static_cast<float>(Columns);
+                materialCopy->texture_offset[0] =
+                    static_cast<float>(j) / static_cast<float>(Columns);
                 materialCopy->texture_offset[1] = static_cast<float>(i) / static_cast<float>(Rows);
                 co_await host::wait_seconds(frame_time);
             }

@@ -18,13 +18,16 @@ std::string relative_to(const std::string& list_path, const std::string& entry) 
     return (fs::path(list_path).parent_path() / p).lexically_normal().string();
 }
 
-bool is_comment(const std::string& key) { return key.rfind("//", 0) == 0; }
+bool is_comment(const std::string& key) {
+    return key.rfind("//", 0) == 0;
+}
 
 // Reads the "sprites" and "materials" tables into the runtime's assets.
 void read_assets(const json& doc, const std::string& path, Assets& assets,
                  std::vector<Problem>& problems) {
     if (auto sprites = doc.find("sprites"); sprites != doc.end()) {
-        if (!sprites->is_array()) problems.push_back({path, "", "sprites", "expected a list"});
+        if (!sprites->is_array())
+            problems.push_back({path, "", "sprites", "expected a list"});
         else
             for (std::size_t i = 0; i < sprites->size(); ++i) {
                 const json& s = (*sprites)[i];
@@ -35,18 +38,24 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                 }
                 Sprite sp{s["name"].get<std::string>(), "", 0, 0};
                 if (auto f = s.find("file"); f != s.end()) {
-                    if (f->is_string()) sp.file = f->get<std::string>();
-                    else problems.push_back({path, "", at + ".file", "expected a file name"});
+                    if (f->is_string())
+                        sp.file = f->get<std::string>();
+                    else
+                        problems.push_back({path, "", at + ".file", "expected a file name"});
                 }
                 for (auto k = s.begin(); k != s.end(); ++k)
-                    if (k.key() != "name" && k.key() != "file" && k.key() != "width" && k.key() != "height" &&
-                        !is_comment(k.key()))
-                        problems.push_back({path, "", at + "." + k.key(), "unknown key (a sprite has name, file, width, height)"});
+                    if (k.key() != "name" && k.key() != "file" && k.key() != "width" &&
+                        k.key() != "height" && !is_comment(k.key()))
+                        problems.push_back(
+                            {path, "", at + "." + k.key(),
+                             "unknown key (a sprite has name, file, width, height)"});
                 for (const char* k : {"width", "height"}) {
                     if (!s.contains(k)) continue;
-                    if (!s[k].is_number_integer() || s[k].get<long>() < 0 || s[k].get<long>() > 1 << 16)
+                    if (!s[k].is_number_integer() || s[k].get<long>() < 0 ||
+                        s[k].get<long>() > 1 << 16)
                         problems.push_back({path, "", at + "." + k, "expected a size in pixels"});
-                    else (k[0] == 'w' ? sp.width : sp.height) = s[k].get<int>();
+                    else
+                        (k[0] == 'w' ? sp.width : sp.height) = s[k].get<int>();
                 }
                 if (assets.sprite(sp.name))
                     problems.push_back({path, "", at, "duplicate sprite \"" + sp.name + "\""});
@@ -54,7 +63,8 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
             }
     }
     if (auto mats = doc.find("materials"); mats != doc.end()) {
-        if (!mats->is_array()) problems.push_back({path, "", "materials", "expected a list"});
+        if (!mats->is_array())
+            problems.push_back({path, "", "materials", "expected a list"});
         else
             for (std::size_t i = 0; i < mats->size(); ++i) {
                 const json& m = (*mats)[i];
@@ -67,13 +77,19 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                 mat.name = m["name"].get<std::string>();
                 for (auto k = m.begin(); k != m.end(); ++k)
                     if (k.key() != "name" && k.key() != "color" && !is_comment(k.key()))
-                        problems.push_back({path, "", at + "." + k.key(), "unknown key (a material has name, color)"});
+                        problems.push_back({path, "", at + "." + k.key(),
+                                            "unknown key (a material has name, color)"});
                 if (auto c = m.find("color"); c != m.end()) {
                     bool ok = c->is_array() && (c->size() == 3 || c->size() == 4);
-                    for (std::size_t k = 0; ok && k < c->size(); ++k) ok = (*c)[k].is_number();
-                    if (!ok) problems.push_back({path, "", at + ".color", "expected [r, g, b] or [r, g, b, a]"});
-                    else mat.color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
-                                      c->size() == 4 ? (*c)[3].get<float>() : 1.0f};
+                    for (std::size_t k = 0; ok && k < c->size(); ++k)
+                        ok = (*c)[k].is_number();
+                    if (!ok)
+                        problems.push_back(
+                            {path, "", at + ".color", "expected [r, g, b] or [r, g, b, a]"});
+                    else
+                        mat.color = {(*c)[0].get<float>(), (*c)[1].get<float>(),
+                                     (*c)[2].get<float>(),
+                                     c->size() == 4 ? (*c)[3].get<float>() : 1.0f};
                 }
                 if (assets.material(mat.name))
                     problems.push_back({path, "", at, "duplicate material \"" + mat.name + "\""});
@@ -121,9 +137,11 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
     }
     for (auto it = doc->begin(); it != doc->end(); ++it) {
         const std::string& k = it.key();
-        if (k != "scenes" && k != "templates" && k != "sprites" && k != "materials" && !is_comment(k))
-            problems.push_back({path, "", k, "unknown key (a build list has scenes, templates, "
-                                              "sprites, materials)"});
+        if (k != "scenes" && k != "templates" && k != "sprites" && k != "materials" &&
+            !is_comment(k))
+            problems.push_back({path, "", k,
+                                "unknown key (a build list has scenes, templates, "
+                                "sprites, materials)"});
     }
     std::vector<std::string> scene_paths = file_list(*doc, "scenes", path, problems, true);
     std::vector<std::string> template_paths = file_list(*doc, "templates", path, problems, false);
@@ -145,8 +163,8 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
             for (const json& t : *list)
                 if (t.is_object() && t.contains("name") && t["name"].is_string()) {
                     if (!template_names.insert(t["name"].get<std::string>()).second)
-                        problems.push_back({tp, t["name"].get<std::string>(), "name",
-                                            "duplicate template name"});
+                        problems.push_back(
+                            {tp, t["name"].get<std::string>(), "name", "duplicate template name"});
                 }
         template_docs.push_back(std::move(shared));
     }
@@ -165,14 +183,18 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
     for (const std::string& sp : scene_paths) {
         auto sdoc = read_json_file(sp, problems);
         if (!sdoc) continue;
-        auto f = parse_level(std::make_shared<const json>(std::move(*sdoc)), sp, "objects", ctx, problems);
-        if (f) scenes.push_back({fs::path(sp).stem().string(),
-                                 std::make_shared<const LevelFile>(std::move(*f))});
+        auto f = parse_level(std::make_shared<const json>(std::move(*sdoc)), sp, "objects", ctx,
+                             problems);
+        if (f)
+            scenes.push_back(
+                {fs::path(sp).stem().string(), std::make_shared<const LevelFile>(std::move(*f))});
     }
     if (problems.size() != problems_before) return false;
 
-    for (const auto& [name, sp] : scratch.sprites()) runtime.assets().add_sprite(*sp);
-    for (const auto& [name, m] : scratch.materials()) runtime.assets().add_material(*m);
+    for (const auto& [name, sp] : scratch.sprites())
+        runtime.assets().add_sprite(*sp);
+    for (const auto& [name, m] : scratch.materials())
+        runtime.assets().add_material(*m);
     scenes_ = std::move(scenes);
     template_files_ = std::move(tfiles);
     TemplateLookup lookup = [this](std::string_view n) { return find_template(n); };
@@ -197,8 +219,10 @@ void BuildList::build_scene(int number, Runtime& runtime) {
     const LevelFile& f = *scenes_[static_cast<std::size_t>(number)].file;
     std::vector<const ObjectDef*> roots;
     roots.reserve(f.roots.size());
-    for (const ObjectDef& d : f.roots) roots.push_back(&d);
-    build_objects(runtime, f, roots, nullptr, [this](std::string_view n) { return find_template(n); });
+    for (const ObjectDef& d : f.roots)
+        roots.push_back(&d);
+    build_objects(runtime, f, roots, nullptr,
+                  [this](std::string_view n) { return find_template(n); });
 }
 
 const Template* BuildList::find_template(std::string_view name) const {
@@ -208,8 +232,9 @@ const Template* BuildList::find_template(std::string_view name) const {
 }
 
 const LevelFile* BuildList::scene_file(int number) const {
-    return number >= 0 && number < scene_count() ? scenes_[static_cast<std::size_t>(number)].file.get()
-                                                 : nullptr;
+    return number >= 0 && number < scene_count()
+               ? scenes_[static_cast<std::size_t>(number)].file.get()
+               : nullptr;
 }
 
 namespace {
@@ -226,8 +251,9 @@ std::string owning_build_list(const std::string& file) {
 
 }  // namespace
 
-std::vector<Problem> check_level_files(const std::vector<std::string>& files,
-                                       const std::function<std::unique_ptr<Runtime>()>& make_runtime) {
+std::vector<Problem> check_level_files(
+    const std::vector<std::string>& files,
+    const std::function<std::unique_ptr<Runtime>()>& make_runtime) {
     std::vector<Problem> problems;
     for (const std::string& file : files) {
         auto doc = read_json_file(file, problems);
@@ -253,7 +279,8 @@ std::vector<Problem> check_level_files(const std::vector<std::string>& files,
                 };
                 names("sprites", sprites);
                 names("materials", materials);
-                for (const std::string& tp : file_list(*list_doc, "templates", owner, ignored, false))
+                for (const std::string& tp :
+                     file_list(*list_doc, "templates", owner, ignored, false))
                     if (auto tdoc = read_json_file(tp, ignored); tdoc && tdoc->is_object())
                         if (auto t = tdoc->find("templates"); t != tdoc->end() && t->is_array())
                             for (const json& e : *t)

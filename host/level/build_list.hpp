@@ -49,7 +49,8 @@ private:
 /// scene or template file (checked against the build.json beside it or in a folder above, when
 /// there is one). Returns every problem found.
 /// make_runtime gives a fresh runtime with every component type registered, one per file.
-std::vector<Problem> check_level_files(const std::vector<std::string>& files,
-                                       const std::function<std::unique_ptr<Runtime>()>& make_runtime);
+std::vector<Problem> check_level_files(
+    const std::vector<std::string>& files,
+    const std::function<std::unique_ptr<Runtime>()>& make_runtime);
 
 }  // namespace host

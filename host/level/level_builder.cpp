@@ -24,7 +24,8 @@ public:
         o.set_active(def.active);
         Transform& t = o.transform();
         t.local_position = def.position;
-        if (def.rotation != Vec3{}) t.local_rotation = Quat::euler(def.rotation.x, def.rotation.y, def.rotation.z);
+        if (def.rotation != Vec3{})
+            t.local_rotation = Quat::euler(def.rotation.x, def.rotation.y, def.rotation.z);
         t.local_scale = def.scale;
         o.rect = def.rect;
         if (!def.id.empty()) ids_.emplace(std::string_view(def.id), Ref<Object>(&o));
@@ -33,13 +34,15 @@ public:
             if (!cd.enabled) c.set_enabled(false);
             if (!cd.fields.empty()) pending_.emplace_back(&c, &cd);
         }
-        for (const ObjectDef& child : def.children) create(child, &o);
+        for (const ObjectDef& child : def.children)
+            create(child, &o);
         return o;
     }
 
     void assign_fields() {
         for (auto& [c, cd] : pending_)
-            for (auto& [field, value] : cd->fields) field->assign(*c, *value, *this);
+            for (auto& [field, value] : cd->fields)
+                field->assign(*c, *value, *this);
     }
 
     // BuildSink
@@ -99,11 +102,16 @@ void Builder::build_event(Event& event, const json& bindings) {
 std::optional<Value> call_argument(const OpInfo& op, const json* arg,
                                    const std::function<Object*(std::string_view)>& find) {
     switch (op.arg) {
-        case ArgKind::none: return Value{};
-        case ArgKind::boolean: return Value{arg->get<bool>()};
-        case ArgKind::integer: return Value{arg->get<int>()};
-        case ArgKind::real: return Value{arg->get<float>()};
-        case ArgKind::text: return Value{arg->get<std::string>()};
+        case ArgKind::none:
+            return Value{};
+        case ArgKind::boolean:
+            return Value{arg->get<bool>()};
+        case ArgKind::integer:
+            return Value{arg->get<int>()};
+        case ArgKind::real:
+            return Value{arg->get<float>()};
+        case ArgKind::text:
+            return Value{arg->get<std::string>()};
         case ArgKind::object: {
             Object* o = find(arg->get_ref<const std::string&>());
             if (!o) return std::nullopt;
@@ -127,7 +135,8 @@ std::vector<Object*> build_objects(Runtime& runtime, const LevelFile& /*file*/,
     out.reserve(roots.size());
     {
         Runtime::HeldHooks held(runtime);
-        for (const ObjectDef* def : roots) out.push_back(&b.create(*def, parent));
+        for (const ObjectDef* def : roots)
+            out.push_back(&b.create(*def, parent));
         b.assign_fields();
     }
     return out;

@@ -35,7 +35,8 @@ std::vector<Object*> build_objects(Runtime& runtime, const LevelFile& file,
 /// A template defined in a template file: a root object and its subtree.
 class LevelTemplate final : public Template {
 public:
-    LevelTemplate(std::shared_ptr<const LevelFile> file, const ObjectDef& def, TemplateLookup lookup)
+    LevelTemplate(std::shared_ptr<const LevelFile> file, const ObjectDef& def,
+                  TemplateLookup lookup)
         : file_(std::move(file)), def_(def), lookup_(std::move(lookup)) {}
     [[nodiscard]] const std::string& name() const override { return def_.name; }
     Object* instantiate(Runtime& runtime, Object* parent) const override;

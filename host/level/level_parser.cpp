@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <map>
-#include <unordered_map>
 #include <span>
 #include <sstream>
+#include <unordered_map>
 
 #include "host/type_registry.hpp"
 
@@ -34,20 +34,25 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
         // The library names a byte offset; designers need a line and column.
         std::size_t line = 1, col = 1;
         for (std::size_t i = 0; i + 1 < e.byte && i < s.size(); ++i) {
-            if (s[i] == '\n') ++line, col = 1;
-            else ++col;
+            if (s[i] == '\n')
+                ++line, col = 1;
+            else
+                ++col;
         }
         std::string what = e.what();
         if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-        problems.push_back({file, "", "", "not valid JSON at line " + std::to_string(line) +
-                                              ", column " + std::to_string(col) + ": " + what});
+        problems.push_back({file, "", "",
+                            "not valid JSON at line " + std::to_string(line) + ", column " +
+                                std::to_string(col) + ": " + what});
         return std::nullopt;
     }
 }
 
 namespace {
 
-bool is_comment(std::string_view key) { return key.starts_with("//"); }
+bool is_comment(std::string_view key) {
+    return key.starts_with("//");
+}
 
 bool number_list(const json& j, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
@@ -56,7 +61,9 @@ bool number_list(const json& j, std::size_t n) {
     return true;
 }
 
-Vec3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+Vec3 vec3(const json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
 
 /// Walks one file: builds definitions, checks each value, and records what must exist elsewhere.
 class Checker final : public CheckSink {
@@ -129,7 +136,9 @@ private:
     };
     struct ViewHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+        std::size_t operator()(std::string_view v) const {
+            return std::hash<std::string_view>{}(v);
+        }
     };
     std::unordered_map<std::string_view, IdEntry, ViewHash, std::equal_to<>> ids_;
     std::vector<std::pair<ObjectDef*, std::string>> pending_ids_;
@@ -164,29 +173,43 @@ void Checker::object(const json& j, const std::string& parent_path, ObjectDef& o
                 pending_ids_.emplace_back(&out, path);
             }
         } else if (key == "tag") {
-            if (v.is_string()) out.tag = v.get<std::string>();
-            else report(path, key_text, "expected a string");
+            if (v.is_string())
+                out.tag = v.get<std::string>();
+            else
+                report(path, key_text, "expected a string");
         } else if (key == "active") {
-            if (v.is_boolean()) out.active = v.get<bool>();
-            else report(path, key_text, "expected true or false");
+            if (v.is_boolean())
+                out.active = v.get<bool>();
+            else
+                report(path, key_text, "expected true or false");
         } else if (key == "position" || key == "rotation" || key == "scale") {
             if (!number_list(v, 3)) {
                 report(path, key_text, "expected [x, y, z]");
                 continue;
             }
-            (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = vec3(v);
+            (key == "position"   ? out.position
+             : key == "rotation" ? out.rotation
+                                 : out.scale) = vec3(v);
         } else if (key == "rect") {
-            if (!number_list(v, 4)) report(path, key_text, "expected [x, y, w, h]");
-            else out.rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+            if (!number_list(v, 4))
+                report(path, key_text, "expected [x, y, w, h]");
+            else
+                out.rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                            v[3].get<float>()};
         } else if (key == "components") {
-            if (v.is_array()) components = &v;
-            else report(path, key_text, "expected a list of components");
+            if (v.is_array())
+                components = &v;
+            else
+                report(path, key_text, "expected a list of components");
         } else if (key == "children") {
-            if (v.is_array()) children = &v;
-            else report(path, key_text, "expected a list of objects");
+            if (v.is_array())
+                children = &v;
+            else
+                report(path, key_text, "expected a list of objects");
         } else {
-            report(path, key_text, "unknown key (an object has name, id, tag, active, position, "
-                              "rotation, scale, rect, components, children)");
+            report(path, key_text,
+                   "unknown key (an object has name, id, tag, active, position, "
+                   "rotation, scale, rect, components, children)");
         }
     }
     if (components) {
@@ -198,7 +221,8 @@ void Checker::object(const json& j, const std::string& parent_path, ObjectDef& o
     }
     if (children) {
         out.children.resize(children->size());
-        for (std::size_t i = 0; i < children->size(); ++i) object((*children)[i], path, out.children[i]);
+        for (std::size_t i = 0; i < children->size(); ++i)
+            object((*children)[i], path, out.children[i]);
     }
 }
 
@@ -228,8 +252,10 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index) {
         const std::string_view k = key;
         if (k == "type" || is_comment(k)) continue;
         if (k == "enabled") {
-            if (it->is_boolean()) def.enabled = it->get<bool>();
-            else report(path_, key, "expected true or false");
+            if (it->is_boolean())
+                def.enabled = it->get<bool>();
+            else
+                report(path_, key, "expected true or false");
             continue;
         }
         const FieldInfo* f = type->field(key);
@@ -270,9 +296,11 @@ void Checker::check_event(const json& bindings) {
         auto t = b.find("target");
         auto op = b.find("op");
         auto comp = b.find("component");
-        if (t == b.end() || !t->is_string()) error("a call needs a \"target\" object id"), ok = false;
+        if (t == b.end() || !t->is_string())
+            error("a call needs a \"target\" object id"), ok = false;
         if (op == b.end() || !op->is_string()) error("a call needs an \"op\" name"), ok = false;
-        if (comp != b.end() && !comp->is_string()) error("\"component\" must be a type name"), ok = false;
+        if (comp != b.end() && !comp->is_string())
+            error("\"component\" must be a type name"), ok = false;
         if (ok) events_.push_back({path_, field_, &b});
     }
     field_ = field;
@@ -282,7 +310,9 @@ void Checker::resolve() {
     ids_.reserve(pending_ids_.size());
     for (auto& [def, path] : pending_ids_) {
         auto [it, fresh] = ids_.emplace(std::string_view(def->id), IdEntry{def, &path});
-        if (!fresh) report(path, "id", "duplicate id \"" + def->id + "\" (also on " + *it->second.path + ")");
+        if (!fresh)
+            report(path, "id",
+                   "duplicate id \"" + def->id + "\" (also on " + *it->second.path + ")");
     }
     for (const Need& n : needs_) {
         auto it = ids_.find(n.id);
@@ -292,11 +322,13 @@ void Checker::resolve() {
         }
         if (!n.component) continue;
         bool carries = false;
-        for (const ComponentDef& c : it->second.def->components) carries |= c.type->is_a(*n.component);
+        for (const ComponentDef& c : it->second.def->components)
+            carries |= c.type->is_a(*n.component);
         if (!carries)
             report(n.path, n.field, "object \"" + n.id + "\" has no " + n.component->name);
     }
-    for (const EventNeed& e : events_) resolve_binding(e);
+    for (const EventNeed& e : events_)
+        resolve_binding(e);
 }
 
 void Checker::resolve_binding(const EventNeed& e) {
@@ -323,7 +355,8 @@ void Checker::resolve_binding(const EventNeed& e) {
             return;
         }
         bool carries = false;
-        for (const ComponentDef& cd : obj.components) carries |= cd.type->is_a(*type);
+        for (const ComponentDef& cd : obj.components)
+            carries |= cd.type->is_a(*type);
         if (!carries) {
             report(e.path, e.field, "object \"" + target + "\" has no " + type->name);
             return;
@@ -339,8 +372,9 @@ void Checker::resolve_binding(const EventNeed& e) {
         for (const ComponentDef& cd : obj.components)
             if (!type && !cd.type->ops_named(op_name).empty()) type = cd.type;
         if (!type) {
-            report(e.path, e.field, "unknown operation \"" + op_name + "\": no component of \"" +
-                                        target + "\" has it");
+            report(
+                e.path, e.field,
+                "unknown operation \"" + op_name + "\": no component of \"" + target + "\" has it");
             return;
         }
     }
@@ -379,11 +413,16 @@ const OpInfo* match_op(const TypeInfo& type, std::string_view name, const json* 
     static constexpr ArgKind real[] = {ArgKind::real};
     static constexpr ArgKind text[] = {ArgKind::text, ArgKind::object, ArgKind::component};
     std::span<const ArgKind> order;
-    if (!arg || arg->is_null()) order = none;
-    else if (arg->is_boolean()) order = boolean;
-    else if (arg->is_number_integer()) order = integer;
-    else if (arg->is_number()) order = real;
-    else if (arg->is_string()) order = text;
+    if (!arg || arg->is_null())
+        order = none;
+    else if (arg->is_boolean())
+        order = boolean;
+    else if (arg->is_number_integer())
+        order = integer;
+    else if (arg->is_number())
+        order = real;
+    else if (arg->is_string())
+        order = text;
     for (ArgKind k : order)
         for (const OpInfo& o : type.ops)
             if (o.name == name && o.arg == k) return &o;
@@ -405,8 +444,8 @@ std::optional<LevelFile> parse_level(std::shared_ptr<const json> document, const
     bool bad_keys = false;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.key() != list_key && !is_comment(it.key())) {
-            problems.push_back({file, "", it.key(), "unknown key (expected \"" +
-                                                        std::string(list_key) + "\")"});
+            problems.push_back(
+                {file, "", it.key(), "unknown key (expected \"" + std::string(list_key) + "\")"});
             bad_keys = true;
         }
     }
@@ -426,7 +465,8 @@ std::optional<LevelFile> parse_level(std::shared_ptr<const json> document, const
             failed |= one.failed();
         }
     } else {
-        for (std::size_t i = 0; i < list->size(); ++i) checker.object((*list)[i], "", out.roots[i]);
+        for (std::size_t i = 0; i < list->size(); ++i)
+            checker.object((*list)[i], "", out.roots[i]);
         checker.resolve();
         failed = checker.failed();
     }

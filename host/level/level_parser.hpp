@@ -28,7 +28,8 @@ struct LevelContext {
 
 /// Reads a JSON file; nullopt (and a problem naming the file, line and column) when it cannot be
 /// read or is not JSON.
-std::optional<nlohmann::json> read_json_file(const std::string& file, std::vector<Problem>& problems);
+std::optional<nlohmann::json> read_json_file(const std::string& file,
+                                             std::vector<Problem>& problems);
 
 /// Checks one scene or template document ({"objects": [...]} or {"templates": [...]}) and returns
 /// its definitions; nullopt when any problem was found (all of them appended to problems).

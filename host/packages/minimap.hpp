@@ -1,6 +1,6 @@
 #pragma once
-// The minimap package: markers on the player's map. A marker can be shown (drawn again), can carry a
-// footprint trail that appears when the marker starts, and is removed by the "RemoveMiniMapItem"
+// The minimap package: markers on the player's map. A marker can be shown (drawn again), can carry
+// a footprint trail that appears when the marker starts, and is removed by the "RemoveMiniMapItem"
 // message that a finished sub-task sends it.
 #include "host/component.hpp"
 #include "host/object.hpp"

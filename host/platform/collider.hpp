@@ -13,9 +13,9 @@ public:
     enum class Shape { box, sphere, capsule };
 
     bool is_trigger = false;
-    int shape = 0;      // Shape as its number: 0 box, 1 sphere, 2 capsule
-    Vec3 size{1, 1, 1}; // box extents, or diameter and height
-    Vec3 center;        // offset from the object's position
+    int shape = 0;       // Shape as its number: 0 box, 1 sphere, 2 capsule
+    Vec3 size{1, 1, 1};  // box extents, or diameter and height
+    Vec3 center;         // offset from the object's position
 
     static void describe(TypeBuilder<Collider>& t) {
         t.field("is_trigger", &Collider::is_trigger);

@@ -13,10 +13,14 @@ public:
     /// The back key of the phone; "Escape" on a desktop.
     static constexpr std::string_view back_key = "Escape";
 
-    [[nodiscard]] bool key_held(std::string_view key) const { return held_.find(key) != held_.end(); }
+    [[nodiscard]] bool key_held(std::string_view key) const {
+        return held_.find(key) != held_.end();
+    }
     void set_key(std::string_view key, bool held) {
-        if (held) held_.emplace(key);
-        else if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
+        if (held)
+            held_.emplace(key);
+        else if (auto it = held_.find(key); it != held_.end())
+            held_.erase(it);
     }
     /// Value of a named axis in [-1, 1]; 0 for an axis never set.
     [[nodiscard]] float axis(std::string_view name) const {

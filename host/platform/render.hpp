@@ -27,7 +27,7 @@ class Renderer : public Component {
 public:
     enum class Shape { box, sphere, cylinder, plane, mesh };
 
-    int shape = 0;        // Shape as its number
+    int shape = 0;  // Shape as its number
     Vec3 size{1, 1, 1};
     std::vector<Material*> shared_materials;
 

@@ -10,7 +10,9 @@ void Image::set_native_size() {
     object().rect.h = static_cast<float>(sprite->height);
 }
 
-Image* Button::image() const { return object().get_component<Image>(); }
+Image* Button::image() const {
+    return object().get_component<Image>();
+}
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
