@@ -16,7 +16,7 @@ public:
     [[nodiscard]] virtual Reachability reachability() const = 0;
     /// Keeps the screen from dimming or locking while the game runs.
     virtual void set_keep_awake(bool on) = 0;
-    /// Asks the application to quit at the end of the frame.
+    /// Asks the application to quit; it ends after the current frame.
     virtual void quit() = 0;
 };
 
