@@ -458,9 +458,11 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
         if (next >= s.steps.size() && rt->clock().real_time() + eps >= s.end) break;
         const int scene_before = rt->active_scene();
         rt->step(s.frame_time);
-        if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt->app()); app && app->quit_requested) {
+        if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt->app());
+            app && app->quit_requested) {
             // The game asked to quit: like the real app, the run ends with this frame.
-            markers.push_back({rt->log().lines().size(), rt->clock().real_time(), "= the game quit"});
+            markers.push_back(
+                {rt->log().lines().size(), rt->clock().real_time(), "= the game quit"});
             break;
         }
         if (rt->active_scene() != scene_before)
