@@ -38,7 +38,7 @@ RoutineId Component::start_routine(Routine routine) {
     }
     // Forget routines that have ended so the list stays as short as the live ones.
     std::erase_if(routines_, [&](RoutineId id) { return !rt.routines().running(id); });
-    RoutineId id = rt.routines().start(std::move(routine), this, rt.clock());
+    RoutineId id = rt.routines().start(std::move(routine), rt.clock());
     if (rt.routines().running(id)) routines_.push_back(id);
     return id;
 }

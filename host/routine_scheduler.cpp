@@ -17,7 +17,7 @@ void RoutineScheduler::clear() {
     frame_waits_.clear();
 }
 
-RoutineId RoutineScheduler::start(Routine routine, Component* owner, const Clock& clock) {
+RoutineId RoutineScheduler::start(Routine routine, const Clock& clock) {
     if (!routine) return {};
     std::uint32_t index;
     if (free_head_ != 0) {
@@ -29,7 +29,6 @@ RoutineId RoutineScheduler::start(Routine routine, Component* owner, const Clock
     }
     Slot& s = slots_[index];
     s.handle = routine.release();
-    s.owner = owner;
     s.order = seq_++;
     s.running = false;
     s.stop_requested = false;
@@ -44,7 +43,6 @@ void RoutineScheduler::release(std::uint32_t index) {
     if (!s.handle) return;
     s.handle.destroy();
     s.handle = {};
-    s.owner = nullptr;
     ++s.generation;
     s.next_free = free_head_;
     free_head_ = index + 1;
@@ -63,12 +61,6 @@ void RoutineScheduler::stop(RoutineId id) {
         s.stop_requested = true;  // cannot free a frame that is executing
     else
         release(id.index);
-}
-
-void RoutineScheduler::stop_owned_by(const Component* owner) {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].handle && slots_[i].owner == owner) stop({i, slots_[i].generation});
-    }
 }
 
 void RoutineScheduler::resume(std::uint32_t index, const Clock& clock) {

@@ -21,11 +21,9 @@ public:
 
     /// Runs the routine at once up to its first wait, then keeps it. Returns its id (finished at
     /// once when it never waited).
-    RoutineId start(Routine routine, Component* owner, const Clock& clock);
+    RoutineId start(Routine routine, const Clock& clock);
     /// Ends the routine now; a routine may stop itself (it ends at its next wait).
     void stop(RoutineId id);
-    /// Ends every routine of this owner.
-    void stop_owned_by(const Component* owner);
     [[nodiscard]] bool running(RoutineId id) const;
     [[nodiscard]] std::size_t count() const { return live_; }
 
@@ -38,7 +36,6 @@ public:
 private:
     struct Slot {
         Routine::Handle handle;
-        Component* owner = nullptr;
         std::uint32_t generation = 1;
         std::uint32_t next_free = 0;
         std::uint64_t order = 0;  // when it was started: ties between waits go by this
