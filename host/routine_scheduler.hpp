@@ -10,8 +10,6 @@
 
 namespace host {
 
-class Component;
-
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;
