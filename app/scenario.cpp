@@ -245,9 +245,10 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
         // The first component (of the named type, when given) whose operation takes the argument.
         const host::OpInfo* info = nullptr;
         host::Component* target = nullptr;
-        bool has_op = false;
+        bool has_op = false, has_type = false;
         for (const auto& c : o->components()) {
             if (want && !c->type().is_a(*want)) continue;
+            has_type = true;
             has_op |= !c->type().ops_named(op).empty();
             if ((info = host::match_op(c->type(), op, arg))) {
                 target = c.get();
@@ -266,7 +267,9 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
         if (has_op)
             return fail("operation \"" + op + "\" does not take " +
                         (arg ? arg->dump() : "no argument"));
-        if (want) return fail("\"" + a["call"].get<std::string>() + "\" has no " + want->name);
+        if (want && !has_type)
+            return fail("\"" + a["call"].get<std::string>() + "\" has no " + want->name);
+        if (want) return fail(want->name + " has no operation \"" + op + "\"");
         return fail("no component of \"" + a["call"].get<std::string>() + "\" has operation \"" +
                     op + "\"");
     }

@@ -3,6 +3,7 @@
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"
+#include "core/Game_Manager.hpp"
 #include "core/progress_keys.hpp"
 
 void GameManager::SetPerDaytaskCatagoriesData() {
@@ -110,6 +111,9 @@ void GameManager::CheckProgress() {
 }
 
 void GameManager::TaskCompleted() {
+    // The chore is over and its result screen holds the game: without this a timed chore kept
+    // counting down behind the level-complete screen and failed on top of it.
+    Game_Manager::Instance().IsPopup = true;
     CashReward(50);
     Stop_Audio(BG_Music.get());
     Play_Audio(Dance_Music.get());

@@ -56,6 +56,18 @@ protected:
 
 // ---- the countdown ----
 
+TEST_F(LevelRun, AChoreFinishedInTimeStopsItsClockBehindTheCompleteScreen) {
+    GameManager& gm = timed(0, 20);
+    seconds(5);
+    for (int id = 0; id < 3; ++id) gm.SubTaskComplete(id);
+    seconds(1.1);  // TaskCompleted, one second after the last sub-task
+    const std::string stopped_at = time_text->text;
+    seconds(30);  // well past the chore's time
+    EXPECT_TRUE(shown(level_complete));
+    EXPECT_FALSE(shown(level_failed)) << "a finished chore does not fail afterwards";
+    EXPECT_EQ(time_text->text, stopped_at);
+}
+
 TEST_F(LevelRun, AMinuteLevelHurriesAtThirtyAlertsAtTenAndFailsTwoSecondsAfterZero) {
     timed(0, 59);
     ASSERT_TRUE(shown(time_down));

@@ -1,6 +1,7 @@
 #include "host/level/build_list.hpp"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "host/level/level_parser.hpp"
@@ -180,14 +181,18 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
         if (f) tfiles.push_back(std::make_shared<const LevelFile>(std::move(*f)));
     }
     std::vector<Scene> scenes;
+    // A file named for several scene numbers (one house for several modes) is read once.
+    std::map<std::string, std::shared_ptr<const LevelFile>> read;
     for (const std::string& sp : scene_paths) {
-        auto sdoc = read_json_file(sp, problems);
-        if (!sdoc) continue;
-        auto f = parse_level(std::make_shared<const json>(std::move(*sdoc)), sp, "objects", ctx,
-                             problems);
-        if (f)
-            scenes.push_back(
-                {fs::path(sp).stem().string(), std::make_shared<const LevelFile>(std::move(*f))});
+        auto [it, fresh] = read.try_emplace(sp);
+        if (fresh) {
+            if (auto sdoc = read_json_file(sp, problems)) {
+                auto f = parse_level(std::make_shared<const json>(std::move(*sdoc)), sp, "objects",
+                                     ctx, problems);
+                if (f) it->second = std::make_shared<const LevelFile>(std::move(*f));
+            }
+        }
+        scenes.push_back({fs::path(sp).stem().string(), it->second});
     }
     if (problems.size() != problems_before) return false;
 

@@ -23,6 +23,7 @@ public:
     /// Draws the marker again (and its trail, when it has one).
     void Show() {
         visible = true;
+        object().set_active(true);
         if (show_footprints)
             if (Object* t = footprint_trail.get()) t->set_active(true);
     }
