@@ -3,7 +3,6 @@
 #include <fstream>
 #include <map>
 #include <span>
-#include <sstream>
 #include <unordered_map>
 
 #include "host/type_registry.hpp"
@@ -25,9 +24,21 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
         problems.push_back({file, "", "", "cannot be read"});
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string s = std::move(text).str();
+    // One read into a buffer of the file's size (a stream copy costs as much as a tenth of the
+    // parse on large scenes).
+    std::string s;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        s.resize(static_cast<std::size_t>(size));
+        in.read(s.data(), size);
+        s.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        problems.push_back({file, "", "", "cannot be read"});
+        return std::nullopt;
+    }
     try {
         return json::parse(s, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const json::parse_error& e) {
