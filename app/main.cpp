@@ -7,16 +7,28 @@
 #include "app/plan.hpp"
 #include "app/scenario.hpp"
 #include "host/level/build_list.hpp"
+#include "host/store/sqlite_store.hpp"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: chores run SCENARIO.json      play a scenario; print its log and final state\n"
+    "usage: chores run [--store FILE|default] SCENARIO.json\n"
+    "                                     play a scenario; print its log and final state\n"
+    "                                     (progress in memory, or in a SQLite store file)\n"
     "       chores check FILE...          check build lists, scenes and template files\n"
     "       chores plan [BUILD.json [N]]  print the day plan of scene N (default data/build.json, "
     "1)\n";
 
-int run(const std::vector<std::string>& args) {
+int run(std::vector<std::string> args) {
+    std::string store_file;
+    if (!args.empty() && args[0] == "--store") {
+        if (args.size() != 3) {
+            std::cerr << usage;
+            return 2;
+        }
+        store_file = args[1] == "default" ? host::default_store_path().string() : args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() != 1) {
         std::cerr << usage;
         return 2;
@@ -28,7 +40,7 @@ int run(const std::vector<std::string>& args) {
             std::cerr << e << "\n";
         return 1;
     }
-    return app::run_scenario(*s, std::cout, std::cerr);
+    return app::run_scenario(*s, std::cout, std::cerr, store_file);
 }
 
 int check(const std::vector<std::string>& files) {

@@ -14,6 +14,7 @@
 #include "host/platform/audio_source.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/store/settings_store.hpp"
+#include "host/store/sqlite_store.hpp"
 
 namespace app {
 
@@ -408,9 +409,17 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
     return d;
 }
 
-int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err) {
-    host::BuildList list;  // outlives the runtime, which holds its templates while it tears down
+int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
+                 const std::string& store_file) {
+    // Both outlive the runtime, which holds the build list's templates and writes to the store
+    // until it has torn down.
+    std::unique_ptr<host::SqliteStore> store;
+    host::BuildList list;
     auto rt = make_game_runtime();
+    if (!store_file.empty()) {
+        store = std::make_unique<host::SqliteStore>(store_file, rt->log());
+        rt->set_store(*store);
+    }
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
     load_config_beside(s.build_list, *rt, config_errors);

@@ -36,8 +36,10 @@ struct Scenario {
 std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::string>& errors);
 
 /// Runs the scenario and writes its transcript to out. Returns 0 on success, 1 when the level data
-/// or a step is wrong (the reason goes to err).
-int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err);
+/// or a step is wrong (the reason goes to err). The progress lives in memory, or in the SQLite
+/// store at store_file when one is given (so that runs can go on from each other).
+int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
+                 const std::string& store_file = {});
 
 /// The final-state dump: store, active objects, widget texts and fills, playing audio, and what
 /// the platform was asked (addresses opened, vibrations, quit).
