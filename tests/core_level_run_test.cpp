@@ -59,7 +59,8 @@ protected:
 TEST_F(LevelRun, AChoreFinishedInTimeStopsItsClockBehindTheCompleteScreen) {
     GameManager& gm = timed(0, 20);
     seconds(5);
-    for (int id = 0; id < 3; ++id) gm.SubTaskComplete(id);
+    for (int id = 0; id < 3; ++id)
+        gm.SubTaskComplete(id);
     seconds(1.1);  // TaskCompleted, one second after the last sub-task
     const std::string stopped_at = time_text->text;
     seconds(30);  // well past the chore's time
