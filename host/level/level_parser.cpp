@@ -1,9 +1,10 @@
 #include "host/level/level_parser.hpp"
 
+#include <array>
+#include <cstring>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <span>
-#include <unordered_map>
 
 #include "host/type_registry.hpp"
 
@@ -25,15 +26,16 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
         return std::nullopt;
     }
     // One read into a buffer of the file's size (a stream copy costs as much as a tenth of the
-    // parse on large scenes).
-    std::string s;
+    // parse on large scenes), left uninitialised until the read fills it.
+    std::unique_ptr<char[]> buffer;
+    std::string_view s;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
     if (size > 0) {
-        s.resize(static_cast<std::size_t>(size));
-        in.read(s.data(), size);
-        s.resize(static_cast<std::size_t>(in.gcount()));
+        buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+        in.read(buffer.get(), size);
+        s = {buffer.get(), static_cast<std::size_t>(in.gcount())};
     }
     if (in.bad()) {
         problems.push_back({file, "", "", "cannot be read"});
@@ -76,23 +78,149 @@ Vec3 vec3(const json& j) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
+/// Whether key is the literal word (a fixed-size comparison the compiler inlines).
+template <std::size_t N>
+bool is(std::string_view key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+
+enum class ObjectKey : std::uint8_t {
+    name,
+    comment,
+    id,
+    tag,
+    active,
+    position,
+    rotation,
+    scale,
+    rect,
+    components,
+    children,
+    other,
+};
+
+ObjectKey object_key(std::string_view k) {
+    if (is_comment(k)) return ObjectKey::comment;
+    switch (k.size()) {
+        case 2:
+            if (is(k, "id")) return ObjectKey::id;
+            break;
+        case 3:
+            if (is(k, "tag")) return ObjectKey::tag;
+            break;
+        case 4:
+            if (is(k, "name")) return ObjectKey::name;
+            if (is(k, "rect")) return ObjectKey::rect;
+            break;
+        case 5:
+            if (is(k, "scale")) return ObjectKey::scale;
+            break;
+        case 6:
+            if (is(k, "active")) return ObjectKey::active;
+            break;
+        case 8:
+            if (is(k, "position")) return ObjectKey::position;
+            if (is(k, "rotation")) return ObjectKey::rotation;
+            if (is(k, "children")) return ObjectKey::children;
+            break;
+        case 10:
+            if (is(k, "components")) return ObjectKey::components;
+            break;
+        default:
+            break;
+    }
+    return ObjectKey::other;
+}
+
+/// type.field(name), comparing lengths and first letters before the rest.
+const FieldInfo* field_of(const TypeInfo& type, std::string_view name) {
+    for (const FieldInfo& f : type.fields)
+        if (f.name.size() == name.size() &&
+            (name.empty() ||
+             (f.name[0] == name[0] && std::memcmp(f.name.data(), name.data(), name.size()) == 0)))
+            return &f;
+    return nullptr;
+}
+
+std::string_view text_of(const json& j) {
+    return j.get_ref<const std::string&>();
+}
+
+/// The file's object ids: an open-addressing table of views into the document, filled once all
+/// objects are read.
+class IdTable {
+public:
+    struct Entry {
+        std::string_view id;
+        const ObjectDef* def = nullptr;  // null: a free slot
+        std::uint32_t node = 0;
+    };
+
+    /// Room for n ids, at most half the slots: insert takes no more than that.
+    void reserve(std::size_t n) {
+        if (n == 0) return;  // nothing to find
+        std::size_t capacity = 16;
+        while (capacity < 2 * n)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+    }
+    /// The entry holding e.id, which is e when the id was new (second: whether it was).
+    std::pair<const Entry*, bool> insert(const Entry& e) {
+        const std::size_t h = std::hash<std::string_view>{}(e.id);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.entry.def) {
+                s = {h, e};
+                return {&s.entry, true};
+            }
+            if (s.hash == h && s.entry.id == e.id) return {&s.entry, false};
+        }
+    }
+    [[nodiscard]] const Entry* find(std::string_view id) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t h = std::hash<std::string_view>{}(id);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.entry.def) return nullptr;
+            if (s.hash == h && s.entry.id == id) return &s.entry;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        Entry entry;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+constexpr std::uint32_t kNoNode = UINT32_MAX;  // the parent of a root: an empty path
+
 /// Walks one file: builds definitions, checks each value, and records what must exist elsewhere.
+/// Problem paths and fields are only spelled out when a problem is reported: while walking, an
+/// object is a node (its parent and its name), a component a site (its object's node and its type
+/// name) and a field its key and list steps. Names, ids and type names are views into the
+/// document, which outlives the check (field checks hand the sink views into it too).
 class Checker final : public CheckSink {
 public:
     Checker(const std::string& file, const LevelContext& ctx, std::vector<Problem>& problems)
         : file_(file), ctx_(ctx), problems_(problems) {}
 
-    void object(const json& j, const std::string& parent_path, ObjectDef& out);
+    void object(const json& j, std::uint32_t parent, ObjectDef& out);
     void resolve();
     [[nodiscard]] bool failed() const { return failed_; }
 
     // CheckSink
-    void error(std::string message) override { report(path_, field_, std::move(message)); }
+    void error(std::string message) override {
+        report(site_text(site_), field_text(key_, steps_), std::move(message));
+    }
     void need_object(std::string_view id) override {
-        needs_.push_back({path_, field_, std::string(id), nullptr});
+        needs_.push_back({site_, snapshot_field(), id, nullptr});
     }
     void need_component(std::string_view id, const TypeInfo& type) override {
-        needs_.push_back({path_, field_, std::string(id), &type});
+        needs_.push_back({site_, snapshot_field(), id, &type});
     }
     void need_template(std::string_view name) override {
         if (!ctx_.has_template || !ctx_.has_template(name))
@@ -107,179 +235,269 @@ public:
             error("no material named \"" + std::string(name) + "\" in the build list");
     }
     void check_event(const json& bindings) override;
-    void enter_element(std::size_t index) override {
-        element_steps_.push_back(field_.size());
-        field_ += '[';
-        field_ += std::to_string(index);
-        field_ += ']';
-    }
-    void leave_element() override {
-        field_.resize(element_steps_.back());
-        element_steps_.pop_back();
-    }
+    void enter_element(std::size_t index) override { steps_.push_back(index); }
+    void leave_element() override { steps_.pop_back(); }
 
 private:
+    /// An object: its parent's node and the step of its path that names it.
+    struct Node {
+        std::uint32_t parent;
+        std::string_view step;
+    };
+    /// A component: its object's node and its type name.
+    struct Site {
+        std::uint32_t node = kNoNode;
+        std::string_view type;
+    };
+    /// A field as it was when a reference was met: its key, then [i] for each of step_count
+    /// indices kept in saved_steps_ from first_step on.
+    struct FieldAt {
+        std::string_view key;
+        std::uint32_t first_step, step_count;
+    };
     struct Need {
-        std::string path, field, id;
+        Site site;
+        FieldAt field;
+        std::string_view id;
         const TypeInfo* component;  // null: any object will do
     };
     struct EventNeed {
-        std::string path, field;
+        Site site;
+        FieldAt field;
         const json* binding;
     };
+    struct PendingId {
+        const ObjectDef* def;
+        std::string_view id;
+        std::uint32_t node;
+    };
 
-    void report(const std::string& path, const std::string& field, std::string message) {
+    void report(std::string path, std::string field, std::string message) {
         failed_ = true;
-        problems_.push_back({file_, path, field, std::move(message)});
+        problems_.push_back({file_, std::move(path), std::move(field), std::move(message)});
     }
-    void component(const json& j, ObjectDef& owner, std::size_t index);
+    [[nodiscard]] std::string path_text(std::uint32_t node) const {
+        std::string out;
+        if (node == kNoNode) return out;
+        const Node& n = nodes_[node];
+        if (n.parent != kNoNode) {
+            out = path_text(n.parent);
+            out += '/';
+        }
+        out += n.step;
+        return out;
+    }
+    [[nodiscard]] std::string site_text(const Site& s) const {
+        std::string out = path_text(s.node);
+        out += " [";
+        out += s.type;
+        out += ']';
+        return out;
+    }
+    static std::string field_text(std::string_view key, std::span<const std::size_t> steps) {
+        std::string out(key);
+        for (std::size_t i : steps) {
+            out += '[';
+            out += std::to_string(i);
+            out += ']';
+        }
+        return out;
+    }
+    [[nodiscard]] std::string field_text(const FieldAt& f) const {
+        return field_text(f.key, std::span(saved_steps_).subspan(f.first_step, f.step_count));
+    }
+    FieldAt snapshot_field() {
+        const auto first = static_cast<std::uint32_t>(saved_steps_.size());
+        saved_steps_.insert(saved_steps_.end(), steps_.begin(), steps_.end());
+        return {key_, first, static_cast<std::uint32_t>(steps_.size())};
+    }
+    /// The registry's type of that name, remembering the last few names asked for.
+    const TypeInfo* find_type(std::string_view name) {
+        for (std::size_t i = 0; i < cached_types_; ++i)
+            if (type_cache_[i].first == name) return type_cache_[i].second;
+        const TypeInfo* type = ctx_.types->find(name);
+        if (cached_types_ < type_cache_.size()) type_cache_[cached_types_++] = {name, type};
+        return type;
+    }
+    void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
     void resolve_binding(const EventNeed& e);
 
     const std::string& file_;
     const LevelContext& ctx_;
     std::vector<Problem>& problems_;
     bool failed_ = false;
-    std::string path_, field_;
-    std::vector<std::size_t> element_steps_;  // length of field_ before each list step
-    struct IdEntry {
-        const ObjectDef* def;
-        const std::string* path;
-    };
-    struct ViewHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view v) const {
-            return std::hash<std::string_view>{}(v);
-        }
-    };
-    std::unordered_map<std::string_view, IdEntry, ViewHash, std::equal_to<>> ids_;
-    std::vector<std::pair<ObjectDef*, std::string>> pending_ids_;
+    // The field being checked: its component, key and list steps.
+    Site site_;
+    std::string_view key_;
+    std::vector<std::size_t> steps_;
+    std::vector<std::size_t> saved_steps_;
+    std::vector<Node> nodes_;
+    std::vector<PendingId> pending_ids_;
+    IdTable ids_;
     std::vector<Need> needs_;
     std::vector<EventNeed> events_;
+    // The keys of the object or component being read, other than its name or type.
+    struct KeyAt {
+        ObjectKey kind;
+        const std::string* key;
+        const json* value;
+    };
+    std::vector<KeyAt> keys_;
+    std::array<std::pair<std::string_view, const TypeInfo*>, 16> type_cache_{};
+    std::size_t cached_types_ = 0;
 };
 
-void Checker::object(const json& j, const std::string& parent_path, ObjectDef& out) {
+void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
     if (!j.is_object()) {
-        report(parent_path, "", "expected an object {...}, found " + j.dump().substr(0, 40));
+        report(path_text(parent), "", "expected an object {...}, found " + j.dump().substr(0, 40));
         return;
     }
-    auto name = j.find("name");
-    const bool named = name != j.end() && name->is_string();
-    if (named) out.name = name->get<std::string>();
+    // One pass over the keys (in the document's order) finds the name, which the path of every
+    // problem of the object needs, and keeps the others for the checks below.
+    const json* name = nullptr;
+    keys_.clear();
+    for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+        const ObjectKey kind = object_key(key);
+        if (kind == ObjectKey::name)
+            name = &value;
+        else if (kind != ObjectKey::comment)
+            keys_.push_back({kind, &key, &value});
+    }
+    const bool named = name && name->is_string();
     // An object without a name is still checked, under a stand-in step of its path.
-    const std::string step = named ? out.name : std::string("(object without a name)");
-    const std::string path = parent_path.empty() ? step : parent_path + "/" + step;
-    if (!named) report(path, "name", "every object needs a \"name\" string");
+    std::string_view step = "(object without a name)";
+    if (named) {
+        step = text_of(*name);
+        out.name = step;
+    }
+    const auto node = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({parent, step});
+    if (!named) report(path_text(node), "name", "every object needs a \"name\" string");
     const json* components = nullptr;
     const json* children = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key_text = it.key();
-        const std::string_view key = key_text;
-        const json& v = it.value();
-        if (key == "name" || is_comment(key)) continue;
-        if (key == "id") {
-            if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
-                report(path, key_text, "expected a non-empty string");
-            } else {
-                out.id = v.get<std::string>();
-                pending_ids_.emplace_back(&out, path);
-            }
-        } else if (key == "tag") {
-            if (v.is_string())
-                out.tag = v.get<std::string>();
-            else
-                report(path, key_text, "expected a string");
-        } else if (key == "active") {
-            if (v.is_boolean())
-                out.active = v.get<bool>();
-            else
-                report(path, key_text, "expected true or false");
-        } else if (key == "position" || key == "rotation" || key == "scale") {
-            if (!number_list(v, 3)) {
-                report(path, key_text, "expected [x, y, z]");
-                continue;
-            }
-            (key == "position"   ? out.position
-             : key == "rotation" ? out.rotation
-                                 : out.scale) = vec3(v);
-        } else if (key == "rect") {
-            if (!number_list(v, 4))
-                report(path, key_text, "expected [x, y, w, h]");
-            else
-                out.rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                            v[3].get<float>()};
-        } else if (key == "components") {
-            if (v.is_array())
-                components = &v;
-            else
-                report(path, key_text, "expected a list of components");
-        } else if (key == "children") {
-            if (v.is_array())
-                children = &v;
-            else
-                report(path, key_text, "expected a list of objects");
-        } else {
-            report(path, key_text,
-                   "unknown key (an object has name, id, tag, active, position, "
-                   "rotation, scale, rect, components, children)");
+    for (const KeyAt& k : keys_) {
+        const json& v = *k.value;
+        switch (k.kind) {
+            case ObjectKey::id:
+                if (!v.is_string() || text_of(v).empty()) {
+                    report(path_text(node), *k.key, "expected a non-empty string");
+                } else {
+                    out.id = text_of(v);
+                    pending_ids_.push_back({&out, text_of(v), node});
+                }
+                break;
+            case ObjectKey::tag:
+                if (v.is_string())
+                    out.tag = text_of(v);
+                else
+                    report(path_text(node), *k.key, "expected a string");
+                break;
+            case ObjectKey::active:
+                if (v.is_boolean())
+                    out.active = v.get<bool>();
+                else
+                    report(path_text(node), *k.key, "expected true or false");
+                break;
+            case ObjectKey::position:
+            case ObjectKey::rotation:
+            case ObjectKey::scale:
+                if (!number_list(v, 3)) {
+                    report(path_text(node), *k.key, "expected [x, y, z]");
+                    break;
+                }
+                (k.kind == ObjectKey::position   ? out.position
+                 : k.kind == ObjectKey::rotation ? out.rotation
+                                                 : out.scale) = vec3(v);
+                break;
+            case ObjectKey::rect:
+                if (!number_list(v, 4))
+                    report(path_text(node), *k.key, "expected [x, y, w, h]");
+                else
+                    out.rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                                v[3].get<float>()};
+                break;
+            case ObjectKey::components:
+                if (v.is_array())
+                    components = &v;
+                else
+                    report(path_text(node), *k.key, "expected a list of components");
+                break;
+            case ObjectKey::children:
+                if (v.is_array())
+                    children = &v;
+                else
+                    report(path_text(node), *k.key, "expected a list of objects");
+                break;
+            default:
+                report(path_text(node), *k.key,
+                       "unknown key (an object has name, id, tag, active, position, "
+                       "rotation, scale, rect, components, children)");
         }
     }
+    // keys_ is free again from here on: the components and children below reuse it.
     if (components) {
-        out.components.reserve(components->size());
-        for (std::size_t i = 0; i < components->size(); ++i) {
-            path_ = path;
-            component((*components)[i], out, i);
-        }
+        const auto& list = components->get_ref<const json::array_t&>();
+        out.components.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            component(list[i], out, i, node);
     }
     if (children) {
-        out.children.resize(children->size());
-        for (std::size_t i = 0; i < children->size(); ++i)
-            object((*children)[i], path, out.children[i]);
+        const auto& list = children->get_ref<const json::array_t&>();
+        out.children.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            object(list[i], node, out.children[i]);
     }
 }
 
-void Checker::component(const json& j, ObjectDef& owner, std::size_t index) {
-    auto at = [&] { return path_ + " [component " + std::to_string(index) + "]"; };
+void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node) {
+    auto at = [&] { return path_text(node) + " [component " + std::to_string(index) + "]"; };
     if (!j.is_object()) {
         report(at(), "", "expected a component {\"type\": ..., fields...}");
         return;
     }
-    auto type_it = j.find("type");
-    if (type_it == j.end() || !type_it->is_string()) {
+    // One pass finds the type and keeps the other keys (in the document's order) for the checks.
+    const json* type_value = nullptr;
+    keys_.clear();
+    for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+        if (is(key, "type"))
+            type_value = &value;
+        else if (!is_comment(key))
+            keys_.push_back({ObjectKey::other, &key, &value});
+    }
+    if (!type_value || !type_value->is_string()) {
         report(at(), "type", "every component needs a \"type\" string");
         return;
     }
-    const std::string& type_name = type_it->get_ref<const std::string&>();
-    const TypeInfo* type = ctx_.types->find(type_name);
+    const std::string& type_name = type_value->get_ref<const std::string&>();
+    const TypeInfo* type = find_type(type_name);
     if (!type || !type->make) {
         report(at(), "type", "unknown component type \"" + type_name + "\"");
         return;
     }
     ComponentDef def;
     def.type = type;
-    const std::string obj_path = path_;
-    path_ = obj_path + " [" + type_name + "]";
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const std::string_view k = key;
-        if (k == "type" || is_comment(k)) continue;
-        if (k == "enabled") {
-            if (it->is_boolean())
-                def.enabled = it->get<bool>();
+    def.fields.reserve(keys_.size());
+    const Site site{node, type_name};
+    for (const KeyAt& k : keys_) {
+        const std::string& key = *k.key;
+        const json& v = *k.value;
+        if (is(key, "enabled")) {
+            if (v.is_boolean())
+                def.enabled = v.get<bool>();
             else
-                report(path_, key, "expected true or false");
+                report(site_text(site), key, "expected true or false");
             continue;
         }
-        const FieldInfo* f = type->field(key);
+        const FieldInfo* f = field_of(*type, key);
         if (!f) {
-            report(path_, key, "unknown field of " + type_name);
+            report(site_text(site), key, "unknown field of " + type_name);
             continue;
         }
-        field_ = key;
-        f->check(it.value(), *this);
-        field_.clear();
-        def.fields.emplace_back(f, &it.value());
+        site_ = site;
+        key_ = key;
+        f->check(v, *this);
+        def.fields.emplace_back(f, &v);
     }
-    path_ = obj_path;
     owner.components.push_back(std::move(def));
 }
 
@@ -288,12 +506,12 @@ void Checker::check_event(const json& bindings) {
         error("expected a list of calls [{\"target\": ..., \"op\": ...}, ...]");
         return;
     }
-    const std::string field = field_;
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const json& b = bindings[i];
-        field_ = field + "[" + std::to_string(i) + "]";
+        steps_.push_back(i);
         if (!b.is_object()) {
             error("expected a call {\"target\": ..., \"op\": ...}");
+            steps_.pop_back();
             continue;
         }
         bool ok = true;
@@ -312,64 +530,70 @@ void Checker::check_event(const json& bindings) {
         if (op == b.end() || !op->is_string()) error("a call needs an \"op\" name"), ok = false;
         if (comp != b.end() && !comp->is_string())
             error("\"component\" must be a type name"), ok = false;
-        if (ok) events_.push_back({path_, field_, &b});
+        if (ok) events_.push_back({site_, snapshot_field(), &b});
+        steps_.pop_back();
     }
-    field_ = field;
 }
 
 void Checker::resolve() {
     ids_.reserve(pending_ids_.size());
-    for (auto& [def, path] : pending_ids_) {
-        auto [it, fresh] = ids_.emplace(std::string_view(def->id), IdEntry{def, &path});
+    for (const PendingId& p : pending_ids_) {
+        auto [entry, fresh] = ids_.insert({p.id, p.def, p.node});
         if (!fresh)
-            report(path, "id",
-                   "duplicate id \"" + def->id + "\" (also on " + *it->second.path + ")");
+            report(path_text(p.node), "id",
+                   "duplicate id \"" + std::string(p.id) + "\" (also on " + path_text(entry->node) +
+                       ")");
     }
     for (const Need& n : needs_) {
-        auto it = ids_.find(n.id);
-        if (it == ids_.end()) {
-            report(n.path, n.field, "reference to nothing: no object has id \"" + n.id + "\"");
+        const IdTable::Entry* e = ids_.find(n.id);
+        if (!e) {
+            report(site_text(n.site), field_text(n.field),
+                   "reference to nothing: no object has id \"" + std::string(n.id) + "\"");
             continue;
         }
         if (!n.component) continue;
         bool carries = false;
-        for (const ComponentDef& c : it->second.def->components)
+        for (const ComponentDef& c : e->def->components)
             carries |= c.type->is_a(*n.component);
         if (!carries)
-            report(n.path, n.field, "object \"" + n.id + "\" has no " + n.component->name);
+            report(site_text(n.site), field_text(n.field),
+                   "object \"" + std::string(n.id) + "\" has no " + n.component->name);
     }
     for (const EventNeed& e : events_)
         resolve_binding(e);
 }
 
 void Checker::resolve_binding(const EventNeed& e) {
+    auto problem = [&](std::string message) {
+        report(site_text(e.site), field_text(e.field), std::move(message));
+    };
     const json& b = *e.binding;
     const std::string& target = b["target"].get_ref<const std::string&>();
     const std::string& op_name = b["op"].get_ref<const std::string&>();
     auto arg_it = b.find("arg");
     const json* arg = arg_it == b.end() ? nullptr : &*arg_it;
-    auto it = ids_.find(target);
-    if (it == ids_.end()) {
-        report(e.path, e.field, "reference to nothing: no object has id \"" + target + "\"");
+    const IdTable::Entry* it = ids_.find(target);
+    if (!it) {
+        problem("reference to nothing: no object has id \"" + target + "\"");
         return;
     }
-    const ObjectDef& obj = *it->second.def;
+    const ObjectDef& obj = *it->def;
     if (op_name == "SetActive" && b.find("component") == b.end()) {
-        if (!arg || !arg->is_boolean()) report(e.path, e.field, "SetActive takes true or false");
+        if (!arg || !arg->is_boolean()) problem("SetActive takes true or false");
         return;
     }
     const TypeInfo* type = nullptr;
     if (auto c = b.find("component"); c != b.end()) {
-        type = ctx_.types->find(c->get_ref<const std::string&>());
+        type = find_type(c->get_ref<const std::string&>());
         if (!type) {
-            report(e.path, e.field, "unknown component type \"" + c->get<std::string>() + "\"");
+            problem("unknown component type \"" + c->get<std::string>() + "\"");
             return;
         }
         bool carries = false;
         for (const ComponentDef& cd : obj.components)
             carries |= cd.type->is_a(*type);
         if (!carries) {
-            report(e.path, e.field, "object \"" + target + "\" has no " + type->name);
+            problem("object \"" + target + "\" has no " + type->name);
             return;
         }
     } else {
@@ -383,32 +607,29 @@ void Checker::resolve_binding(const EventNeed& e) {
         for (const ComponentDef& cd : obj.components)
             if (!type && !cd.type->ops_named(op_name).empty()) type = cd.type;
         if (!type) {
-            report(
-                e.path, e.field,
-                "unknown operation \"" + op_name + "\": no component of \"" + target + "\" has it");
+            problem("unknown operation \"" + op_name + "\": no component of \"" + target +
+                    "\" has it");
             return;
         }
     }
     const OpInfo* op = match_op(*type, op_name, arg);
     if (!op) {
-        report(e.path, e.field,
-               type->ops_named(op_name).empty()
-                   ? "unknown operation \"" + op_name + "\" of " + type->name
-                   : "operation \"" + op_name + "\" of " + type->name + " does not take " +
-                         (arg ? arg->dump() : std::string("no argument")));
+        problem(type->ops_named(op_name).empty()
+                    ? "unknown operation \"" + op_name + "\" of " + type->name
+                    : "operation \"" + op_name + "\" of " + type->name + " does not take " +
+                          (arg ? arg->dump() : std::string("no argument")));
         return;
     }
     if ((op->arg == ArgKind::object || op->arg == ArgKind::component)) {
         const std::string& id = arg->get_ref<const std::string&>();
-        auto ref = ids_.find(id);
-        if (ref == ids_.end()) {
-            report(e.path, e.field, "reference to nothing: no object has id \"" + id + "\"");
+        const IdTable::Entry* ref = ids_.find(id);
+        if (!ref) {
+            problem("reference to nothing: no object has id \"" + id + "\"");
         } else if (op->arg == ArgKind::component && op->arg_component) {
             bool carries = false;
-            for (const ComponentDef& cd : ref->second.def->components)
+            for (const ComponentDef& cd : ref->def->components)
                 carries |= cd.type->is_a(*op->arg_component);
-            if (!carries)
-                report(e.path, e.field, "object \"" + id + "\" has no " + op->arg_component->name);
+            if (!carries) problem("object \"" + id + "\" has no " + op->arg_component->name);
         }
     }
 }
@@ -471,13 +692,13 @@ std::optional<LevelFile> parse_level(std::shared_ptr<const json> document, const
         // Each template is copied on its own, so its ids only reach within its own tree.
         for (std::size_t i = 0; i < list->size(); ++i) {
             Checker one(file, context, problems);
-            one.object((*list)[i], "", out.roots[i]);
+            one.object((*list)[i], kNoNode, out.roots[i]);
             one.resolve();
             failed |= one.failed();
         }
     } else {
         for (std::size_t i = 0; i < list->size(); ++i)
-            checker.object((*list)[i], "", out.roots[i]);
+            checker.object((*list)[i], kNoNode, out.roots[i]);
         checker.resolve();
         failed = checker.failed();
     }
