@@ -13,4 +13,21 @@ std::unique_ptr<host::Runtime> make_game_runtime() {
     return rt;
 }
 
+bool open_scene(host::BuildList& list, host::Runtime& rt, const std::string& build_list, int scene,
+                std::ostream& err) {
+    std::vector<host::Problem> problems;
+    if (!list.load(build_list, rt, problems)) {
+        for (const auto& p : problems)
+            err << p.text() << "\n";
+        return false;
+    }
+    rt.set_scene_source(&list);
+    if (!rt.load_scene_now(scene)) {
+        for (const auto& l : rt.log().lines())
+            err << l.text << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace app

@@ -3,10 +3,19 @@
 // and the tests start from.
 #include <memory>
 
+#include <ostream>
+#include <string>
+
+#include "host/level/build_list.hpp"
 #include "host/runtime.hpp"
 
 namespace app {
 
 [[nodiscard]] std::unique_ptr<host::Runtime> make_game_runtime();
+
+/// Loads the build list into the runtime and opens its scene `scene`; false, with every problem
+/// or error line written to err, when either cannot be done. The list must outlive the runtime.
+bool open_scene(host::BuildList& list, host::Runtime& rt, const std::string& build_list, int scene,
+                std::ostream& err);
 
 }  // namespace app

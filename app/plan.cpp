@@ -10,18 +10,7 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
     // The build list outlives the runtime, which holds its templates while it tears down.
     host::BuildList list;
     auto rt = make_game_runtime();
-    std::vector<host::Problem> problems;
-    if (!list.load(build_list, *rt, problems)) {
-        for (const auto& p : problems)
-            err << p.text() << "\n";
-        return 1;
-    }
-    rt->set_scene_source(&list);
-    if (!rt->load_scene_now(scene)) {
-        for (const auto& l : rt->log().lines())
-            err << l.text << "\n";
-        return 1;
-    }
+    if (!open_scene(list, *rt, build_list, scene, err)) return 1;
     std::vector<GameManager*> controllers = rt->find_all<GameManager>(true);
     if (controllers.empty()) {
         err << build_list << ": scene " << scene << " has no GameManager\n";

@@ -436,18 +436,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             rt->store().set_float(e.key(), e->get<float>());
     }
     rt->set_load_frames(s.load_frames);
-    std::vector<host::Problem> problems;
-    if (!list.load(s.build_list, *rt, problems)) {
-        for (const auto& p : problems)
-            err << p.text() << "\n";
-        return 1;
-    }
-    rt->set_scene_source(&list);
-    if (!rt->load_scene_now(s.scene)) {
-        for (const auto& l : rt->log().lines())
-            err << l.text << "\n";
-        return 1;
-    }
+    if (!open_scene(list, *rt, s.build_list, s.scene, err)) return 1;
     std::size_t next = 0;
     std::vector<Marker> markers;
     // Frames run until the end time; a step applies between frames, once its time has come.

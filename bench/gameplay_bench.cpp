@@ -6,6 +6,7 @@
 // ticking is the number of components in the per-frame tick phase.
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -24,12 +25,10 @@ struct House {
     bool ok = false;
 
     House() {
-        std::vector<host::Problem> problems;
-        ok = list.load(std::string(CHORES_SOURCE_DIR) + "/data/build.json", *rt, problems);
+        ok = app::open_scene(list, *rt, std::string(CHORES_SOURCE_DIR) + "/data/build.json", 1,
+                             std::cerr);
         if (!ok) return;
-        rt->set_scene_source(&list);
         // Day 1's second chore is timed: skip the first, close the story, let play settle.
-        ok = rt->load_scene_now(1);
         for (int i = 0; i < 5; ++i)
             rt->step(kFrame);
         GameManager* gm = GameManager::Instance.get();

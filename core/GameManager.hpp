@@ -294,11 +294,15 @@ private:
     void Banner_Ad();
     void Interstitial_Ad();
     void Ad_Event_Manager();
+    /// The banner, the result hook and a vibration of a result screen, once until a revive.
+    void ResultAdsOnce(const char* result);
     host::Routine DelayThen(float Delay, void (GameManager::*what)());
     void playBGMusic();
     void Counter();
     void GlowPulse();
     void PseudoLoadTick();
+    /// Silence, the loading screen and its camera up, the result characters away, the game held.
+    void ShowLoadingScreen();
     void LevelSelectionRefresh();
     void ShopRefresh();
     using ButtonList = std::vector<host::Ref<host::Button>>;

@@ -12,14 +12,17 @@ std::string percent(float value) {
 }
 }  // namespace
 
-void GameManager::LoadScene(int x) {
+void GameManager::ShowLoadingScreen() {
     StopAllAudio();
-    runtime().clock().set_time_scale(1);
     Show(Panel_Loading_Camera, true);
     Show(Panel_Loading_Overlay, true);
-    for (const auto& c : LevelCompleteCharacters)
-        Show(c, false);
+    DisableObject(LevelCompleteCharacters);
     Game_Manager::Instance().IsPopup = true;
+}
+
+void GameManager::LoadScene(int x) {
+    ShowLoadingScreen();
+    runtime().clock().set_time_scale(1);
     start_routine(Load(x));
 }
 
@@ -42,12 +45,7 @@ host::Routine GameManager::Load(int SceneId) {
 void GameManager::LoadScene(const std::string& Name) {
     is_Loading = true;
     LoadingTime = 0;  // each pseudo load runs its full three seconds
-    StopAllAudio();
-    Show(Panel_Loading_Camera, true);
-    Show(Panel_Loading_Overlay, true);
-    for (const auto& c : LevelCompleteCharacters)
-        Show(c, false);
-    Game_Manager::Instance().IsPopup = true;
+    ShowLoadingScreen();
     SceneName = Name;
 }
 

@@ -24,6 +24,15 @@ void GameManager::LevelDraw(float Delay) {
     start_routine(DelayThen(Delay, &GameManager::LevelDraw));
 }
 
+void GameManager::ResultAdsOnce(const char* result) {
+    // Once until the next revive, whatever the number of result screens in between.
+    if (Display_Ad_Once) return;
+    Display_Ad_Once = true;
+    Ad_Handler("ShowBanner");
+    Ad_Handler(result);
+    if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
+}
+
 void GameManager::GameOver() {
     StopAllAudio();
     Play_Audio(Fail_Sfx.get());
@@ -32,12 +41,7 @@ void GameManager::GameOver() {
     Show(Panel_LevelFailed, true);
     Game_Manager::Instance().IsPopup = true;
     Show(Panel_GamePlay, false);
-    if (!Display_Ad_Once) {
-        Display_Ad_Once = true;
-        Ad_Handler("ShowBanner");
-        Ad_Handler("Failure");
-        if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
-    }
+    ResultAdsOnce("Failure");
 }
 
 void GameManager::LevelComplete() {
@@ -50,12 +54,7 @@ void GameManager::LevelComplete() {
     Game_Manager::Instance().IsPopup = true;
     Show(Panel_GamePlay, false);
     CashReward(50);
-    if (!Display_Ad_Once) {
-        Display_Ad_Once = true;
-        Ad_Handler("ShowBanner");
-        Ad_Handler("Success");
-        if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
-    }
+    ResultAdsOnce("Success");
     SetNextlevel();
     if (!CalculateStars) return;
     host::SettingsStore& store = runtime().store();
@@ -81,12 +80,7 @@ void GameManager::LevelDraw() {
     Show(Panel_LevelDraw, true);
     Game_Manager::Instance().IsPopup = true;
     CashReward(25);
-    if (!Display_Ad_Once) {
-        Display_Ad_Once = true;
-        Ad_Handler("ShowBanner");
-        Ad_Handler("Success");
-        if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
-    }
+    ResultAdsOnce("Success");
 }
 
 void GameManager::SetNextlevel() {
