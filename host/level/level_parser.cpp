@@ -1,6 +1,6 @@
 #include "host/level/level_parser.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -78,12 +78,6 @@ Vec3 vec3(const json& j) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-/// Whether key is the literal word (a fixed-size comparison the compiler inlines).
-template <std::size_t N>
-bool is(std::string_view key, const char (&word)[N]) {
-    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
-}
-
 enum class ObjectKey : std::uint8_t {
     name,
     comment,
@@ -100,100 +94,32 @@ enum class ObjectKey : std::uint8_t {
 };
 
 ObjectKey object_key(std::string_view k) {
+    static constexpr std::pair<std::string_view, ObjectKey> words[] = {
+        {"name", ObjectKey::name},
+        {"id", ObjectKey::id},
+        {"tag", ObjectKey::tag},
+        {"active", ObjectKey::active},
+        {"position", ObjectKey::position},
+        {"rotation", ObjectKey::rotation},
+        {"scale", ObjectKey::scale},
+        {"rect", ObjectKey::rect},
+        {"components", ObjectKey::components},
+        {"children", ObjectKey::children},
+    };
     if (is_comment(k)) return ObjectKey::comment;
-    switch (k.size()) {
-        case 2:
-            if (is(k, "id")) return ObjectKey::id;
-            break;
-        case 3:
-            if (is(k, "tag")) return ObjectKey::tag;
-            break;
-        case 4:
-            if (is(k, "name")) return ObjectKey::name;
-            if (is(k, "rect")) return ObjectKey::rect;
-            break;
-        case 5:
-            if (is(k, "scale")) return ObjectKey::scale;
-            break;
-        case 6:
-            if (is(k, "active")) return ObjectKey::active;
-            break;
-        case 8:
-            if (is(k, "position")) return ObjectKey::position;
-            if (is(k, "rotation")) return ObjectKey::rotation;
-            if (is(k, "children")) return ObjectKey::children;
-            break;
-        case 10:
-            if (is(k, "components")) return ObjectKey::components;
-            break;
-        default:
-            break;
-    }
+    for (const auto& [word, key] : words)
+        if (k == word) return key;
     return ObjectKey::other;
-}
-
-/// type.field(name), comparing lengths and first letters before the rest.
-const FieldInfo* field_of(const TypeInfo& type, std::string_view name) {
-    for (const FieldInfo& f : type.fields)
-        if (f.name.size() == name.size() &&
-            (name.empty() ||
-             (f.name[0] == name[0] && std::memcmp(f.name.data(), name.data(), name.size()) == 0)))
-            return &f;
-    return nullptr;
 }
 
 std::string_view text_of(const json& j) {
     return j.get_ref<const std::string&>();
 }
 
-/// The file's object ids: an open-addressing table of views into the document, filled once all
-/// objects are read.
-class IdTable {
-public:
-    struct Entry {
-        std::string_view id;
-        const ObjectDef* def = nullptr;  // null: a free slot
-        std::uint32_t node = 0;
-    };
-
-    /// Room for n ids, at most half the slots: insert takes no more than that.
-    void reserve(std::size_t n) {
-        if (n == 0) return;  // nothing to find
-        std::size_t capacity = 16;
-        while (capacity < 2 * n)
-            capacity *= 2;
-        slots_.assign(capacity, Slot{});
-        mask_ = capacity - 1;
-    }
-    /// The entry holding e.id, which is e when the id was new (second: whether it was).
-    std::pair<const Entry*, bool> insert(const Entry& e) {
-        const std::size_t h = std::hash<std::string_view>{}(e.id);
-        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-            Slot& s = slots_[i];
-            if (!s.entry.def) {
-                s = {h, e};
-                return {&s.entry, true};
-            }
-            if (s.hash == h && s.entry.id == e.id) return {&s.entry, false};
-        }
-    }
-    [[nodiscard]] const Entry* find(std::string_view id) const {
-        if (slots_.empty()) return nullptr;
-        const std::size_t h = std::hash<std::string_view>{}(id);
-        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
-            if (!s.entry.def) return nullptr;
-            if (s.hash == h && s.entry.id == id) return &s.entry;
-        }
-    }
-
-private:
-    struct Slot {
-        std::size_t hash = 0;
-        Entry entry;
-    };
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
+/// The file's object ids, as views into the document.
+struct IdEntry {
+    const ObjectDef* def = nullptr;
+    std::uint32_t node = 0;
 };
 
 constexpr std::uint32_t kNoNode = UINT32_MAX;  // the parent of a root: an empty path
@@ -311,14 +237,6 @@ private:
         saved_steps_.insert(saved_steps_.end(), steps_.begin(), steps_.end());
         return {key_, first, static_cast<std::uint32_t>(steps_.size())};
     }
-    /// The registry's type of that name, remembering the last few names asked for.
-    const TypeInfo* find_type(std::string_view name) {
-        for (std::size_t i = 0; i < cached_types_; ++i)
-            if (type_cache_[i].first == name) return type_cache_[i].second;
-        const TypeInfo* type = ctx_.types->find(name);
-        if (cached_types_ < type_cache_.size()) type_cache_[cached_types_++] = {name, type};
-        return type;
-    }
     void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
     void resolve_binding(const EventNeed& e);
 
@@ -333,7 +251,14 @@ private:
     std::vector<std::size_t> saved_steps_;
     std::vector<Node> nodes_;
     std::vector<PendingId> pending_ids_;
-    IdTable ids_;
+    // Sorted by id (equal ids in file order), so that a lookup is a binary search and the
+    // table costs one allocation however many ids there are.
+    std::vector<std::pair<std::string_view, IdEntry>> ids_;
+    [[nodiscard]] const IdEntry* find_id(std::string_view id) const {
+        auto it = std::lower_bound(ids_.begin(), ids_.end(), id,
+                                   [](const auto& e, std::string_view v) { return e.first < v; });
+        return it != ids_.end() && it->first == id ? &it->second : nullptr;
+    }
     std::vector<Need> needs_;
     std::vector<EventNeed> events_;
     // The keys of the object or component being read, other than its name or type.
@@ -343,8 +268,6 @@ private:
         const json* value;
     };
     std::vector<KeyAt> keys_;
-    std::array<std::pair<std::string_view, const TypeInfo*>, 16> type_cache_{};
-    std::size_t cached_types_ = 0;
 };
 
 void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
@@ -459,7 +382,7 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
     const json* type_value = nullptr;
     keys_.clear();
     for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
-        if (is(key, "type"))
+        if (key == "type")
             type_value = &value;
         else if (!is_comment(key))
             keys_.push_back({ObjectKey::other, &key, &value});
@@ -469,7 +392,7 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
         return;
     }
     const std::string& type_name = type_value->get_ref<const std::string&>();
-    const TypeInfo* type = find_type(type_name);
+    const TypeInfo* type = ctx_.types->find(type_name);
     if (!type || !type->make) {
         report(at(), "type", "unknown component type \"" + type_name + "\"");
         return;
@@ -481,14 +404,14 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
     for (const KeyAt& k : keys_) {
         const std::string& key = *k.key;
         const json& v = *k.value;
-        if (is(key, "enabled")) {
+        if (key == "enabled") {
             if (v.is_boolean())
                 def.enabled = v.get<bool>();
             else
                 report(site_text(site), key, "expected true or false");
             continue;
         }
-        const FieldInfo* f = field_of(*type, key);
+        const FieldInfo* f = type->field(key);
         if (!f) {
             report(site_text(site), key, "unknown field of " + type_name);
             continue;
@@ -537,15 +460,20 @@ void Checker::check_event(const json& bindings) {
 
 void Checker::resolve() {
     ids_.reserve(pending_ids_.size());
+    for (const PendingId& p : pending_ids_)
+        ids_.push_back({p.id, IdEntry{p.def, p.node}});
+    std::stable_sort(ids_.begin(), ids_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // In file order: every object whose id an earlier object already has is a duplicate.
     for (const PendingId& p : pending_ids_) {
-        auto [entry, fresh] = ids_.insert({p.id, p.def, p.node});
-        if (!fresh)
+        const IdEntry* first = find_id(p.id);
+        if (first->def != p.def)
             report(path_text(p.node), "id",
-                   "duplicate id \"" + std::string(p.id) + "\" (also on " + path_text(entry->node) +
+                   "duplicate id \"" + std::string(p.id) + "\" (also on " + path_text(first->node) +
                        ")");
     }
     for (const Need& n : needs_) {
-        const IdTable::Entry* e = ids_.find(n.id);
+        const IdEntry* e = find_id(n.id);
         if (!e) {
             report(site_text(n.site), field_text(n.field),
                    "reference to nothing: no object has id \"" + std::string(n.id) + "\"");
@@ -572,7 +500,7 @@ void Checker::resolve_binding(const EventNeed& e) {
     const std::string& op_name = b["op"].get_ref<const std::string&>();
     auto arg_it = b.find("arg");
     const json* arg = arg_it == b.end() ? nullptr : &*arg_it;
-    const IdTable::Entry* it = ids_.find(target);
+    const IdEntry* it = find_id(target);
     if (!it) {
         problem("reference to nothing: no object has id \"" + target + "\"");
         return;
@@ -584,7 +512,7 @@ void Checker::resolve_binding(const EventNeed& e) {
     }
     const TypeInfo* type = nullptr;
     if (auto c = b.find("component"); c != b.end()) {
-        type = find_type(c->get_ref<const std::string&>());
+        type = ctx_.types->find(c->get_ref<const std::string&>());
         if (!type) {
             problem("unknown component type \"" + c->get<std::string>() + "\"");
             return;
@@ -622,7 +550,7 @@ void Checker::resolve_binding(const EventNeed& e) {
     }
     if ((op->arg == ArgKind::object || op->arg == ArgKind::component)) {
         const std::string& id = arg->get_ref<const std::string&>();
-        const IdTable::Entry* ref = ids_.find(id);
+        const IdEntry* ref = find_id(id);
         if (!ref) {
             problem("reference to nothing: no object has id \"" + id + "\"");
         } else if (op->arg == ArgKind::component && op->arg_component) {
