@@ -19,9 +19,6 @@ void apply_settings(const nlohmann::json& settings, const std::string& where, ho
             continue;
         }
         rt.set_setting(it.key(), it->get<std::string>());
-        if (it.key() == "package_id")
-            if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt.app()))
-                app->package_id = it->get<std::string>();
     }
 }
 

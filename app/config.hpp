@@ -10,8 +10,8 @@
 
 namespace app {
 
-/// Applies a {"key": "text", ...} object to the runtime: every key becomes a setting, and
-/// "package_id" is also what the app services report. Problems go to errors with where.
+/// Applies a {"key": "text", ...} object to the runtime: every key becomes a setting. Problems go
+/// to errors with where.
 void apply_settings(const nlohmann::json& settings, const std::string& where, host::Runtime& rt,
                     std::vector<std::string>& errors);
 

@@ -5,8 +5,8 @@
 
 namespace app {
 
-std::unique_ptr<host::Runtime> make_game_runtime() {
-    auto rt = std::make_unique<host::Runtime>();
+std::unique_ptr<host::Runtime> make_game_runtime(const host::Platform& platform) {
+    auto rt = std::make_unique<host::Runtime>(platform);
     register_game_types(rt->types());
     // Pictures downloaded later are cached beside the player's progress.
     rt->set_persistent_data_path(host::default_store_path().parent_path().string());

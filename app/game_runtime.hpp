@@ -11,7 +11,8 @@
 
 namespace app {
 
-[[nodiscard]] std::unique_ptr<host::Runtime> make_game_runtime();
+/// On this platform (every empty slot gets the runtime's own headless double).
+[[nodiscard]] std::unique_ptr<host::Runtime> make_game_runtime(const host::Platform& platform = {});
 
 /// Loads the build list into the runtime and opens its scene `scene`; false, with every problem
 /// or error line written to err, when either cannot be done. The list must outlive the runtime.

@@ -221,7 +221,8 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
 }
 
 // Applies one step; false with the reason in err when it cannot be applied.
-bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& err) {
+bool apply(const Scenario& s, const Step& st, host::Runtime& rt, host::HeadlessPlatform& platform,
+           std::ostream& err) {
     const json& a = st.action;
     auto fail = [&](const std::string& why) {
         err << where_text(s, st) << ": " << why << "\n";
@@ -291,12 +292,10 @@ bool apply(const Scenario& s, const Step& st, host::Runtime& rt, std::ostream& e
         return true;
     }
     if (a.contains("network")) {
-        auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt.app());
         const std::string n = a["network"].get<std::string>();
-        if (app)
-            app->network = n == "none"      ? host::Reachability::none
-                           : n == "carrier" ? host::Reachability::carrier_data
-                                            : host::Reachability::local_area;
+        platform.app.network = n == "none"      ? host::Reachability::none
+                               : n == "carrier" ? host::Reachability::carrier_data
+                                                : host::Reachability::local_area;
         return true;
     }
     if (a.contains("time_scale")) {
@@ -353,7 +352,7 @@ void print_transcript(const host::Log& log, const std::vector<Marker>& steps, st
 
 }  // namespace
 
-nlohmann::ordered_json dump_state(host::Runtime& rt) {
+nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatform& platform) {
     nlohmann::ordered_json d;
     d["time"] = number(rt.clock().real_time());
     d["game_time"] = number(rt.clock().time());
@@ -399,13 +398,10 @@ nlohmann::ordered_json dump_state(host::Runtime& rt) {
     d["fills"] = fills;
     d["playing_audio"] = audio;
     d["listener_volume"] = number(rt.listener_volume());
-    if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt.app())) {
-        d["opened_urls"] = app->opened_urls;
-        d["keep_awake"] = app->keep_awake;
-        d["quit"] = app->quit_requested;
-    }
-    if (auto* v = dynamic_cast<host::HeadlessVibration*>(&rt.vibration()))
-        d["vibrations"] = v->pulses.size();
+    d["opened_urls"] = platform.app.opened_urls;
+    d["keep_awake"] = platform.app.keep_awake;
+    d["quit"] = rt.quit_requested();
+    d["vibrations"] = platform.vibration.pulses.size();
     return d;
 }
 
@@ -413,13 +409,15 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                  const std::string& store_file) {
     // Both outlive the runtime, which holds the build list's templates and writes to the store
     // until it has torn down.
+    host::HeadlessPlatform platform;
     std::unique_ptr<host::SqliteStore> store;
     host::BuildList list;
-    auto rt = make_game_runtime();
+    host::Platform slots = platform.platform();
     if (!store_file.empty()) {
-        store = std::make_unique<host::SqliteStore>(store_file, rt->log());
-        rt->set_store(*store);
+        store = std::make_unique<host::SqliteStore>(store_file, platform.log);
+        slots.store = store.get();
     }
+    auto rt = make_game_runtime(slots);
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
     load_config_beside(s.build_list, *rt, config_errors);
@@ -429,6 +427,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             err << e << "\n";
         return 1;
     }
+    platform.app.package_id = rt->setting("package_id", platform.app.package_id);
     for (auto e = s.store.begin(); e != s.store.end(); ++e) {
         if (e->is_number_integer())
             rt->store().set_int(e.key(), e->get<int>());
@@ -453,14 +452,13 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             }
             markers.push_back(
                 {rt->log().lines().size(), rt->clock().real_time(), describe_step(st)});
-            if (!apply(s, st, *rt, err)) return 1;
+            if (!apply(s, st, *rt, platform, err)) return 1;
             ++next;
         }
         if (next >= s.steps.size() && rt->clock().real_time() + eps >= s.end) break;
         const int scene_before = rt->active_scene();
         rt->step(s.frame_time);
-        if (auto* app = dynamic_cast<host::HeadlessAppServices*>(&rt->app());
-            app && app->quit_requested) {
+        if (rt->quit_requested()) {
             // The game asked to quit: like the real app, the run ends with this frame.
             markers.push_back(
                 {rt->log().lines().size(), rt->clock().real_time(), "= the game quit"});
@@ -473,7 +471,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     }
     out << "# log\n";
     print_transcript(rt->log(), markers, out);
-    out << "# state\n" << dump_state(*rt).dump(2) << "\n";
+    out << "# state\n" << dump_state(*rt, platform).dump(2) << "\n";
     return 0;
 }
 

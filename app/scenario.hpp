@@ -43,6 +43,6 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
 
 /// The final-state dump: store, active objects, widget texts and fills, playing audio, and what
 /// the platform was asked (addresses opened, vibrations, quit).
-nlohmann::ordered_json dump_state(host::Runtime& rt);
+nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatform& platform);
 
 }  // namespace app

@@ -55,7 +55,7 @@ void BM_Gameplay_Frame(benchmark::State& state) {
     state.counters["per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ticking"] = static_cast<double>(h.rt->phase_size(0));
+    state.counters["ticking"] = static_cast<double>(h.rt->phase_size(host::Phase::tick));
     state.counters["objects"] = static_cast<double>(h.rt->handles().live_count());
     if (GameManager* gm = GameManager::Instance.get()) {
         state.counters["timed"] = gm->TimeBased ? 1 : 0;
@@ -84,7 +84,7 @@ public:
 namespace {
 void BM_Gameplay_Floor(benchmark::State& state) {
     House h;
-    const std::size_t n = h.ok ? h.rt->phase_size(0) : 1;
+    const std::size_t n = h.ok ? h.rt->phase_size(host::Phase::tick) : 1;
     std::vector<std::unique_ptr<bench_floor::HouseBase>> objects;
     for (std::size_t i = 0; i < n; ++i)
         objects.push_back(std::make_unique<bench_floor::HouseProbe>());

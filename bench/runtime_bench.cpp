@@ -109,7 +109,7 @@ void BM_Dispatch_RuntimeTick(benchmark::State& state) {
         probes.push_back(&o.add_component<TickProbe>());
     }
     rt.step(kFrame);  // the start phase: every probe joins the tick phase
-    if (rt.phase_size(0) != static_cast<std::size_t>(kCount)) {
+    if (rt.phase_size(host::Phase::tick) != static_cast<std::size_t>(kCount)) {
         state.SkipWithError("probes did not join the tick phase");
         return;
     }

@@ -133,7 +133,7 @@ void GameManager::EscapeHandler() {
 
 void GameManager::ExitYes() {
     play_ClickSound();
-    runtime().app().quit();
+    runtime().quit();
 }
 
 void GameManager::ExitNo() {

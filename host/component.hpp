@@ -10,10 +10,13 @@
 //   on_physics_tick, on_trigger_*, on_tick, on_late_tick, on_ik, on_gui   every frame while live
 //   on_disable  each time it stops being active and enabled (also before destruction)
 //   on_destroy  once, at the end of the frame in which it (or its object) was destroyed
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "host/frame_phases.hpp"
 #include "host/handle.hpp"
 #include "host/routine.hpp"
 #include "host/value.hpp"
@@ -25,11 +28,9 @@ class Runtime;
 class Collider;
 struct TypeInfo;
 
-inline constexpr int phase_count = 5;  // tick, late tick, physics tick, ik, gui
-
 class Component : public Handled {
 public:
-    Component() = default;
+    Component() { std::fill(std::begin(phase_slot_), std::end(phase_slot_), -1); }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
@@ -105,7 +106,9 @@ private:
     bool started_ = false;
     bool start_queued_ = false;
     bool destroy_queued_ = false;
-    std::int32_t phase_slot_[phase_count] = {-1, -1, -1, -1, -1};
+    bool destroyed_ = false;  // on_destroy ran
+    // Where it sits in each phase's list of live components; -1 when not in it.
+    std::int32_t phase_slot_[phase_count];
     std::vector<RoutineId> routines_;
 };
 

@@ -1,37 +1,27 @@
 #include "host/delayed_calls.hpp"
 
-#include <algorithm>
-
 #include "host/clock.hpp"
 #include "host/component.hpp"
 
 namespace host {
 
 void DelayedCalls::schedule(Component& target, void (Component::*fn)(), double due_time) {
-    heap_.push_back({due_time, seq_++, Ref<Component>(&target), fn});
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    heap_.push(due_time, seq_++, {Ref<Component>(&target), fn});
 }
 
 void DelayedCalls::cancel(const Component& target, void (Component::*fn)()) {
-    auto matches = [&](const Call& c) {
-        return c.target.get() == &target && (fn == nullptr || c.fn == fn);
-    };
-    auto end = std::remove_if(heap_.begin(), heap_.end(), matches);
-    if (end == heap_.end()) return;
-    heap_.erase(end, heap_.end());
-    std::make_heap(heap_.begin(), heap_.end(), Later{});
+    heap_.remove_if([&](const Heap::Entry& e) {
+        return e.item.target.get() == &target && (fn == nullptr || e.item.fn == fn);
+    });
 }
 
 void DelayedCalls::drop_dead() {
-    auto end = std::remove_if(heap_.begin(), heap_.end(), [](const Call& c) { return !c.target; });
-    if (end == heap_.end()) return;
-    heap_.erase(end, heap_.end());
-    std::make_heap(heap_.begin(), heap_.end(), Later{});
+    heap_.remove_if([](const Heap::Entry& e) { return !e.item.target; });
 }
 
 bool DelayedCalls::pending(const Component& target, void (Component::*fn)()) const {
-    return std::any_of(heap_.begin(), heap_.end(), [&](const Call& c) {
-        return c.target.get() == &target && (fn == nullptr || c.fn == fn);
+    return heap_.any_of([&](const Heap::Entry& e) {
+        return e.item.target.get() == &target && (fn == nullptr || e.item.fn == fn);
     });
 }
 
@@ -39,21 +29,16 @@ void DelayedCalls::run_due(double now) {
     // Calls scheduled while this pass runs wait for the next frame, even with a zero delay, so a
     // call that schedules itself again cannot spin.
     const std::uint64_t first_new = seq_;
-    std::vector<Call> held;
-    while (!heap_.empty() && heap_.front().due <= now + Clock::tolerance) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        Call c = heap_.back();
-        heap_.pop_back();
-        if (c.seq >= first_new) {
-            held.push_back(c);
+    held_.clear();
+    while (heap_.due(now, Clock::tolerance)) {
+        Heap::Entry e = heap_.pop();
+        if (e.seq >= first_new) {
+            held_.push_back(std::move(e));
             continue;
         }
-        if (Component* t = c.target.get()) (t->*c.fn)();
+        if (Component* t = e.item.target.get()) (t->*e.item.fn)();
     }
-    for (const Call& c : held) {
-        heap_.push_back(c);
-        std::push_heap(heap_.begin(), heap_.end(), Later{});
-    }
+    heap_.push_all(held_);
 }
 
 }  // namespace host

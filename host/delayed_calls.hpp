@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/handle.hpp"
+#include "host/timer_heap.hpp"
 
 namespace host {
 
@@ -25,17 +26,12 @@ public:
 
 private:
     struct Call {
-        double due;
-        std::uint64_t seq;
         Ref<Component> target;
-        void (Component::*fn)();
+        void (Component::*fn)() = nullptr;
     };
-    struct Later {
-        bool operator()(const Call& a, const Call& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
-    };
-    std::vector<Call> heap_;
+    using Heap = TimerHeap<Call>;
+    Heap heap_;
+    std::vector<Heap::Entry> held_;
     std::uint64_t seq_ = 0;
 };
 

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
+
+#include "host/slot_map.hpp"
 
 namespace host {
 
@@ -16,31 +17,22 @@ class Component;
 /// Generational slots for every live world object and component of one runtime.
 class HandleTable {
 public:
-    struct Slot {
-        void* ptr = nullptr;
-        std::uint32_t generation = 1;
-        std::uint32_t next_free = 0;
-    };
-
     /// Takes a slot for ptr and returns its index.
-    std::uint32_t acquire(void* ptr);
+    std::uint32_t acquire(void* ptr) { return slots_.insert(ptr).index; }
     /// Frees the slot: every Ref to it reads as absent from now on.
-    void release(std::uint32_t index);
+    void release(std::uint32_t index) { slots_.erase(index); }
 
     [[nodiscard]] void* get(std::uint32_t index, std::uint32_t generation) const {
-        if (index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[index];
-        return s.generation == generation ? s.ptr : nullptr;
+        void* const* p = slots_.get({index, generation});
+        return p ? *p : nullptr;
     }
     [[nodiscard]] std::uint32_t generation(std::uint32_t index) const {
-        return slots_[index].generation;
+        return slots_.generation(index);
     }
-    [[nodiscard]] std::size_t live_count() const { return live_; }
+    [[nodiscard]] std::size_t live_count() const { return slots_.size(); }
 
 private:
-    std::vector<Slot> slots_;
-    std::uint32_t free_head_ = 0;  // index + 1 of the first free slot, 0 when none
-    std::size_t live_ = 0;
+    SlotMap<void*> slots_;
 };
 
 /// Base of everything a Ref can name: where its slot lives.
@@ -109,27 +101,5 @@ private:
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
 };
-
-inline std::uint32_t HandleTable::acquire(void* ptr) {
-    ++live_;
-    if (free_head_ != 0) {
-        std::uint32_t index = free_head_ - 1;
-        free_head_ = slots_[index].next_free;
-        slots_[index].ptr = ptr;
-        return index;
-    }
-    slots_.push_back({ptr, 1, 0});
-    return static_cast<std::uint32_t>(slots_.size() - 1);
-}
-
-inline void HandleTable::release(std::uint32_t index) {
-    assert(index < slots_.size() && slots_[index].ptr);
-    --live_;
-    Slot& s = slots_[index];
-    s.ptr = nullptr;
-    ++s.generation;
-    s.next_free = free_head_;
-    free_head_ = index + 1;
-}
 
 }  // namespace host

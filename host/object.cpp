@@ -59,7 +59,7 @@ Object::~Object() {
     for (auto& c : components_)
         runtime_.release_component(*c);
     components_.clear();
-    runtime_.release_object(*this);
+    if (handle_table_) runtime_.handles().release(handle_index_);
 }
 
 std::string Object::path() const {
@@ -103,7 +103,11 @@ std::size_t Object::sibling_index() const {
 void Object::set_parent(Object* new_parent, bool keep_world) {
     if (new_parent == parent_) return;
     for (Object* p = new_parent; p; p = p->parent_)
-        assert(p != this && "an object cannot become its own descendant");
+        if (p == this) {
+            runtime_.log().error("cannot move " + path() + " under " + new_parent->path() +
+                                 ": an object cannot become its own descendant");
+            return;
+        }
     Vec3 world_pos = transform_.position();
     Quat world_rot = transform_.rotation();
     auto& from = parent_ ? parent_->children_ : runtime_.roots_;
@@ -111,9 +115,12 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
     assert(it != from.end());
     std::unique_ptr<Object> self = std::move(*it);
     from.erase(it);
+    if (parent_) ++parent_->children_version_;
     parent_ = new_parent;
     auto& to = parent_ ? parent_->children_ : runtime_.roots_;
     to.push_back(std::move(self));
+    if (parent_) ++parent_->children_version_;
+    ++runtime_.roots_version_;
     if (keep_world) {
         transform_.set_position(world_pos);
         transform_.set_rotation(world_rot);

@@ -2,6 +2,7 @@
 // A world object: a node of a scene's ordered tree with a name, a tag, an active flag, a transform
 // and components. Its parent owns it; the runtime owns the roots. Destroying it is deferred to the
 // end of the frame; until then it stays usable.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -137,7 +138,11 @@ private:
     bool active_self_ = true;
     bool active_in_world_ = false;
     bool destroy_queued_ = false;
+    bool destroy_hooks_run_ = false;  // a scene teardown ran them
     bool kept_across_loads_ = false;
+    // Moves on whenever children_ gains or loses an entry, so that a walk over the children that
+    // runs hooks notices a hook that changed the list under it.
+    std::uint32_t children_version_ = 0;
 };
 
 // ---- templates ----

@@ -12,6 +12,8 @@
 #include <exception>
 #include <utility>
 
+#include "host/slot_map.hpp"
+
 namespace host {
 
 /// What a suspended routine waits for.
@@ -83,10 +85,6 @@ struct WaitAwaiter {
 }
 
 /// Identifies one started routine; reads as finished once it has ended or been stopped.
-struct RoutineId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    friend bool operator==(RoutineId, RoutineId) = default;
-};
+using RoutineId = SlotId;
 
 }  // namespace host

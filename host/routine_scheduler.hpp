@@ -1,12 +1,14 @@
 #pragma once
 // Keeps every suspended routine and resumes the ones whose wait is over. Game-time and real-time
-// waits sit in heaps keyed by wake time, so a frame costs nothing for routines that are not due and
-// allocates nothing once the heaps have grown.
+// waits sit in timer heaps keyed by wake time, so a frame costs nothing for routines that are not
+// due and allocates nothing once the heaps have grown.
 #include <cstdint>
 #include <vector>
 
 #include "host/clock.hpp"
 #include "host/routine.hpp"
+#include "host/slot_map.hpp"
+#include "host/timer_heap.hpp"
 
 namespace host {
 
@@ -23,7 +25,7 @@ public:
     /// Ends the routine now; a routine may stop itself (it ends at its next wait).
     void stop(RoutineId id);
     [[nodiscard]] bool running(RoutineId id) const;
-    [[nodiscard]] std::size_t count() const { return live_; }
+    [[nodiscard]] std::size_t count() const { return slots_.size(); }
 
     /// Resumes, in order of wake time then start order, every routine whose wait is over.
     void resume_due(const Clock& clock);
@@ -34,36 +36,29 @@ public:
 private:
     struct Slot {
         Routine::Handle handle;
-        std::uint32_t generation = 1;
-        std::uint32_t next_free = 0;
         std::uint64_t order = 0;  // when it was started: ties between waits go by this
         bool running = false;
         bool stop_requested = false;
     };
-    struct Wake {
-        double at;
-        std::uint64_t seq;  // the routine's start order
-        std::uint32_t index;
-        std::uint32_t generation;
-        std::uint64_t frame;  // frame in which the wait began: never resumed in that frame
+    struct Waiting {
+        SlotId id;
+        std::uint64_t frame = 0;  // frame in which the wait began: never resumed in that frame
     };
-    struct Later {
-        bool operator()(const Wake& a, const Wake& b) const {
-            return a.at != b.at ? a.at > b.at : a.seq > b.seq;
-        }
-    };
+    using Heap = TimerHeap<Waiting>;
+    using Wake = Heap::Entry;  // due: wake time; seq: the routine's start order
 
     void resume(std::uint32_t index, const Clock& clock);
     void enqueue(std::uint32_t index, const Clock& clock);
     void release(std::uint32_t index);
-    void drain(std::vector<Wake>& heap, double now, const Clock& clock);
-    static void merge(std::vector<Wake>& heap, std::vector<Wake>& extra);
+    [[nodiscard]] bool waiting(const Wake& w) const {
+        return slots_.contains(w.item.id) && slots_.at(w.item.id.index).handle;
+    }
+    void drain(Heap& heap, double now, const Clock& clock);
 
-    std::vector<Slot> slots_;
-    std::uint32_t free_head_ = 0;
-    std::size_t live_ = 0;
+    SlotMap<Slot> slots_;
     std::uint64_t seq_ = 0;
-    std::vector<Wake> game_heap_, real_heap_, frame_waits_, frame_batch_, held_;
+    Heap game_heap_, real_heap_;
+    std::vector<Wake> frame_waits_, frame_batch_, held_;
     // Timed waits begun while the heaps drain: pushed once the drain is over (none is due this
     // frame).
     std::vector<Wake> deferred_game_, deferred_real_;

@@ -10,15 +10,26 @@
 namespace host {
 
 namespace {
+// Each phase's hook, in the phase table's order.
 constexpr void (Component::*phase_hooks[phase_count])() = {
-    &Component::on_tick, &Component::on_late_tick, &Component::on_physics_tick, &Component::on_ik,
-    &Component::on_gui};
-constexpr unsigned phase_bits[phase_count] = {phase_tick, phase_late_tick, phase_physics_tick,
-                                              phase_ik, phase_gui};
-constexpr int tick_phase = 0, late_phase = 1, physics_phase = 2, ik_phase = 3, gui_phase = 4;
+#define HOST_PHASE_HOOK(name, hook) &Component::hook,
+    HOST_COMPONENT_PHASES(HOST_PHASE_HOOK)
+#undef HOST_PHASE_HOOK
+};
+
+std::string scenes_text(int n) {
+    return std::to_string(n) + (n == 1 ? " scene" : " scenes");
+}
 }  // namespace
 
-Runtime::Runtime() : own_store_(std::make_unique<MemoryStore>()), store_(own_store_.get()) {
+Runtime::Runtime(const Platform& platform) : platform_(platform) {
+    const Platform own = fallback_.platform();
+    if (!platform_.log) platform_.log = own.log;
+    if (!platform_.store) platform_.store = own.store;
+    if (!platform_.app) platform_.app = own.app;
+    if (!platform_.input) platform_.input = own.input;
+    if (!platform_.vibration) platform_.vibration = own.vibration;
+    if (!platform_.audio) platform_.audio = own.audio;
     register_platform_types(types_);
 }
 
@@ -28,7 +39,17 @@ Runtime::~Runtime() {
     for (auto& r : roots_)
         r->kept_across_loads_ = false;
     teardown_scene();
+    graveyard_.clear();
+    component_graveyard_.clear();
     routines_.clear();
+}
+
+float Runtime::listener_volume() const {
+    return platform_.audio->listener_volume();
+}
+
+void Runtime::set_listener_volume(float v) {
+    platform_.audio->set_listener_volume(v > 0 ? (v < 1 ? v : 1) : 0);
 }
 
 // ---- bookkeeping ----
@@ -38,18 +59,39 @@ void Runtime::register_object(Object& o) {
     o.handle_index_ = handles_.acquire(&o);
 }
 
-void Runtime::release_object(Object& o) {
-    handles_.release(o.handle_index_);
-}
-
 void Runtime::register_component(Component& c) {
     c.handle_table_ = &handles_;
     c.handle_index_ = handles_.acquire(static_cast<Component*>(&c));
 }
 
 void Runtime::release_component(Component& c) {
+    if (!c.handle_table_) return;
     c.stop_all_routines();
     handles_.release(c.handle_index_);
+    c.handle_table_ = nullptr;
+}
+
+void Runtime::release_handles(Object& subtree) {
+    // Children first, then components, then the object's own slot: every Ref into the subtree
+    // reads absent afterwards, while its memory waits in the graveyard.
+    std::vector<Object*> stack{&subtree};
+    std::vector<Object*> order;
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto& ch : o->children_)
+            stack.push_back(ch.get());
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Object& o = **it;
+        for (auto& c : o.components_)
+            release_component(*c);
+        if (o.handle_table_) {
+            handles_.release(o.handle_index_);
+            o.handle_table_ = nullptr;
+        }
+    }
 }
 
 void Runtime::component_added(Component& c) {
@@ -77,14 +119,23 @@ void Runtime::refresh_activity(Object& o, bool parent_active) {
             if (c.enabled_ && !c.live_ && o.active_in_world_) enable_component(c);
         }
     } else {
-        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        // A hook that activates the object again makes this walk stale: the newer change wins.
+        for (std::size_t i = 0; i < o.components_.size() && !o.active_in_world_; ++i) {
             Component& c = *o.components_[i];
             c.stop_all_routines();
             if (c.live_) disable_component(c);
         }
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i)
+    // A hook may have turned this object the other way meanwhile; its own walk saw to the
+    // children then.
+    if (o.active_in_world_ != now) return;
+    // A hook that moved children in or out shifts the list: the walk starts again, and children
+    // already brought up to date return at once.
+    for (std::size_t i = 0; i < o.children_.size() && o.active_in_world_ == now;) {
+        const std::uint32_t version = o.children_version_;
         refresh_activity(*o.children_[i], o.active_in_world_);
+        i = o.children_version_ == version ? i + 1 : 0;
+    }
 }
 
 void Runtime::enable_component(Component& c) {
@@ -109,27 +160,77 @@ void Runtime::disable_component(Component& c) {
     c.on_disable();
 }
 
-std::size_t Runtime::phase_size(int phase) const {
-    const auto& items = phases_[phase].items;
+std::size_t Runtime::phase_size(Phase phase) const {
+    const auto& items = phases_[static_cast<int>(phase)].items;
     return static_cast<std::size_t>(
         std::count_if(items.begin(), items.end(), [](auto* c) { return c; }));
 }
 
 // ---- the frame ----
 
+std::span<const Runtime::FrameStep> Runtime::frame_steps() {
+    static constexpr FrameStep steps[] = {
+        {"time", "the clock advances (game time by dt x time scale, real time by dt)",
+         &Runtime::frame_time},
+        {"start",
+         "components that became live since the last frame run on_start (in the order they "
+         "became live), then join the per-frame phases",
+         &Runtime::run_start_phase},
+        {"loading", "background scene loads advance their progress", &Runtime::advance_loads},
+        {"physics",
+         "for each fixed step of game time owed: on_physics_tick, then the physics world's step "
+         "and its trigger contacts, sorted: every exit, then enter, then stay",
+         &Runtime::run_physics},
+        {"tick", "on_tick", &Runtime::run_hooks<Phase::tick>},
+        {"routines",
+         "timed routines whose wait is over resume (frame waits, then game time, then real "
+         "time; ties in start order)",
+         &Runtime::run_routines},
+        {"delayed", "delayed calls that are due run (by due time, then scheduling order)",
+         &Runtime::run_delayed},
+        {"late tick", "on_late_tick", &Runtime::run_hooks<Phase::late_tick>},
+        {"ik", "on_ik", &Runtime::run_hooks<Phase::ik>},
+        {"gui", "on_gui", &Runtime::run_hooks<Phase::gui>},
+        {"end", "destruction is flushed, then a requested scene replaces the active one",
+         &Runtime::frame_end},
+    };
+    return steps;
+}
+
 void Runtime::step(double dt) {
-    clock_.advance(dt);
-    log_.set_time(clock_.real_time());
-    run_start_phase();
-    advance_loads();
-    while (clock_.take_physics_step())
-        run_physics_step();
-    run_phase(tick_phase, phase_hooks[tick_phase]);
+    if (in_frame_) {
+        log().error("step() inside a frame is refused: a frame cannot run within another");
+        return;
+    }
+    in_frame_ = true;
+    frame_dt_ = dt;
+    // Nothing of the last frame is on the stack any more: what it destroyed can go.
+    graveyard_.clear();
+    component_graveyard_.clear();
+    for (const FrameStep& s : frame_steps())
+        (this->*s.run)();
+    in_frame_ = false;
+}
+
+void Runtime::frame_time() {
+    clock_.advance(frame_dt_);
+    log().set_time(clock_.real_time());
+}
+
+void Runtime::run_routines() {
     routines_.resume_due(clock_);
+}
+
+void Runtime::run_delayed() {
     delayed_.run_due(clock_.time());
-    run_phase(late_phase, phase_hooks[late_phase]);
-    run_phase(ik_phase, phase_hooks[ik_phase]);
-    run_phase(gui_phase, phase_hooks[gui_phase]);
+}
+
+template <Phase P>
+void Runtime::run_hooks() {
+    run_phase(P);
+}
+
+void Runtime::frame_end() {
     flush_destruction();
     // Lists of phases that did not run this frame (physics while paused) are tidied here too.
     for (PhaseList& list : phases_)
@@ -154,15 +255,17 @@ void Runtime::run_start_phase() {
             if (!c->live_) continue;
         }
         for (int p = 0; p < phase_count; ++p) {
-            if (!(c->type_->phases & phase_bits[p]) || c->phase_slot_[p] >= 0) continue;
+            if (!(c->type_->phases & phase_bit(static_cast<Phase>(p))) || c->phase_slot_[p] >= 0)
+                continue;
             c->phase_slot_[p] = static_cast<std::int32_t>(phases_[p].items.size());
             phases_[p].items.push_back(c);
         }
     }
 }
 
-void Runtime::run_phase(int phase, void (Component::*hook)()) {
-    PhaseList& list = phases_[phase];
+void Runtime::run_phase(Phase phase) {
+    PhaseList& list = phases_[static_cast<int>(phase)];
+    void (Component::*hook)() = phase_hooks[static_cast<int>(phase)];
     // Components only join at the start phase, so the list cannot grow while it runs; leaving
     // ones are nulled in place and compacted afterwards.
     const std::size_t n = list.items.size();
@@ -184,14 +287,16 @@ void Runtime::compact(PhaseList& list) {
     list.dirty = false;
 }
 
-void Runtime::run_physics_step() {
-    clock_.set_in_physics(true);
-    run_phase(physics_phase, phase_hooks[physics_phase]);
-    if (contacts_) {
-        contacts_->step(Clock::fixed_step);
-        dispatch_contacts();
+void Runtime::run_physics() {
+    while (clock_.take_physics_step()) {
+        clock_.set_in_physics(true);
+        run_phase(Phase::physics_tick);
+        if (platform_.physics) {
+            platform_.physics->step(Clock::fixed_step);
+            dispatch_contacts();
+        }
+        clock_.set_in_physics(false);
     }
-    clock_.set_in_physics(false);
 }
 
 namespace {
@@ -208,7 +313,7 @@ void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&))
 
 void Runtime::dispatch_contacts() {
     contact_scratch_.clear();
-    contacts_->overlaps(contact_scratch_);
+    platform_.physics->overlaps(contact_scratch_);
     // Each pair once, lower slot first, sorted by slots: the order never depends on how the
     // physics world happened to list them.
     std::vector<Touch> now;
@@ -269,12 +374,16 @@ void Runtime::flush_destruction() {
             Object& o = c->object();
             c->stop_all_routines();
             if (c->live_) disable_component(*c);
-            if (c->created_) c->on_destroy();
+            if (c->created_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->on_destroy();
+            }
             delayed_.cancel(*c, nullptr);
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                    [&](auto& p) { return p.get() == c; });
             if (it != o.components_.end()) {
                 release_component(*c);
+                component_graveyard_.push_back(std::move(*it));
                 o.components_.erase(it);
             }
         }
@@ -294,9 +403,14 @@ void Runtime::run_destruction_hooks(Object& o) {
     while (!stack.empty()) {
         Object* at = stack.back();
         stack.pop_back();
-        for (auto& c : at->components_) {
-            c->stop_all_routines();
-            if (c->created_) c->on_destroy();
+        // By index: a destruction hook may add components to the object it is on.
+        for (std::size_t i = 0; i < at->components_.size(); ++i) {
+            Component& c = *at->components_[i];
+            c.stop_all_routines();
+            if (c.created_ && !c.destroyed_) {
+                c.destroyed_ = true;
+                c.on_destroy();
+            }
         }
         for (auto it = at->children_.rbegin(); it != at->children_.rend(); ++it)
             stack.push_back(it->get());
@@ -307,7 +421,12 @@ void Runtime::destroy_now(Object& o) {
     run_destruction_hooks(o);
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    release_handles(o);
+    graveyard_.push_back(std::move(*it));
+    list.erase(it);
+    if (o.parent_) ++o.parent_->children_version_;
+    ++roots_version_;
 }
 
 // ---- world objects ----
@@ -317,6 +436,8 @@ Object& Runtime::create_object(std::string name, Object* parent) {
     Object& ref = *obj;
     ref.parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(obj));
+    if (parent) ++parent->children_version_;
+    ++roots_version_;
     ref.active_in_world_ = !building_ && (parent ? parent->active_in_world_ : true);
     return ref;
 }
@@ -377,18 +498,24 @@ Object* Runtime::instantiate(const Template& t, Object* parent) {
 
 bool Runtime::valid_scene(int number) {
     if (!scenes_) {
-        log_.error("no build list: cannot load scene " + std::to_string(number));
+        log().error("no build list: cannot load scene " + std::to_string(number));
         return false;
     }
     if (number < 0 || number >= scenes_->scene_count()) {
-        log_.error("scene " + std::to_string(number) + " is not in the build list (it has " +
-                   std::to_string(scenes_->scene_count()) + " scenes)");
+        log().error("scene " + std::to_string(number) + " is not in the build list (it has " +
+                    scenes_text(scenes_->scene_count()) + ")");
         return false;
     }
     return scenes_->prepare_scene(number, *this);
 }
 
 bool Runtime::load_scene_now(int number) {
+    if (in_frame_ || switching_) {
+        log().error("load_scene_now(" + std::to_string(number) +
+                    ") is refused while a frame or a scene change runs: use load_scene(" +
+                    std::to_string(number) + "), which replaces the scene at the end of the frame");
+        return false;
+    }
     if (!valid_scene(number)) return false;
     return switch_scene(number);
 }
@@ -419,32 +546,58 @@ void Runtime::advance_loads() {
 }
 
 void Runtime::teardown_scene() {
-    // Everything not kept goes: disable and destruction hooks root by root, then one pass frees
-    // them all (unlinking each root on its own would cost a search of the root list each).
-    for (auto& r : roots_)
-        if (!r->kept_across_loads_) r->destroy_queued_ = true;
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        Object& r = *roots_[i];
-        if (!r.kept_across_loads_) run_destruction_hooks(r);
+    // Everything not kept goes: disable and destruction hooks root by root, then the roots move
+    // to the graveyard in one pass (unlinking each on its own would search the root list each).
+    // Hooks may make new roots; those go the same way, for a bounded number of rounds.
+    constexpr int max_rounds = 16;
+    for (int round = 0; round < max_rounds; ++round) {
+        bool any = false;
+        for (auto& r : roots_)
+            if (!r->kept_across_loads_ && !r->destroy_hooks_run_) r->destroy_queued_ = true;
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            Object& r = *roots_[i];
+            if (r.kept_across_loads_ || r.destroy_hooks_run_ || !r.destroy_queued_) continue;
+            r.destroy_hooks_run_ = true;
+            any = true;
+            run_destruction_hooks(r);
+        }
+        if (!any) break;
+        if (round + 1 == max_rounds)
+            log().error(
+                "objects kept being made while the scene went away: the last ones go "
+                "without their destruction hooks");
     }
-    std::erase_if(roots_, [](const std::unique_ptr<Object>& r) { return !r->kept_across_loads_; });
+    for (auto& r : roots_) {
+        if (r->kept_across_loads_) continue;
+        release_handles(*r);
+        graveyard_.push_back(std::move(r));
+    }
+    std::erase_if(roots_, [](const std::unique_ptr<Object>& r) { return !r; });
+    ++roots_version_;
     flush_destruction();
     delayed_.drop_dead();
 }
 
 bool Runtime::switch_scene(int number) {
+    const bool was_switching = std::exchange(switching_, true);
     teardown_scene();
     const std::size_t first_new = roots_.size();
     building_ = true;
     scenes_->build_scene(number, *this);
     building_ = false;
     active_scene_ = number;
+    ++scene_loads_;
     for (auto& p : loads_)
         if (p.load->scene == number && p.load->progress >= 0.9f) p.load->done = true;
     std::erase_if(loads_, [](const PendingLoad& p) { return p.load->done; });
-    // Creation for the whole scene, root by root in order, now that every object exists.
-    for (std::size_t i = first_new; i < roots_.size(); ++i)
+    // Creation for the whole scene, root by root in order, now that every object exists (from
+    // the top again when a hook moved roots about: the ones done return at once).
+    for (std::size_t i = first_new; i < roots_.size();) {
+        const std::uint32_t version = roots_version_;
         refresh_activity(*roots_[i], true);
+        i = roots_version_ == version ? i + 1 : 0;
+    }
+    switching_ = was_switching;
     return true;
 }
 

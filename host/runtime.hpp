@@ -1,26 +1,24 @@
 #pragma once
 // The runtime: owns the world objects of the active scene (and those kept across loads), the
-// clock, the routines and delayed calls, the type registry, the assets and the platform services,
-// and runs the frame. One Runtime is one running game; nothing in it is global.
+// clock, the routines and delayed calls, the type registry and the assets, and runs the frame on
+// the platform it was given. One Runtime is one running game; nothing in it is global.
 //
-// One frame, step(dt), in this order:
-//   1. time       the clock advances (game time by dt x time scale, real time by dt)
-//   2. start      components that became live since the last frame run on_start (in the order
-//                 they became live), then join the per-frame phases
-//   3. loading    background scene loads advance their progress
-//   4. physics    for each 0.02 s of game time owed: on_physics_tick, then the trigger contacts of
-//                 that step, sorted: every exit, then enter, then stay
-//   5. tick       on_tick
-//   6. routines   timed routines whose wait is over resume (frame waits, then game time, then
-//                 real time; ties in start order)
-//   7. delayed    delayed calls that are due run (by due time, then scheduling order)
-//   8. late tick  on_late_tick, then the ik pass, then the gui pass
-//   9. end        destruction is flushed, then a requested scene replaces the active one
-// Within a phase components run in the order they joined it. Components that become live during
-// a frame join the phases at the next frame; those that stop being live leave at once.
-#include <functional>
+// The frame's order is the table frame_steps() (printed in docs/runtime.md). Within a phase
+// components run in the order they joined it. Components that become live during a frame join the
+// phases at the next frame; those that stop being live leave at once.
+//
+// Structural changes made while the frame or a hook runs:
+//   destroy           queued; hooks and freeing at the end of the frame
+//   load_scene        at the end of the frame
+//   load_scene_now    refused inside a frame (use load_scene); elsewhere at once
+//   set_active, set_enabled, set_parent, add_component    at once; a walk of the tree that the
+//                     change reaches stops where the change made it stale
+// Memory of whatever is destroyed is freed at the start of the next frame, so a hook, an event
+// or a routine that is still on the stack never runs on freed memory; Refs read absent at once.
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,63 +29,29 @@
 #include "host/handle.hpp"
 #include "host/log.hpp"
 #include "host/object.hpp"
-#include "host/platform/app_services.hpp"
-#include "host/platform/input.hpp"
+#include "host/platform/contacts.hpp"
+#include "host/platform/headless_platform.hpp"
+#include "host/platform/platform.hpp"
 #include "host/random.hpp"
 #include "host/routine_scheduler.hpp"
+#include "host/scene_source.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
 
-class SettingsStore;
-class Collider;
 class Template;
-
-/// Where scenes come from: the build list of numbered scene files.
-class SceneSource {
-public:
-    virtual ~SceneSource() = default;
-    [[nodiscard]] virtual int scene_count() const = 0;
-    [[nodiscard]] virtual std::string scene_name(int number) const = 0;
-    /// Checks scene `number` (reading it if needed); false, with every problem logged, when it
-    /// cannot be built. Nothing in the runtime changes.
-    virtual bool prepare_scene(int number, Runtime& runtime) = 0;
-    /// Builds the prepared scene's objects as new roots of the runtime (which holds their hooks
-    /// back until the whole scene is built).
-    virtual void build_scene(int number, Runtime& runtime) = 0;
-};
-
-/// A background scene load: progress runs from 0 to 0.9, then the scene activates at the end of
-/// that frame and the load reports done.
-struct AsyncLoad {
-    int scene = -1;
-    float progress = 0.0f;
-    bool done = false;
-    bool failed = false;
-};
-
-/// One overlap of two colliders in a physics step, as reported by the physics world.
-struct ContactPair {
-    Ref<Collider> a, b;
-};
-
-/// The physics world's view of which trigger volumes overlap what, once per physics step.
-class ContactSource {
-public:
-    virtual ~ContactSource() = default;
-    virtual void step(double fixed_step) = 0;
-    virtual void overlaps(std::vector<ContactPair>& out) = 0;
-};
 
 class Runtime {
 public:
-    Runtime();
+    /// A runtime on this platform; every empty slot that has a headless double gets the runtime's
+    /// own.
+    explicit Runtime(const Platform& platform = {});
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
 
     // ---- subsystems ----
-    [[nodiscard]] Log& log() { return log_; }
+    [[nodiscard]] Log& log() { return *platform_.log; }
     [[nodiscard]] Clock& clock() { return clock_; }
     [[nodiscard]] const Clock& clock() const { return clock_; }
     [[nodiscard]] TypeRegistry& types() { return types_; }
@@ -95,19 +59,18 @@ public:
     [[nodiscard]] Assets& assets() { return assets_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] DelayedCalls& delayed_calls() { return delayed_; }
-    [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Random& random() { return random_; }
 
-    // ---- platform services (headless doubles until replaced) ----
-    [[nodiscard]] SettingsStore& store() { return *store_; }
-    void set_store(SettingsStore& s) { store_ = &s; }
-    [[nodiscard]] AppServices& app() { return *app_; }
-    void set_app(AppServices& a) { app_ = &a; }
-    [[nodiscard]] Vibration& vibration() { return *vibration_; }
-    void set_vibration(Vibration& v) { vibration_ = &v; }
+    // ---- the platform ----
+    [[nodiscard]] const Platform& platform() const { return platform_; }
+    [[nodiscard]] SettingsStore& store() { return *platform_.store; }
+    [[nodiscard]] AppServices& app() { return *platform_.app; }
+    [[nodiscard]] Input& input() { return *platform_.input; }
+    [[nodiscard]] Vibration& vibration() { return *platform_.vibration; }
+    [[nodiscard]] AudioOutput& audio() { return *platform_.audio; }
     /// Master volume of everything heard, 0 to 1.
-    [[nodiscard]] float listener_volume() const { return listener_volume_; }
-    void set_listener_volume(float v) { listener_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    [[nodiscard]] float listener_volume() const;
+    void set_listener_volume(float v);
     /// Configuration the executable reads (store web host, ad units...): text by key.
     [[nodiscard]] std::string setting(std::string_view key, std::string_view def = {}) const {
         auto it = settings_.find(key);
@@ -118,11 +81,24 @@ public:
     }
     [[nodiscard]] const std::string& persistent_data_path() const { return data_path_; }
     void set_persistent_data_path(std::string p) { data_path_ = std::move(p); }
-    void set_contact_source(ContactSource* s) { contacts_ = s; }
+
+    /// The game asks to quit: the run ends after the current frame.
+    void quit() { quit_requested_ = true; }
+    [[nodiscard]] bool quit_requested() const { return quit_requested_; }
 
     // ---- the frame ----
-    /// Runs one frame that lasted dt real seconds.
+    /// One step of the frame: its name, what it does, and the runtime's function that does it.
+    struct FrameStep {
+        std::string_view name;
+        std::string_view what;
+        void (Runtime::*run)();
+    };
+    /// The frame, in order.
+    [[nodiscard]] static std::span<const FrameStep> frame_steps();
+    /// Runs one frame that lasted dt real seconds. Refused (an error line) from inside a frame.
     void step(double dt);
+    /// True while step() runs.
+    [[nodiscard]] bool in_frame() const { return in_frame_; }
 
     // ---- world objects ----
     /// A new active object, a root of the active scene or a child of parent.
@@ -151,7 +127,10 @@ public:
     [[nodiscard]] SceneSource* scene_source() const { return scenes_; }
     /// Number of the active scene in the build list (-1 before the first load).
     [[nodiscard]] int active_scene() const { return active_scene_; }
-    /// Replaces the active scene now (used to start a run); false when it cannot be loaded.
+    /// Scenes brought up so far, a scene that reloads itself included.
+    [[nodiscard]] std::uint64_t scene_loads() const { return scene_loads_; }
+    /// Replaces the active scene now (to start a run); false when it cannot be loaded, and
+    /// refused inside a frame, where load_scene replaces it at the frame's end instead.
     bool load_scene_now(int number);
     /// Replaces the active scene at the end of this frame; false (and an error line) when the
     /// number is not in the build list or the scene has problems.
@@ -180,7 +159,7 @@ public:
     void activate(Object& new_root);
 
     /// Live components in one phase (for tests and benchmarks).
-    [[nodiscard]] std::size_t phase_size(int phase) const;
+    [[nodiscard]] std::size_t phase_size(Phase phase) const;
 
 private:
     friend class Object;
@@ -193,49 +172,57 @@ private:
 
     // lifecycle plumbing used by Object and Component
     void register_object(Object& o);
-    void release_object(Object& o);
     void register_component(Component& c);
     void release_component(Component& c);
+    void release_handles(Object& subtree);
     void refresh_activity(Object& o, bool parent_active);
     void enable_component(Component& c);
     void disable_component(Component& c);
     void component_added(Component& c);
 
+    // the frame's steps, in frame_steps() order
+    void frame_time();
     void run_start_phase();
-    void run_phase(int phase, void (Component::*hook)());
+    void advance_loads();
+    void run_physics();
+    template <Phase P>
+    void run_hooks();
+    void run_routines();
+    void run_delayed();
+    void frame_end();
+
+    void run_phase(Phase phase);
     void compact(PhaseList& list);
-    void run_physics_step();
     void dispatch_contacts();
     void flush_destruction();
     void destroy_now(Object& o);
     void run_destruction_hooks(Object& o);
     void teardown_scene();
     bool switch_scene(int number);
-    void advance_loads();
     bool valid_scene(int number);
 
-    Log log_;
+    // Declared first, so that the doubles outlive everything that may still use them on the
+    // way out.
+    HeadlessPlatform fallback_;
+    Platform platform_;
     Clock clock_;
     HandleTable handles_;
     TypeRegistry types_;
     Assets assets_;
     RoutineScheduler routines_;
     DelayedCalls delayed_;
-    Input input_;
     Random random_;
 
-    std::unique_ptr<SettingsStore> own_store_;
-    HeadlessAppServices own_app_;
-    HeadlessVibration own_vibration_;
-    SettingsStore* store_;
-    AppServices* app_ = &own_app_;
-    Vibration* vibration_ = &own_vibration_;
-    float listener_volume_ = 1.0f;
     std::string data_path_ = ".";
     std::map<std::string, std::string, std::less<>> settings_;
-    ContactSource* contacts_ = nullptr;
+    bool quit_requested_ = false;
 
     std::vector<std::unique_ptr<Object>> roots_;
+    std::uint32_t roots_version_ = 0;  // as Object::children_version_, for the roots
+    // Destroyed objects and components, their hooks run and their handles released, kept until
+    // the next frame begins (see the header comment).
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<std::unique_ptr<Component>> component_graveyard_;
     PhaseList phases_[phase_count];
     std::vector<Ref<Component>> joining_;
     std::vector<Ref<Object>> destroy_objects_;
@@ -251,13 +238,17 @@ private:
     SceneSource* scenes_ = nullptr;
     int active_scene_ = -1;
     int requested_scene_ = -1;
+    std::uint64_t scene_loads_ = 0;
     struct PendingLoad {
         std::shared_ptr<AsyncLoad> load;
         int frames = 0;  // frames it has advanced; progress is worked out from it, not summed
     };
     std::vector<PendingLoad> loads_;
     int load_frames_ = 6;
+    double frame_dt_ = 0;  // the dt of the frame that runs
     bool building_ = false;
+    bool in_frame_ = false;
+    bool switching_ = false;
 };
 
 // ---- templates ----

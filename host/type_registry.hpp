@@ -45,19 +45,10 @@ struct OpInfo {
     void (Component::*plain)() = nullptr;
 };
 
-/// Which lifecycle phases a type takes part in, worked out from what it overrides.
-enum PhaseBit : unsigned {
-    phase_tick = 1u << 0,
-    phase_late_tick = 1u << 1,
-    phase_physics_tick = 1u << 2,
-    phase_ik = 1u << 3,
-    phase_gui = 1u << 4,
-};
-
 struct TypeInfo {
     std::string name;
     std::type_index type{typeid(void)};
-    unsigned phases = 0;
+    unsigned phases = 0;  // phase_bit() of every phase whose hook the type overrides
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -134,12 +125,10 @@ struct has_describe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder
 template <class T>
 constexpr unsigned phases_of() {
     unsigned p = 0;
-    if (!std::is_same_v<decltype(&T::on_tick), void (Component::*)()>) p |= phase_tick;
-    if (!std::is_same_v<decltype(&T::on_late_tick), void (Component::*)()>) p |= phase_late_tick;
-    if (!std::is_same_v<decltype(&T::on_physics_tick), void (Component::*)()>)
-        p |= phase_physics_tick;
-    if (!std::is_same_v<decltype(&T::on_ik), void (Component::*)()>) p |= phase_ik;
-    if (!std::is_same_v<decltype(&T::on_gui), void (Component::*)()>) p |= phase_gui;
+#define HOST_PHASE_OVERRIDDEN(name, hook) \
+    if (!std::is_same_v<decltype(&T::hook), void (Component::*)()>) p |= phase_bit(Phase::name);
+    HOST_COMPONENT_PHASES(HOST_PHASE_OVERRIDDEN)
+#undef HOST_PHASE_OVERRIDDEN
     return p;
 }
 

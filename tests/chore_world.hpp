@@ -220,9 +220,7 @@ protected:
 
     [[nodiscard]] static bool shown(const host::Object* o) { return o && o->active_in_world(); }
     [[nodiscard]] static bool shown(const host::Ref<host::Object>& o) { return shown(o.get()); }
-    [[nodiscard]] const std::vector<int>& buzzes() {
-        return dynamic_cast<host::HeadlessVibration*>(&rt.vibration())->pulses;
-    }
+    [[nodiscard]] const std::vector<int>& buzzes() { return platform.vibration.pulses; }
     [[nodiscard]] int errors() const {
         int n = 0;
         for (const auto& l : owner->log().lines())
@@ -248,7 +246,8 @@ protected:
 public:
     EmptyScenes scenes;  // declared before the runtime, which may still point at them while it goes
     RowTemplate rows;
-    std::unique_ptr<host::Runtime> owner = app::make_game_runtime();
+    host::HeadlessPlatform platform;
+    std::unique_ptr<host::Runtime> owner = app::make_game_runtime(platform.platform());
     host::Runtime& rt = *owner;
 
     host::Material* glow;

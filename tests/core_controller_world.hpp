@@ -158,12 +158,8 @@ protected:
             rt.keep_across_loads(*rt.find(root));
     }
 
-    [[nodiscard]] host::HeadlessAppServices& app() {
-        return dynamic_cast<host::HeadlessAppServices&>(rt.app());
-    }
-    [[nodiscard]] const std::vector<int>& buzzes() {
-        return dynamic_cast<host::HeadlessVibration&>(rt.vibration()).pulses;
-    }
+    [[nodiscard]] host::HeadlessAppServices& app() { return platform.app; }
+    [[nodiscard]] const std::vector<int>& buzzes() { return platform.vibration.pulses; }
     [[nodiscard]] bool popup() const { return Game_Manager::Instance().IsPopup; }
     [[nodiscard]] static bool shown(const host::Object* o) { return o->active_in_world(); }
     [[nodiscard]] static const host::Sprite* picture(const host::Button* b) {
@@ -173,7 +169,8 @@ protected:
 public:
     // The world; public so that tables of cases can name its members.
     BareScenes scenes;  // declared before the runtime, which may still point at it while it goes
-    std::unique_ptr<host::Runtime> owner = app::make_game_runtime();
+    host::HeadlessPlatform platform;
+    std::unique_ptr<host::Runtime> owner = app::make_game_runtime(platform.platform());
     host::Runtime& rt = *owner;
 
     host::Sprite *m_on, *m_off, *s_on, *s_off, *v_on, *v_off;

@@ -579,9 +579,9 @@ TEST_F(ControllerOverlays, BackKeyOnTheMenuOpensTheExitPromptOnce) {
     rt.input().set_key("Escape", true);
     frames(1);
     EXPECT_TRUE(shown(exit));
-    EXPECT_FALSE(app().quit_requested);
+    EXPECT_FALSE(rt.quit_requested());
     gm.ExitYes();
-    EXPECT_TRUE(app().quit_requested);
+    EXPECT_TRUE(rt.quit_requested());
     EXPECT_EQ(click->plays(), 3);
 }
 

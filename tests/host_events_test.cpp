@@ -332,10 +332,19 @@ public:
     }
 };
 
-class Triggers : public host_test::Traced {
+/// Made before the runtime, which is given it as its physics world.
+struct WithContacts {
+    FakeContacts contacts;
+    host::Platform platform() {
+        host::Platform p;
+        p.physics = &contacts;
+        return p;
+    }
+};
+
+class Triggers : protected WithContacts, public host_test::Traced {
 protected:
-    Triggers() { rt.set_contact_source(&contacts); }
-    ~Triggers() override { rt.set_contact_source(nullptr); }
+    Triggers() : Traced(platform()) {}
 
     /// An object with a trigger collider and a probe that notes its contacts.
     host::Collider& volume(const std::string& name) {
@@ -357,8 +366,6 @@ protected:
                 out.push_back(l);
         return out;
     }
-
-    FakeContacts contacts;
 };
 
 TEST_F(Triggers, EnterOnceStayWhileTouchingExitWhenApart) {

@@ -267,7 +267,7 @@ TEST_F(Lifecycle, ComponentsRunInTheOrderTheyJoined) {
     rt.step(0.25);
     EXPECT_THAT(ending(".tick"), ElementsAre("C.tick", "B.tick", "A.tick"));
     EXPECT_THAT(ending(".gui"), ElementsAre("C.gui", "B.gui", "A.gui"));
-    EXPECT_EQ(rt.phase_size(0), 3u);
+    EXPECT_EQ(rt.phase_size(host::Phase::tick), 3u);
 }
 
 TEST_F(Lifecycle, ReenabledBeforeItsFirstFrameStartsOnce) {
@@ -316,7 +316,7 @@ TEST_F(Lifecycle, DestroyedObjectIsDisabledThenDestroyedAtTheEndOfTheFrame) {
                             "Table.disable", "Plate.disable", "Table.destroy", "Plate.destroy"));
     rt.step(0.02);
     EXPECT_THAT(ending(".tick"), ElementsAre("Other.tick"));
-    EXPECT_EQ(rt.phase_size(0), 1u);
+    EXPECT_EQ(rt.phase_size(host::Phase::tick), 1u);
 }
 
 TEST_F(Lifecycle, DestroyedComponentLeavesItsNeighboursRunning) {

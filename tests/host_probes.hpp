@@ -132,7 +132,7 @@ private:
 /// A fixture with a runtime whose probes write into `trace`.
 class Traced : public ::testing::Test {
 protected:
-    Traced() {
+    explicit Traced(const host::Platform& platform = {}) : rt(platform) {
         current_trace = &trace;
         rt.types().add<Probe>("Probe");
     }

@@ -16,8 +16,6 @@ public:
     [[nodiscard]] virtual Reachability reachability() const = 0;
     /// Keeps the screen from dimming or locking while the game runs.
     virtual void set_keep_awake(bool on) = 0;
-    /// Asks the application to quit; it ends after the current frame.
-    virtual void quit() = 0;
 };
 
 /// Records what was asked; reachability and the package identifier are set by tests and scenarios.
@@ -27,13 +25,11 @@ public:
     [[nodiscard]] std::string package_identifier() const override { return package_id; }
     [[nodiscard]] Reachability reachability() const override { return network; }
     void set_keep_awake(bool on) override { keep_awake = on; }
-    void quit() override { quit_requested = true; }
 
     std::vector<std::string> opened_urls;
     std::string package_id = "com.example.chores";
     Reachability network = Reachability::local_area;
     bool keep_awake = false;
-    bool quit_requested = false;
 };
 
 /// The phone's vibration motor.
