@@ -43,25 +43,7 @@ void Mother_Task_1::describe(host::TypeBuilder<Mother_Task_1>& t) {
 void register_chore_tasks(host::TypeRegistry& r) {
     r.add<Mother_Task_0>("Mother_Task_0");
     r.add<Mother_Task_1>("Mother_Task_1");
-    r.add<Mother_Task_2>("Mother_Task_2");
-    r.add<Mother_Task_3>("Mother_Task_3");
-    r.add<Mother_Task_4>("Mother_Task_4");
-    r.add<Mother_Task_5>("Mother_Task_5");
-    r.add<Mother_Task_6>("Mother_Task_6");
-    r.add<Mother_Task_7>("Mother_Task_7");
-    r.add<Father_Task_0>("Father_Task_0");
-    r.add<Father_Task_1>("Father_Task_1");
-    r.add<Father_Task_2>("Father_Task_2");
-    r.add<Father_Task_3>("Father_Task_3");
-    r.add<Father_Task_4>("Father_Task_4");
-    r.add<Sister_Task_0>("Sister_Task_0");
-    r.add<Sister_Task_1>("Sister_Task_1");
-    r.add<Sister_Task_2>("Sister_Task_2");
-    r.add<Sister_Task_3>("Sister_Task_3");
-    r.add<Sister_Task_4>("Sister_Task_4");
-    r.add<Brother_Task_0>("Brother_Task_0");
-    r.add<Brother_Task_1>("Brother_Task_1");
-    r.add<Brother_Task_2>("Brother_Task_2");
-    r.add<Brother_Task_3>("Brother_Task_3");
-    r.add<Brother_Task_4>("Brother_Task_4");
+#define CHORE_TASK_REGISTER(Name, Base) r.add<Name>(#Name);
+    CHORE_TASK_SLOTS(CHORE_TASK_REGISTER)
+#undef CHORE_TASK_REGISTER
 }

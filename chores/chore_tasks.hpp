@@ -55,35 +55,38 @@ private:
     int CurItem_Index = 0;
 };
 
-// One class per slot, as level data names them.
-#define CHORE_TASK(Name, Base)                                                   \
+// The chore slots whose script is one of the two shared kinds, as level data names them: this
+// list declares their classes and registers them (X(name, kind)).
+#define CHORE_TASK_SLOTS(X)            \
+    X(Mother_Task_2, SwitchPropsTask)  \
+    X(Mother_Task_3, SwitchPropsTask)  \
+    X(Mother_Task_4, CheckPointTask)   \
+    X(Mother_Task_5, CheckPointTask)   \
+    X(Mother_Task_6, CheckPointTask)   \
+    X(Mother_Task_7, CheckPointTask)   \
+    X(Father_Task_0, SwitchPropsTask)  \
+    X(Father_Task_1, SwitchPropsTask)  \
+    X(Father_Task_2, CheckPointTask)   \
+    X(Father_Task_3, SwitchPropsTask)  \
+    X(Father_Task_4, SwitchPropsTask)  \
+    X(Sister_Task_0, SwitchPropsTask)  \
+    X(Sister_Task_1, SwitchPropsTask)  \
+    X(Sister_Task_2, SwitchPropsTask)  \
+    X(Sister_Task_3, SwitchPropsTask)  \
+    X(Sister_Task_4, SwitchPropsTask)  \
+    X(Brother_Task_0, SwitchPropsTask) \
+    X(Brother_Task_1, SwitchPropsTask) \
+    X(Brother_Task_2, SwitchPropsTask) \
+    X(Brother_Task_3, SwitchPropsTask) \
+    X(Brother_Task_4, SwitchPropsTask)
+
+#define CHORE_TASK_CLASS(Name, Base)                                             \
     class Name : public Base {                                                   \
     public:                                                                      \
         static void describe(host::TypeBuilder<Name>& t) { describe_fields(t); } \
-    }
-
-CHORE_TASK(Mother_Task_2, SwitchPropsTask);
-CHORE_TASK(Mother_Task_3, SwitchPropsTask);
-CHORE_TASK(Mother_Task_4, CheckPointTask);
-CHORE_TASK(Mother_Task_5, CheckPointTask);
-CHORE_TASK(Mother_Task_6, CheckPointTask);
-CHORE_TASK(Mother_Task_7, CheckPointTask);
-CHORE_TASK(Father_Task_0, SwitchPropsTask);
-CHORE_TASK(Father_Task_1, SwitchPropsTask);
-CHORE_TASK(Father_Task_2, CheckPointTask);
-CHORE_TASK(Father_Task_3, SwitchPropsTask);
-CHORE_TASK(Father_Task_4, SwitchPropsTask);
-CHORE_TASK(Sister_Task_0, SwitchPropsTask);
-CHORE_TASK(Sister_Task_1, SwitchPropsTask);
-CHORE_TASK(Sister_Task_2, SwitchPropsTask);
-CHORE_TASK(Sister_Task_3, SwitchPropsTask);
-CHORE_TASK(Sister_Task_4, SwitchPropsTask);
-CHORE_TASK(Brother_Task_0, SwitchPropsTask);
-CHORE_TASK(Brother_Task_1, SwitchPropsTask);
-CHORE_TASK(Brother_Task_2, SwitchPropsTask);
-CHORE_TASK(Brother_Task_3, SwitchPropsTask);
-CHORE_TASK(Brother_Task_4, SwitchPropsTask);
-#undef CHORE_TASK
+    };
+CHORE_TASK_SLOTS(CHORE_TASK_CLASS)
+#undef CHORE_TASK_CLASS
 
 /// Registers every chore activation script.
 void register_chore_tasks(host::TypeRegistry& r);

@@ -2,6 +2,7 @@
 // its task objects and the revive countdown.
 #include <cmath>
 
+#include "chores/Instruction_Script.hpp"
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"

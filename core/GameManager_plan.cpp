@@ -1,5 +1,6 @@
 // The 100-day chore plan and the day cycle: which chores a day holds, the count-down of a chore's
 // sub-tasks, and the step to the next chore or the next day.
+#include "chores/Instruction_Script.hpp"
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"

@@ -1,8 +1,12 @@
 #include "core/game_types.hpp"
 
+#include "chores/FadeControl.hpp"
 #include "chores/GlowOptions.hpp"
+#include "chores/Instruction_Script.hpp"
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
+#include "chores/TutorialHandler.hpp"
+#include "chores/TutorialTriggerHandler.hpp"
 #include "chores/chore_tasks.hpp"
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"

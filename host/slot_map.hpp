@@ -50,9 +50,7 @@ public:
     }
 
     /// The value the id names; null once its slot was freed.
-    [[nodiscard]] T* get(SlotId id) {
-        return contains(id) ? &slots_[id.index].value : nullptr;
-    }
+    [[nodiscard]] T* get(SlotId id) { return contains(id) ? &slots_[id.index].value : nullptr; }
     [[nodiscard]] const T* get(SlotId id) const {
         return contains(id) ? &slots_[id.index].value : nullptr;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_runtime.hpp"
+#include "chores/Instruction_Script.hpp"
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"

@@ -1,10 +1,9 @@
 #pragma once
 // The third-person character controller package, as far as the chores use it: the collect control
 // holds what the player carries in the left and right hand, and can make the player let go.
-#include <functional>
-
 #include "host/component.hpp"
 #include "host/object.hpp"
+#include "host/signal.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
@@ -13,8 +12,8 @@ class CollectControl : public Component {
 public:
     Ref<Object> left_hand_item;
     Ref<Object> right_hand_item;
-    /// Told after an item was let go (the game's action buttons listen here).
-    std::function<void()> on_removed;
+    /// Emitted after an item was let go (the game's action buttons listen here).
+    Signal<> ItemRemoved;
 
     /// Lets go of what the left hand holds: it falls free where it is.
     void RemoveLeftWeapon() { release(left_hand_item); }
@@ -33,7 +32,7 @@ private:
         item = nullptr;
         if (!o) return;
         o->set_parent(nullptr, true);
-        if (on_removed) on_removed();
+        ItemRemoved.emit();
     }
 };
 

@@ -26,13 +26,13 @@ struct Platform {
     AppServices* app = nullptr;      // addresses, package identifier, reachability, keep awake
     Input* input = nullptr;          // keys, axes and touches
     Vibration* vibration = nullptr;
-    AudioOutput* audio = nullptr;        // what is heard
-    ContactSource* physics = nullptr;    // the physics world: none, no contacts
-    HttpClient* http = nullptr;          // none: no network
-    AdSdk* ads = nullptr;                // none: no ads
-    AnalyticsSdk* analytics = nullptr;   // none: events are not sent
-    Navigation* navigation = nullptr;    // none: no paths
-    Window* window = nullptr;            // none: headless
+    AudioOutput* audio = nullptr;       // what is heard
+    ContactSource* physics = nullptr;   // the physics world: none, no contacts
+    HttpClient* http = nullptr;         // none: no network
+    AdSdk* ads = nullptr;               // none: no ads
+    AnalyticsSdk* analytics = nullptr;  // none: events are not sent
+    Navigation* navigation = nullptr;   // none: no paths
+    Window* window = nullptr;           // none: headless
 };
 
 }  // namespace host

@@ -1,0 +1,15 @@
+#pragma once
+#include "host/host.hpp"
+
+/// A first-day tutorial volume: fires its events when the player's trigger collider walks in or
+/// out.
+class TutorialTriggerHandler : public host::Component {
+public:
+    host::Event OnPlayerEnter;
+    host::Event OnPlayerExit;
+
+    void on_trigger_enter(host::Collider& other) override;
+    void on_trigger_exit(host::Collider& other) override;
+
+    static void describe(host::TypeBuilder<TutorialTriggerHandler>& t);
+};
