@@ -335,16 +335,11 @@ public:
 /// Made before the runtime, which is given it as its physics world.
 struct WithContacts {
     FakeContacts contacts;
-    host::Platform platform() {
-        host::Platform p;
-        p.physics = &contacts;
-        return p;
-    }
 };
 
 class Triggers : protected WithContacts, public host_test::Traced {
 protected:
-    Triggers() : Traced(platform()) {}
+    Triggers() : Traced(host_test::with_physics(contacts)) {}
 
     /// An object with a trigger collider and a probe that notes its contacts.
     host::Collider& volume(const std::string& name) {

@@ -126,8 +126,19 @@ private:
     }
     void contact(const char* what, host::Collider& other) {
         note(name() + "." + what + "(" + other.object().name() + ")");
+        if (auto it = on.find(what); it != on.end()) {
+            auto action = it->second;
+            action(*this);
+        }
     }
 };
+
+/// A platform of headless doubles whose physics world is `contacts`.
+inline host::Platform with_physics(host::ContactSource& contacts) {
+    host::Platform p;
+    p.physics = &contacts;
+    return p;
+}
 
 /// A fixture with a runtime whose probes write into `trace`.
 class Traced : public ::testing::Test {
