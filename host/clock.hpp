@@ -10,8 +10,9 @@ public:
     /// Wake and due times closer than this to the clock count as reached (rounding of sums).
     static constexpr double tolerance = 1e-7;
 
-    /// Length of one physics step in game seconds.
-    static constexpr double fixed_step = 0.02;
+    /// Length of one physics step: 0.02 game seconds, counted in whole nanoseconds like the clocks.
+    static constexpr std::int64_t fixed_step_ns = 20'000'000;
+    static constexpr double fixed_step = static_cast<double>(fixed_step_ns) / 1e9;
 
     /// Game seconds since start (scaled; stands still at time scale 0).
     [[nodiscard]] double time() const { return time_; }
@@ -44,9 +45,8 @@ public:
     }
     /// True while another physics step is owed for the game time that has passed; takes it.
     bool take_physics_step() {
-        constexpr std::int64_t step_ns = 20'000'000;
-        if (physics_debt_ns_ < step_ns) return false;
-        physics_debt_ns_ -= step_ns;
+        if (physics_debt_ns_ < fixed_step_ns) return false;
+        physics_debt_ns_ -= fixed_step_ns;
         return true;
     }
     void set_in_physics(bool on) { in_physics_ = on; }

@@ -96,8 +96,8 @@ void RoutineScheduler::drain(Heap& heap, double now, const Clock& clock) {
     heap.push_all(held_);
 }
 
-void RoutineScheduler::resume_due(const Clock& clock) {
-    // Frame waits first, in start order; routines that wait again join the next batch.
+void RoutineScheduler::run_frame_waits(const Clock& clock) {
+    // In start order; routines that wait again join the next batch.
     frame_batch_.swap(frame_waits_);
     frame_waits_.clear();
     auto by_start = [](const Wake& a, const Wake& b) { return a.seq < b.seq; };
@@ -111,8 +111,17 @@ void RoutineScheduler::resume_due(const Clock& clock) {
         if (waiting(w)) resume(w.item.id.index, clock);
     }
     frame_batch_.clear();
+}
+
+void RoutineScheduler::resume_due(const Clock& clock) {
+    // Frame waits first, then game time, then real time; most frames have nothing due, and
+    // that costs a comparison each.
+    if (!frame_waits_.empty()) run_frame_waits(clock);
+    const bool game_due = game_heap_.due(clock.time(), Clock::tolerance);
+    const bool real_due = real_heap_.due(clock.real_time(), Clock::tolerance);
+    if (!game_due && !real_due) return;
     draining_ = true;
-    drain(game_heap_, clock.time(), clock);
+    if (game_due) drain(game_heap_, clock.time(), clock);
     drain(real_heap_, clock.real_time(), clock);
     draining_ = false;
     game_heap_.push_all(deferred_game_);

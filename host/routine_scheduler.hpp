@@ -51,9 +51,11 @@ private:
     void enqueue(std::uint32_t index, const Clock& clock);
     void release(std::uint32_t index);
     [[nodiscard]] bool waiting(const Wake& w) const {
-        return slots_.contains(w.item.id) && slots_.at(w.item.id.index).handle;
+        // Wakes only hold ids of this scheduler's slots, which never shrink.
+        return slots_.holds(w.item.id) && slots_.at(w.item.id.index).handle;
     }
     void drain(Heap& heap, double now, const Clock& clock);
+    void run_frame_waits(const Clock& clock);
 
     SlotMap<Slot> slots_;
     std::uint64_t seq_ = 0;

@@ -168,8 +168,8 @@ std::size_t Runtime::phase_size(Phase phase) const {
 
 // ---- the frame ----
 
-std::span<const Runtime::FrameStep> Runtime::frame_steps() {
-    static constexpr FrameStep steps[] = {
+constexpr auto Runtime::frame_table() {
+    return std::array<FrameStep, 11>{{
         {"time", "the clock advances (game time by dt x time scale, real time by dt)",
          &Runtime::frame_time},
         {"start",
@@ -193,7 +193,11 @@ std::span<const Runtime::FrameStep> Runtime::frame_steps() {
         {"gui", "on_gui", &Runtime::run_hooks<Phase::gui>},
         {"end", "destruction is flushed, then a requested scene replaces the active one",
          &Runtime::frame_end},
-    };
+    }};
+}
+
+std::span<const Runtime::FrameStep> Runtime::frame_steps() {
+    static constexpr auto steps = frame_table();
     return steps;
 }
 
@@ -207,8 +211,12 @@ void Runtime::step(double dt) {
     // Nothing of the last frame is on the stack any more: what it destroyed can go.
     graveyard_.clear();
     component_graveyard_.clear();
-    for (const FrameStep& s : frame_steps())
-        (this->*s.run)();
+    // Unrolled over the table at compile time: each step is a direct call.
+    static constexpr auto steps = frame_table();
+    [this]<std::size_t... I>(std::index_sequence<I...>) {
+        ((this->*steps[I].run)(), ...);
+    }
+    (std::make_index_sequence<steps.size()>{});
     in_frame_ = false;
 }
 

@@ -15,6 +15,7 @@
 //                     change reaches stops where the change made it stale
 // Memory of whatever is destroyed is freed at the start of the next frame, so a hook, an event
 // or a routine that is still on the stack never runs on freed memory; Refs read absent at once.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -181,6 +182,7 @@ private:
     void component_added(Component& c);
 
     // the frame's steps, in frame_steps() order
+    static constexpr auto frame_table();
     void frame_time();
     void run_start_phase();
     void advance_loads();

@@ -34,15 +34,14 @@ public:
         }
         Slot& s = slots_[index];
         s.value = std::move(value);
-        s.live = true;
+        s.next_free = in_use;
         return {index, s.generation};
     }
     /// Frees the slot: its value is reset and every id of it reads as absent from now on.
     void erase(std::uint32_t index) {
-        assert(index < slots_.size() && slots_[index].live);
+        assert(live(index));
         Slot& s = slots_[index];
         s.value = T{};
-        s.live = false;
         ++s.generation;
         s.next_free = free_head_;
         free_head_ = index + 1;
@@ -54,9 +53,14 @@ public:
     [[nodiscard]] const T* get(SlotId id) const {
         return contains(id) ? &slots_[id.index].value : nullptr;
     }
+    /// Freeing a slot moves its generation on, so a matching generation means the very value.
     [[nodiscard]] bool contains(SlotId id) const {
-        return id.index < slots_.size() && slots_[id.index].generation == id.generation &&
-               slots_[id.index].live;
+        return id.index < slots_.size() && slots_[id.index].generation == id.generation;
+    }
+    /// contains() for an id this map handed out (its index is in range): no bounds test.
+    [[nodiscard]] bool holds(SlotId id) const {
+        assert(id.index < slots_.size());
+        return slots_[id.index].generation == id.generation;
     }
     /// The value of a live slot by index alone (the owner of the index vouches for it).
     [[nodiscard]] T& at(std::uint32_t index) { return slots_[index].value; }
@@ -65,7 +69,7 @@ public:
         return slots_[index].generation;
     }
     [[nodiscard]] bool live(std::uint32_t index) const {
-        return index < slots_.size() && slots_[index].live;
+        return index < slots_.size() && slots_[index].next_free == in_use;
     }
     /// Slots ever used, live or free: indices run below this.
     [[nodiscard]] std::uint32_t slot_count() const {
@@ -75,11 +79,12 @@ public:
     [[nodiscard]] std::size_t size() const { return live_; }
 
 private:
+    // next_free of a slot in use; a free slot holds the index + 1 of the next free one (0: none).
+    static constexpr std::uint32_t in_use = UINT32_MAX;
     struct Slot {
         T value{};
         std::uint32_t generation = 1;
         std::uint32_t next_free = 0;
-        bool live = false;
     };
     std::vector<Slot> slots_;
     std::uint32_t free_head_ = 0;  // index + 1 of the first free slot, 0 when none

@@ -23,14 +23,7 @@ public:
     }
     /// Pushes many at once: one O(n) rebuild when they are many, else one push each. Empties extra.
     void push_all(std::vector<Entry>& extra) {
-        if (extra.empty()) return;
-        const bool rebuild = extra.size() > heap_.size() / 4;
-        for (Entry& e : extra) {
-            heap_.push_back(std::move(e));
-            if (!rebuild) std::push_heap(heap_.begin(), heap_.end(), Later{});
-        }
-        if (rebuild) std::make_heap(heap_.begin(), heap_.end(), Later{});
-        extra.clear();
+        if (!extra.empty()) push_many(extra);  // most frames have none: keep that path inline
     }
     /// True when the earliest entry is due at now (within tolerance).
     [[nodiscard]] bool due(double now, double tolerance) const {
@@ -61,6 +54,16 @@ public:
     void clear() { heap_.clear(); }
 
 private:
+    void push_many(std::vector<Entry>& extra) {
+        const bool rebuild = extra.size() > heap_.size() / 4;
+        for (Entry& e : extra) {
+            heap_.push_back(std::move(e));
+            if (!rebuild) std::push_heap(heap_.begin(), heap_.end(), Later{});
+        }
+        if (rebuild) std::make_heap(heap_.begin(), heap_.end(), Later{});
+        extra.clear();
+    }
+
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;

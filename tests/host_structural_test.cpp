@@ -128,15 +128,13 @@ const Change changes[] = {
     {"destroy its parent", [](host::Runtime& rt, Probe& a) { rt.destroy(*a.object().parent()); },
      [](host::Runtime& rt) { EXPECT_EQ(rt.find("World"), nullptr); }},
     {"destroy its component", [](host::Runtime& rt, Probe& a) { rt.destroy(a); },
-     [](host::Runtime& rt) {
-         EXPECT_EQ(rt.find("World/Actor")->get_component<Probe>(), nullptr);
-     }},
-    {"move itself", [](host::Runtime& rt, Probe& a) { a.object().set_parent(rt.find("World/Other")); },
+     [](host::Runtime& rt) { EXPECT_EQ(rt.find("World/Actor")->get_component<Probe>(), nullptr); }},
+    {"move itself",
+     [](host::Runtime& rt, Probe& a) { a.object().set_parent(rt.find("World/Other")); },
      [](host::Runtime& rt) { EXPECT_NE(rt.find("World/Other/Actor"), nullptr); }, nullptr, true},
     {"move a sibling under itself",
      [](host::Runtime& rt, Probe& a) { rt.find("World/Other")->set_parent(&a.object()); },
-     [](host::Runtime& rt) { EXPECT_NE(rt.find("World/Actor/Other"), nullptr); }, nullptr,
-     true},
+     [](host::Runtime& rt) { EXPECT_NE(rt.find("World/Actor/Other"), nullptr); }, nullptr, true},
     {"move into its own subtree",
      [](host::Runtime&, Probe& a) { a.object().parent()->set_parent(&a.object()); },
      [](host::Runtime& rt) { EXPECT_NE(rt.find("World/Actor"), nullptr); },
@@ -149,7 +147,8 @@ const Change changes[] = {
          ASSERT_NE(rt.find("World"), nullptr);
          EXPECT_FALSE(rt.find("World")->active_in_world());
      }},
-    {"activate another", [](host::Runtime& rt, Probe&) { rt.find("World/Hidden")->set_active(true); },
+    {"activate another",
+     [](host::Runtime& rt, Probe&) { rt.find("World/Hidden")->set_active(true); },
      [](host::Runtime& rt) { EXPECT_TRUE(rt.find("World/Hidden")->active_in_world()); }},
     {"disable itself", [](host::Runtime&, Probe& a) { a.set_enabled(false); },
      [](host::Runtime& rt) {
@@ -173,12 +172,16 @@ struct Callback {
 constexpr const char* destruction_hook = "destruction hook";
 
 const Callback callbacks[] = {
-    {"tick", [](host::Runtime&, Probe& a, Probe&, auto run) { a.on["tick"] = [run](Probe&) { run(); }; }},
-    {"gui", [](host::Runtime&, Probe& a, Probe&, auto run) { a.on["gui"] = [run](Probe&) { run(); }; }},
+    {"tick",
+     [](host::Runtime&, Probe& a, Probe&, auto run) { a.on["tick"] = [run](Probe&) { run(); }; }},
+    {"gui",
+     [](host::Runtime&, Probe& a, Probe&, auto run) { a.on["gui"] = [run](Probe&) { run(); }; }},
     {"event",
      [](host::Runtime& rt, Probe& a, Probe& other, auto run) {
          a.on["Ping"] = [run](Probe&) { run(); };
-         other.on["tick"] = [&rt](Probe&) { rt.find("World/Button")->get_component<host::Button>()->click(); };
+         other.on["tick"] = [&rt](Probe&) {
+             rt.find("World/Button")->get_component<host::Button>()->click();
+         };
      }},
     {"routine",
      [](host::Runtime&, Probe& a, Probe&, auto run) { a.start_routine(after_a_frame(run)); }},
