@@ -22,9 +22,12 @@ bool open_scene(host::BuildList& list, host::Runtime& rt, const std::string& bui
         return false;
     }
     rt.set_scene_source(&list);
+    const std::size_t before = rt.log().lines().size();
     if (!rt.load_scene_now(scene)) {
-        for (const auto& l : rt.log().lines())
-            err << l.text << "\n";
+        // What the runtime said about it, each line naming the build list.
+        const auto& lines = rt.log().lines();
+        for (std::size_t i = before; i < lines.size(); ++i)
+            err << build_list << ": " << lines[i].text << "\n";
         return false;
     }
     return true;

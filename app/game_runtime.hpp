@@ -15,7 +15,8 @@ namespace app {
 [[nodiscard]] std::unique_ptr<host::Runtime> make_game_runtime(const host::Platform& platform = {});
 
 /// Loads the build list into the runtime and opens its scene `scene`; false, with every problem
-/// or error line written to err, when either cannot be done. The list must outlive the runtime.
+/// (or the runtime's error, after the build list's name) written to err, when either cannot be
+/// done. The list must outlive the runtime.
 bool open_scene(host::BuildList& list, host::Runtime& rt, const std::string& build_list, int scene,
                 std::ostream& err);
 

@@ -11,15 +11,19 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
     host::BuildList list;
     auto rt = make_game_runtime();
     if (!open_scene(list, *rt, build_list, scene, err)) return 1;
-    std::vector<GameManager*> controllers = rt->find_all<GameManager>(true);
-    if (controllers.empty()) {
-        err << build_list << ": scene " << scene << " has no GameManager\n";
+    auto no_plan = [&](const char* why) {
+        err << build_list << ": scene " << scene << " (" << list.scene_name(scene)
+            << ") has no day plan: " << why << "\n";
         return 1;
-    }
+    };
+    std::vector<GameManager*> controllers = rt->find_all<GameManager>(true);
+    if (controllers.empty()) return no_plan("it has no GameManager");
     GameManager& gm = *controllers.front();
     const bool prepared =
         !gm.List_TaskToPerform_PerDay.empty() || !gm.List_All_Payable_Tasks.empty();
     if (!prepared) gm.SetPerDaytaskCatagoriesData();
+    if (gm.List_TaskToPerform_PerDay.empty()) return no_plan("its GameManager plans no days");
+    if (gm.List_All_Payable_Tasks.empty()) return no_plan("its GameManager has no chores");
     // A chore reads as its member's initial and its number within the member's chores.
     auto label = [&](const host::Ref<host::Object>& level) -> std::string {
         const host::Object* o = level.get();

@@ -6,7 +6,8 @@
 namespace app {
 
 /// Prints day, chore count, start and the chores (member letter and chore number) of the
-/// controller in scene `scene` of the build list. Returns 0, or 1 with the reason on err.
+/// controller in scene `scene` of the build list. Returns 0, or 1 with the reason on err (a scene
+/// that cannot be opened, or one without a day plan: no controller, no days or no chores).
 int print_plan(const std::string& build_list, int scene, std::ostream& out, std::ostream& err);
 
 }  // namespace app

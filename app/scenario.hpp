@@ -2,22 +2,99 @@
 // Scenarios: a scripted, timed run of the game from a build list, printed as a transcript (every
 // log line with its simulated time, then a dump of the final state). A scenario with its expected
 // transcript is a test; a bug report with its scenario replays exactly. See docs/scenarios.md.
+//
+// The parts: scenario_reader (file -> Scenario, every step decoded and checked once),
+// step_applier (one step onto the runtime), transcript (the "# log" part), state_dump (peeks and
+// the "# state" part), and run_scenario here, which drives the frames between them.
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "host/runtime.hpp"
+#include "host/platform/app_services.hpp"
 
 namespace app {
 
+/// A number as the scenario gives it: its value, and its JSON text as written ("1", "0.5"), which
+/// is how the transcript shows it.
+struct WrittenNumber {
+    double value = 0;
+    std::string text;
+};
+
+/// The kinds of step, each with what it needs, decoded from the step object.
+namespace steps {
+
+/// Calls an operation on the object's first component that takes the argument.
+struct Call {
+    std::string path;
+    std::string op;
+    std::optional<std::string> component;  // only components of this type (or derived)
+    std::optional<nlohmann::json> arg;     // as written; present even when null
+};
+/// Clicks the object's first Button.
+struct Click {
+    std::string path;
+};
+/// Holds or releases a key.
+struct Key {
+    std::string name;
+    std::optional<bool> held;  // as written; absent means held
+};
+/// Sets a named axis.
+struct Axis {
+    std::string name;
+    WrittenNumber value;
+};
+/// Sets the network the game sees.
+struct Network {
+    host::Reachability reach = host::Reachability::local_area;
+};
+/// Sets the time scale.
+struct TimeScale {
+    WrittenNumber scale;
+};
+/// Switches an object on or off.
+struct SetActive {
+    std::string path;
+    bool active = true;
+};
+/// Writes what the objects show into the transcript; changes nothing.
+struct Peek {
+    std::vector<std::string> paths;
+};
+
+}  // namespace steps
+
+using Action = std::variant<steps::Call, steps::Click, steps::Key, steps::Axis, steps::Network,
+                            steps::TimeScale, steps::SetActive, steps::Peek>;
+
+/// Visits an Action with one lambda per kind of step: std::visit(Overloaded{...}, action).
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+/// A network step's value and what it sets.
+struct NetworkName {
+    std::string_view name;
+    host::Reachability reach;
+};
+inline constexpr NetworkName network_names[] = {
+    {"none", host::Reachability::none},
+    {"carrier", host::Reachability::carrier_data},
+    {"wifi", host::Reachability::local_area},
+};
+
 /// One timed action of a scenario.
 struct Step {
-    double at = 0;          // real seconds since the start at which it applies
-    std::string where;      // "steps[3]" for messages
-    nlohmann::json action;  // the step object as written
+    double at = 0;      // real seconds since the start at which it applies
+    std::string where;  // "steps[3]" for messages
+    Action action;
 };
 
 struct Scenario {
@@ -32,17 +109,15 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-/// Reads and checks a scenario file; nullopt with the reasons appended to errors.
-std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::string>& errors);
+struct RunOptions {
+    std::string store_file;  // the SQLite store the progress lives in; empty: in memory
+    bool echo = false;       // the game's log copied to standard error as it happens
+};
 
 /// Runs the scenario and writes its transcript to out. Returns 0 on success, 1 when the level data
-/// or a step is wrong (the reason goes to err). The progress lives in memory, or in the SQLite
-/// store at store_file when one is given (so that runs can go on from each other).
+/// or a step is wrong (the reason goes to err). A step that cannot be applied ends the run: the
+/// transcript up to it (its own line included) is still written, without the final state.
 int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
-                 const std::string& store_file = {});
-
-/// The final-state dump: store, active objects, widget texts and fills, playing audio, and what
-/// the platform was asked (addresses opened, vibrations, quit).
-nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatform& platform);
+                 const RunOptions& options = {});
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // The progress store: the contract both stores share, and what the file-backed store does with the
 // file when the game is killed, the file is damaged, or the disk refuses a write.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -9,11 +11,14 @@
 
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -664,47 +669,84 @@ TEST(SettingsStoreFile, FallsBackToMemoryWhenNoFileCanBeMade) {
     EXPECT_EQ(read_bytes(dir / "not_a_folder"), "plain file\n");
 }
 
-// Permissions do not stop root, so these only run as an ordinary user.
-TEST(SettingsStoreFile, UnusableFileInReadOnlyFolderIsLeftAlone) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions are not enforced";
-    TempDir dir;
-    const fs::path folder = dir / "saves";
-    fs::create_directories(folder);
-    const fs::path path = folder / "progress.db";
-    write_bytes(path, "not a store\n");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        Log log;
-        SqliteStore store(path, log);
-        EXPECT_FALSE(store.persistent());
-        EXPECT_EQ(log.lines().size(), 1u) << errors(log);
-        EXPECT_TRUE(errors(log).find(" could not be moved aside (") != std::string::npos)
-            << errors(log);
-        store.set_int("coins", 1);
-        EXPECT_EQ(store.get_int("coins"), 1);
+// Permissions do not stop root. Run as root (as CI does), the body runs in a child process that
+// has become the unprivileged user "nobody", with its temp folder in one that user owns; its
+// failures are reported as they happen and fail the test through its exit status.
+void as_unprivileged_user(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
     }
-    fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(read_bytes(path), "not a store\n");
+    const passwd* user = getpwnam("nobody");
+    ASSERT_NE(user, nullptr) << "running as root, and there is no user \"nobody\" to run as";
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = user->pw_gid;
+    TempDir home;
+    ASSERT_EQ(chown(home.path().c_str(), uid, gid), 0) << home.path() << ": " << strerror(errno);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1) << strerror(errno);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+            std::fprintf(stderr, "could not become nobody: %s\n", strerror(errno));
+            _exit(2);
+        }
+        setenv("TMPDIR", home.path().c_str(), 1);
+        body();
+        std::fflush(nullptr);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "as nobody, the test failed (its failures are above); status " << status;
+}
+
+TEST(SettingsStoreFile, UnusableFileInReadOnlyFolderIsLeftAlone) {
+    as_unprivileged_user([] {
+        ASSERT_NE(geteuid(), 0u);
+        TempDir dir;
+        const fs::path folder = dir / "saves";
+        fs::create_directories(folder);
+        const fs::path path = folder / "progress.db";
+        write_bytes(path, "not a store\n");
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        {
+            Log log;
+            SqliteStore store(path, log);
+            EXPECT_FALSE(store.persistent());
+            EXPECT_EQ(log.lines().size(), 1u) << errors(log);
+            EXPECT_TRUE(errors(log).find(" could not be moved aside (") != std::string::npos)
+                << errors(log);
+            store.set_int("coins", 1);
+            EXPECT_EQ(store.get_int("coins"), 1);
+        }
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(read_bytes(path), "not a store\n");
+    });
 }
 
 TEST(SettingsStoreFile, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: permissions are not enforced";
-    TempDir dir;
-    const fs::path path = dir / "progress.db";
-    {
+    as_unprivileged_user([] {
+        ASSERT_NE(geteuid(), 0u);
+        TempDir dir;
+        const fs::path path = dir / "progress.db";
+        {
+            Log log;
+            SqliteStore store(path, log);
+            store.set_int("coins", 3);
+        }
+        fs::permissions(path, fs::perms::none);
         Log log;
         SqliteStore store(path, log);
-        store.set_int("coins", 3);
-    }
-    fs::permissions(path, fs::perms::none);
-    Log log;
-    SqliteStore store(path, log);
-    EXPECT_TRUE(store.persistent());
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(errors(log).find("; moved it to " + (dir / "progress.db.unreadable-1").string()) !=
-                std::string::npos)
-        << errors(log);
-    EXPECT_TRUE(store.entries().empty());
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(
+            errors(log).find("; moved it to " + (dir / "progress.db.unreadable-1").string()) !=
+            std::string::npos)
+            << errors(log);
+        EXPECT_TRUE(store.entries().empty());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

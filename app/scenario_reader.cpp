@@ -1,0 +1,326 @@
+#include "app/scenario_reader.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <type_traits>
+
+#include "host/key_table.hpp"
+#include "host/level/level_parser.hpp"
+
+namespace app {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Problems of one file, each "file: where: what".
+class Problems {
+public:
+    Problems(const std::string& file, std::vector<std::string>& out) : file_(file), out_(out) {}
+
+    void add(const std::string& where, const std::string& what) {
+        out_.push_back(where.empty() ? file_ + ": " + what : file_ + ": " + where + ": " + what);
+        ++count_;
+    }
+    [[nodiscard]] std::size_t count() const { return count_; }
+
+private:
+    const std::string& file_;
+    std::vector<std::string>& out_;
+    std::size_t count_ = 0;
+};
+
+// The step's value under key when it is a string; otherwise a problem at where.key.
+std::optional<std::string> text(const json& st, const char* key, const std::string& where,
+                                Problems& problems) {
+    const json& v = st.at(key);
+    if (v.is_string()) return v.get<std::string>();
+    problems.add(where + "." + key, "expected a string");
+    return std::nullopt;
+}
+
+// The step's value under key when it is there and of the kind `is` tests; otherwise the problem
+// at the step.
+const json* required(const json& st, const char* key, bool (json::*is)() const noexcept,
+                     const std::string& where, const char* problem, Problems& problems) {
+    const auto v = st.find(key);
+    if (v != st.end() && ((*v).*is)()) return &*v;
+    problems.add(where, problem);
+    return nullptr;
+}
+
+// True for a whole number from lo to hi.
+bool whole(const json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) {
+        const unsigned long long u = v.get<unsigned long long>();
+        return u <= static_cast<unsigned long long>(hi) && static_cast<long long>(u) >= lo;
+    }
+    return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
+}
+
+WrittenNumber written(const json& v) {
+    return {v.get<double>(), v.dump()};
+}
+
+using Decoded = std::optional<Action>;
+
+Decoded decode_call(const json& st, const std::string& where, Problems& problems) {
+    steps::Call c;
+    auto path = text(st, "call", where, problems);
+    const json* op =
+        required(st, "op", &json::is_string, where, "a call needs an \"op\" name", problems);
+    std::optional<std::string> component;
+    if (st.contains("component")) component = text(st, "component", where, problems);
+    if (!path || !op || (st.contains("component") && !component)) return std::nullopt;
+    c.path = *path;
+    c.op = op->get<std::string>();
+    c.component = component;
+    if (auto arg = st.find("arg"); arg != st.end()) c.arg = *arg;
+    return c;
+}
+
+Decoded decode_click(const json& st, const std::string& where, Problems& problems) {
+    auto path = text(st, "click", where, problems);
+    if (!path) return std::nullopt;
+    return steps::Click{*path};
+}
+
+Decoded decode_key(const json& st, const std::string& where, Problems& problems) {
+    auto name = text(st, "key", where, problems);
+    std::optional<bool> held;
+    if (auto h = st.find("held"); h != st.end()) {
+        if (!h->is_boolean()) {
+            problems.add(where + ".held", "expected true or false");
+            return std::nullopt;
+        }
+        held = h->get<bool>();
+    }
+    if (!name) return std::nullopt;
+    return steps::Key{*name, held};
+}
+
+Decoded decode_axis(const json& st, const std::string& where, Problems& problems) {
+    auto name = text(st, "axis", where, problems);
+    const json* value = required(st, "value", &json::is_number, where,
+                                 "an axis step needs a \"value\" number", problems);
+    if (!name || !value) return std::nullopt;
+    return steps::Axis{*name, written(*value)};
+}
+
+Decoded decode_network(const json& st, const std::string& where, Problems& problems) {
+    const json& v = st.at("network");
+    for (const NetworkName& n : network_names)
+        if (v.is_string() && v.get<std::string>() == n.name) return steps::Network{n.reach};
+    problems.add(where + ".network", "expected \"none\", \"carrier\" or \"wifi\"");
+    return std::nullopt;
+}
+
+Decoded decode_time_scale(const json& st, const std::string& where, Problems& problems) {
+    const json& v = st.at("time_scale");
+    if (!v.is_number() || v.get<double>() < 0) {
+        problems.add(where + ".time_scale", "expected a number >= 0");
+        return std::nullopt;
+    }
+    return steps::TimeScale{written(v)};
+}
+
+Decoded decode_set_active(const json& st, const std::string& where, Problems& problems) {
+    auto path = text(st, "set_active", where, problems);
+    const json* active = required(st, "active", &json::is_boolean, where,
+                                  "a set_active step needs \"active\": true or false", problems);
+    if (!path || !active) return std::nullopt;
+    return steps::SetActive{*path, active->get<bool>()};
+}
+
+Decoded decode_peek(const json& st, const std::string& where, Problems& problems) {
+    const json& v = st.at("peek");
+    if (!v.is_array() || v.empty() ||
+        std::any_of(v.begin(), v.end(), [](const json& p) { return !p.is_string(); })) {
+        problems.add(where + ".peek", "expected a list of object paths");
+        return std::nullopt;
+    }
+    return steps::Peek{v.get<std::vector<std::string>>()};
+}
+
+// Every kind of step: the key that names it, every key it may carry, and its decoder.
+struct StepKind {
+    std::string_view name;
+    host::KeyTable keys;
+    Decoded (*decode)(const json& st, const std::string& where, Problems& problems);
+};
+const StepKind step_kinds[] = {
+    {"call", {"a call step", {"at", "after", "call", "op", "component", "arg"}}, decode_call},
+    {"click", {"a click step", {"at", "after", "click"}}, decode_click},
+    {"key", {"a key step", {"at", "after", "key", "held"}}, decode_key},
+    {"axis", {"an axis step", {"at", "after", "axis", "value"}}, decode_axis},
+    {"network", {"a network step", {"at", "after", "network"}}, decode_network},
+    {"time_scale", {"a time_scale step", {"at", "after", "time_scale"}}, decode_time_scale},
+    {"set_active",
+     {"a set_active step", {"at", "after", "set_active", "active"}},
+     decode_set_active},
+    {"peek", {"a peek step", {"at", "after", "peek"}}, decode_peek},
+};
+
+std::string step_kind_list() {
+    std::string out;
+    for (const StepKind& k : step_kinds)
+        out += (out.empty() ? "" : ", ") + std::string(k.name);
+    return out;
+}
+
+// The time of a step from its "at" or "after" and the time of the step before.
+void read_time(const json& st, const std::string& where, double& t, Problems& problems) {
+    if (st.contains("at") && st.contains("after"))
+        problems.add(where, "a step has \"at\" or \"after\", not both");
+    if (auto a = st.find("at"); a != st.end()) {
+        if (!a->is_number() || a->get<double>() < t)
+            problems.add(where + ".at", "expected seconds, not earlier than the step before");
+        else
+            t = a->get<double>();
+    } else if (auto d = st.find("after"); d != st.end()) {
+        if (!d->is_number() || d->get<double>() < 0)
+            problems.add(where + ".after", "expected seconds");
+        else
+            t += d->get<double>();
+    }
+}
+
+std::optional<Step> read_step(const json& st, const std::string& where, double& t,
+                              Problems& problems) {
+    if (!st.is_object()) {
+        problems.add(where, "expected a step object");
+        return std::nullopt;
+    }
+    read_time(st, where, t, problems);
+    const StepKind* kind = nullptr;
+    for (const StepKind& k : step_kinds) {
+        if (!st.contains(k.name)) continue;
+        if (kind) {
+            problems.add(where, "a step does one thing: both \"" + std::string(kind->name) +
+                                    "\" and \"" + std::string(k.name) + "\"");
+            return std::nullopt;
+        }
+        kind = &k;
+    }
+    if (!kind) {
+        problems.add(where, "unknown step (one of " + step_kind_list() + ")");
+        return std::nullopt;
+    }
+    bool known_keys = true;
+    for (auto e = st.begin(); e != st.end(); ++e)
+        if (!kind->keys.allows(e.key())) {
+            problems.add(where + "." + e.key(), kind->keys.unknown());
+            known_keys = false;
+        }
+    auto action = kind->decode(st, where, problems);
+    if (!action || !known_keys) return std::nullopt;
+    return Step{t, where, std::move(*action)};
+}
+
+void read_steps(const json& v, Scenario& s, Problems& problems) {
+    if (!v.is_array()) {
+        problems.add("steps", "expected a list of steps");
+        return;
+    }
+    double t = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (auto st = read_step(v[i], "steps[" + std::to_string(i) + "]", t, problems))
+            s.steps.push_back(std::move(*st));
+}
+
+}  // namespace
+
+std::optional<Scenario> read_scenario(const std::string& file, std::vector<std::string>& errors) {
+    std::vector<host::Problem> problems;
+    auto doc = host::read_json_file(file, problems);
+    for (const auto& p : problems)
+        errors.push_back(p.text());
+    if (!doc) return std::nullopt;
+    return read_scenario(*doc, file, errors);
+}
+
+std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
+                                      std::vector<std::string>& errors) {
+    Problems problems(file, errors);
+    if (!doc.is_object()) {
+        problems.add("", "expected a scenario object {\"build\": ..., \"steps\": [...]}");
+        return std::nullopt;
+    }
+    enum { build, scene, frame_time, end, load_frames, store, settings, steps };
+    static const host::KeyTable keys("a scenario", {"build", "scene", "frame_time", "end",
+                                                    "load_frames", "store", "settings", "steps"});
+    // The value into field when it is fit; otherwise the problem at the key.
+    auto take = [&](const std::string& key, const json& v, bool fit, auto& field,
+                    const char* problem) {
+        if (fit)
+            field = v.get<std::remove_reference_t<decltype(field)>>();
+        else
+            problems.add(key, problem);
+    };
+    Scenario s;
+    s.file = file;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& k = it.key();
+        const json& v = it.value();
+        switch (keys.find(k)) {
+            case host::KeyTable::comment:
+                break;
+            case build:
+                if (!v.is_string() || v.get<std::string>().empty())
+                    problems.add(k, "expected the build list's file name");
+                else
+                    s.build_list = (fs::path(file).parent_path() / v.get<std::string>())
+                                       .lexically_normal()
+                                       .string();
+                break;
+            case scene:
+                take(k, v, whole(v, 0, INT_MAX), s.scene, "expected a scene number");
+                break;
+            case frame_time:
+                take(k, v, v.is_number() && v.get<double>() > 0 && v.get<double>() <= 1,
+                     s.frame_time, "expected seconds in (0, 1]");
+                break;
+            case end:
+                take(k, v, v.is_number() && v.get<double>() >= 0, s.end, "expected seconds");
+                break;
+            case load_frames:
+                take(k, v, whole(v, 1, INT_MAX), s.load_frames,
+                     "expected a whole number of frames");
+                break;
+            case store:
+                if (!v.is_object()) {
+                    problems.add(k, "expected {\"key\": number, ...}");
+                    break;
+                }
+                for (auto e = v.begin(); e != v.end(); ++e)
+                    if (!e->is_number() ||
+                        (e->is_number_integer() && !whole(*e, INT_MIN, INT_MAX)) ||
+                        (e->is_number_float() && !(std::abs(e->get<double>()) <= FLT_MAX)))
+                        problems.add(k + "." + e.key(), "expected an int or a float");
+                s.store = v;
+                break;
+            case settings:
+                if (!v.is_object())
+                    problems.add(k, "expected {\"key\": \"text\", ...}");
+                else
+                    s.settings = v;
+                break;
+            case steps:
+                read_steps(v, s, problems);
+                break;
+            default:
+                problems.add(k, keys.unknown());
+        }
+    }
+    if (s.build_list.empty() && problems.count() == 0)
+        problems.add("build", "a scenario needs a build list");
+    if (problems.count() != 0) return std::nullopt;
+    if (!s.steps.empty()) s.end = std::max(s.end, s.steps.back().at);
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,84 @@
+#include "app/transcript.hpp"
+
+#include <iomanip>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+std::string shown(const nlohmann::json& v) {
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+std::string shown(bool b) {
+    return b ? "true" : "false";
+}
+
+std::string_view network_name(host::Reachability reach) {
+    for (const NetworkName& n : network_names)
+        if (n.reach == reach) return n.name;
+    return "?";
+}
+
+}  // namespace
+
+std::string describe_step(const Action& action) {
+    return std::visit(
+        Overloaded{
+            [](const steps::Call& c) {
+                std::string out = "> call " + c.path + " op " + c.op;
+                if (c.component) out += " component " + *c.component;
+                if (c.arg) out += " arg " + shown(*c.arg);
+                return out;
+            },
+            [](const steps::Click& c) { return "> click " + c.path; },
+            [](const steps::Key& k) {
+                return "> key " + k.name + (k.held ? " held " + shown(*k.held) : "");
+            },
+            [](const steps::Axis& a) { return "> axis " + a.name + " value " + a.value.text; },
+            [](const steps::Network& n) {
+                return "> network " + std::string(network_name(n.reach));
+            },
+            [](const steps::TimeScale& t) { return "> time_scale " + t.scale.text; },
+            [](const steps::SetActive& s) {
+                return "> set_active " + s.path + " active " + shown(s.active);
+            },
+            [](const steps::Peek& p) {
+                std::string out = "> peek";
+                for (const std::string& path : p.paths)
+                    out += " " + path;
+                return out;
+            },
+        },
+        action);
+}
+
+std::string stamp(double seconds) {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(3) << std::setw(8) << seconds;
+    return s.str();
+}
+
+void Transcript::scene_up(int number, std::string_view name) {
+    mark("= scene " + std::to_string(number) + " (" + std::string(name) + ") is up");
+}
+
+void Transcript::mark(std::string text) {
+    markers_.push_back({rt_.log().lines().size(), rt_.clock().real_time(), std::move(text)});
+}
+
+void Transcript::print(std::ostream& out) const {
+    out << "# log\n";
+    const auto& lines = rt_.log().lines();
+    std::size_t m = 0;
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+        for (; m < markers_.size() && markers_[m].before_line == i; ++m)
+            out << stamp(markers_[m].time) << " " << markers_[m].text << "\n";
+        if (i == lines.size()) break;
+        out << stamp(lines[i].time) << (lines[i].level == host::LogLevel::error ? " E " : " I ")
+            << lines[i].text << "\n";
+    }
+}
+
+}  // namespace app
