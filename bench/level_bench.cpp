@@ -10,6 +10,7 @@
 //   Load_ReadFile       the read and parse part of that alone (read_json_file)
 //   Load_CheckOnly      the check part alone (parse_level of an already parsed document)
 //   Load_Build          build_objects + activate every root, into a fresh runtime each iteration
+//                       (the definitions are checked and linked beforehand, as a build list does)
 //
 // per_object is seconds per object (printed with SI prefixes: "1.5u" is 1.5 us);
 // allocs_per_object counts global operator new calls per object.
@@ -131,8 +132,7 @@ std::optional<host::LevelFile> parse_scene(host::Runtime& rt,
                                            std::vector<host::Problem>& problems) {
     auto doc = host::read_json_file(scene().path, problems);
     if (!doc) return std::nullopt;
-    return host::parse_level(std::make_shared<const nlohmann::json>(std::move(*doc)), scene().path,
-                             "objects", context_for(rt), problems);
+    return host::parse_level(*doc, scene().path, "objects", context_for(rt), problems);
 }
 
 std::size_t count_objects(const host::ObjectDef& d) {
@@ -212,7 +212,7 @@ void BM_Load_CheckOnly(benchmark::State& state) {
     if (!scene_is_good(state)) return;
     host::Runtime rt;
     register_types(rt);
-    auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(scene().text));
+    const nlohmann::json doc = nlohmann::json::parse(scene().text);
     const host::LevelContext ctx = context_for(rt);
     const std::uint64_t allocs = bench::allocation_count();
     for (auto _ : state) {
@@ -236,10 +236,12 @@ void BM_Load_Build(benchmark::State& state) {
         std::vector<const host::ObjectDef*> roots;
         for (const host::ObjectDef& d : file->roots)
             roots.push_back(&d);
+        // Made when a build list loads, as here before the build.
+        const host::LevelLinks links = host::link_level(*file, *rt, {});
         const std::uint64_t before = bench::allocation_count();
         state.ResumeTiming();
 
-        std::vector<host::Object*> made = host::build_objects(*rt, *file, roots, nullptr, {});
+        std::vector<host::Object*> made = host::build_objects(*rt, *file, roots, nullptr, links);
         for (host::Object* o : made)
             rt->activate(*o);
 

@@ -14,37 +14,57 @@ std::string shown(const Json& j) {
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 
-FieldCodec::Check expect(bool (*ok)(const Json&), const char* what) {
-    return [ok, what](const Json& j, CheckSink& sink) {
-        if (!ok(j)) sink.error(std::string("expected ") + what + ", found " + shown(j));
+/// A value that read() accepts and decodes; anything else is "expected what, found ...".
+FieldCodec::Decode expect(const char* what, bool (*read)(const Json&, FieldValue&)) {
+    return [what, read](const Json& j, CheckSink& sink) {
+        FieldValue v;
+        if (!read(j, v)) sink.error(std::string("expected ") + what + ", found " + shown(j));
+        return v;
     };
 }
 
-bool is_float_array(const Json& j, std::size_t lo, std::size_t hi) {
-    if (!j.is_array() || j.size() < lo || j.size() > hi) return false;
-    for (const Json& e : j)
-        if (!e.is_number()) return false;
+bool read_number(const Json& j, FieldValue& v) {
+    if (!j.is_number()) return false;
+    v.value = j.get<double>();
     return true;
 }
 
-float num(const Json& j, std::size_t i, float def) {
-    return i < j.size() ? j[i].get<float>() : def;
+/// A list of lo to hi numbers, read into out (whose later entries keep their defaults).
+bool read_numbers(const Json& j, std::size_t lo, std::size_t hi, float* out) {
+    if (!j.is_array()) return false;
+    const auto& list = j.get_ref<const Json::array_t&>();
+    if (list.size() < lo || list.size() > hi) return false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_number()) return false;
+        out[i] = list[i].get<float>();
+    }
+    return true;
 }
 
 // A name of something (object id, template, asset): a string, or null for none.
-FieldCodec::Check named(void (CheckSink::*need)(std::string_view), const char* what) {
-    return [need, what](const Json& j, CheckSink& sink) {
-        if (j.is_null()) return;
+FieldCodec::Decode named(TableIndex (CheckSink::*need)(std::string_view), const char* what) {
+    return [need, what](const Json& j, CheckSink& sink) -> FieldValue {
+        if (j.is_null()) return {TableIndex{}};
         if (!j.is_string()) {
             sink.error(std::string("expected ") + what + " (a string) or null, found " + shown(j));
-            return;
+            return {};
         }
-        (sink.*need)(j.get_ref<const std::string&>());
+        return {(sink.*need)(j.get_ref<const std::string&>())};
     };
 }
 
-std::string_view name_of(const Json& j) {
-    return j.is_string() ? std::string_view(j.get_ref<const std::string&>()) : std::string_view{};
+/// "a, b, c", each name between quote marks.
+std::string joined(std::span<const std::string_view> names, std::string_view quote) {
+    std::string out;
+    for (std::string_view n : names) {
+        if (!out.empty()) out += ", ";
+        out.append(quote).append(n).append(quote);
+    }
+    return out;
+}
+
+TableIndex index_of(const FieldValue& v) {
+    return std::get<TableIndex>(v.value);
 }
 
 }  // namespace
@@ -53,173 +73,205 @@ std::string_view name_of(const Json& j) {
 std::string FieldTraits<bool>::kind_name(TypeRegistry&) {
     return "bool";
 }
-FieldCodec::Check FieldTraits<bool>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return j.is_boolean(); }, "true or false");
+FieldCodec::Decode FieldTraits<bool>::decoder(TypeRegistry&) {
+    return expect("true or false", [](const Json& j, FieldValue& v) {
+        if (!j.is_boolean()) return false;
+        v.value = j.get<bool>();
+        return true;
+    });
 }
-void FieldTraits<bool>::assign(bool& out, const Json& j, BuildSink&) {
-    out = j.get<bool>();
+void FieldTraits<bool>::apply(bool& out, const FieldValue& v, BuildSink&) {
+    out = std::get<bool>(v.value);
 }
 
 // int
 std::string FieldTraits<int>::kind_name(TypeRegistry&) {
     return "int";
 }
-FieldCodec::Check FieldTraits<int>::checker(TypeRegistry&) {
-    return [](const Json& j, CheckSink& sink) {
+FieldCodec::Decode FieldTraits<int>::decoder(TypeRegistry&) {
+    return [](const Json& j, CheckSink& sink) -> FieldValue {
         if (!j.is_number_integer()) {
             sink.error("expected a whole number, found " + shown(j));
         } else if (j.is_number_unsigned() ? j.get<std::uint64_t>() > 2147483647u
                                           : (j.get<std::int64_t>() < -2147483648LL ||
                                              j.get<std::int64_t>() > 2147483647LL)) {
             sink.error("number " + shown(j) + " does not fit an int");
+        } else {
+            return {j.get<int>()};
         }
+        return {};
     };
 }
-void FieldTraits<int>::assign(int& out, const Json& j, BuildSink&) {
-    out = j.get<int>();
+void FieldTraits<int>::apply(int& out, const FieldValue& v, BuildSink&) {
+    out = std::get<int>(v.value);
 }
 
-// float and double
+// float and double: both decode to a double
 std::string FieldTraits<float>::kind_name(TypeRegistry&) {
     return "float";
 }
-FieldCodec::Check FieldTraits<float>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return j.is_number(); }, "a number");
+FieldCodec::Decode FieldTraits<float>::decoder(TypeRegistry&) {
+    return expect("a number", read_number);
 }
-void FieldTraits<float>::assign(float& out, const Json& j, BuildSink&) {
-    out = j.get<float>();
+void FieldTraits<float>::apply(float& out, const FieldValue& v, BuildSink&) {
+    out = static_cast<float>(std::get<double>(v.value));
 }
 std::string FieldTraits<double>::kind_name(TypeRegistry&) {
     return "float";
 }
-FieldCodec::Check FieldTraits<double>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return j.is_number(); }, "a number");
+FieldCodec::Decode FieldTraits<double>::decoder(TypeRegistry&) {
+    return expect("a number", read_number);
 }
-void FieldTraits<double>::assign(double& out, const Json& j, BuildSink&) {
-    out = j.get<double>();
+void FieldTraits<double>::apply(double& out, const FieldValue& v, BuildSink&) {
+    out = std::get<double>(v.value);
 }
 
 // string
 std::string FieldTraits<std::string>::kind_name(TypeRegistry&) {
     return "string";
 }
-FieldCodec::Check FieldTraits<std::string>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return j.is_string(); }, "a string");
+FieldCodec::Decode FieldTraits<std::string>::decoder(TypeRegistry&) {
+    return [](const Json& j, CheckSink& sink) -> FieldValue {
+        if (j.is_string()) return {sink.keep_text(j.get_ref<const std::string&>())};
+        sink.error("expected a string, found " + shown(j));
+        return {};
+    };
 }
-void FieldTraits<std::string>::assign(std::string& out, const Json& j, BuildSink&) {
-    out = j.get<std::string>();
+void FieldTraits<std::string>::apply(std::string& out, const FieldValue& v, BuildSink& sink) {
+    out = sink.text(std::get<TextSpan>(v.value));
 }
 
 // vectors, colours, rectangles
 std::string FieldTraits<Vec3>::kind_name(TypeRegistry&) {
     return "vector [x, y, z]";
 }
-FieldCodec::Check FieldTraits<Vec3>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return is_float_array(j, 3, 3); }, "[x, y, z]");
+FieldCodec::Decode FieldTraits<Vec3>::decoder(TypeRegistry&) {
+    return expect("[x, y, z]", [](const Json& j, FieldValue& v) {
+        float f[3];
+        if (!read_numbers(j, 3, 3, f)) return false;
+        v.value = Vec3{f[0], f[1], f[2]};
+        return true;
+    });
 }
-void FieldTraits<Vec3>::assign(Vec3& out, const Json& j, BuildSink&) {
-    out = {num(j, 0, 0), num(j, 1, 0), num(j, 2, 0)};
+void FieldTraits<Vec3>::apply(Vec3& out, const FieldValue& v, BuildSink&) {
+    out = std::get<Vec3>(v.value);
 }
 std::string FieldTraits<Color>::kind_name(TypeRegistry&) {
     return "colour [r, g, b, a]";
 }
-FieldCodec::Check FieldTraits<Color>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return is_float_array(j, 3, 4); },
-                  "[r, g, b] or [r, g, b, a]");
+FieldCodec::Decode FieldTraits<Color>::decoder(TypeRegistry&) {
+    return expect("[r, g, b] or [r, g, b, a]", [](const Json& j, FieldValue& v) {
+        float f[4] = {1, 1, 1, 1};
+        if (!read_numbers(j, 3, 4, f)) return false;
+        v.value = Color{f[0], f[1], f[2], f[3]};
+        return true;
+    });
 }
-void FieldTraits<Color>::assign(Color& out, const Json& j, BuildSink&) {
-    out = {num(j, 0, 1), num(j, 1, 1), num(j, 2, 1), num(j, 3, 1)};
+void FieldTraits<Color>::apply(Color& out, const FieldValue& v, BuildSink&) {
+    out = std::get<Color>(v.value);
 }
 std::string FieldTraits<Rect>::kind_name(TypeRegistry&) {
     return "rectangle [x, y, w, h]";
 }
-FieldCodec::Check FieldTraits<Rect>::checker(TypeRegistry&) {
-    return expect([](const Json& j) { return is_float_array(j, 4, 4); }, "[x, y, w, h]");
+FieldCodec::Decode FieldTraits<Rect>::decoder(TypeRegistry&) {
+    return expect("[x, y, w, h]", [](const Json& j, FieldValue& v) {
+        float f[4];
+        if (!read_numbers(j, 4, 4, f)) return false;
+        v.value = Rect{f[0], f[1], f[2], f[3]};
+        return true;
+    });
 }
-void FieldTraits<Rect>::assign(Rect& out, const Json& j, BuildSink&) {
-    out = {num(j, 0, 0), num(j, 1, 0), num(j, 2, 0), num(j, 3, 0)};
+void FieldTraits<Rect>::apply(Rect& out, const FieldValue& v, BuildSink&) {
+    out = std::get<Rect>(v.value);
 }
 
 // references
 std::string FieldTraits<Ref<Object>>::kind_name(TypeRegistry&) {
     return "object";
 }
-FieldCodec::Check FieldTraits<Ref<Object>>::checker(TypeRegistry&) {
+FieldCodec::Decode FieldTraits<Ref<Object>>::decoder(TypeRegistry&) {
     return named(&CheckSink::need_object, "an object id");
 }
-void FieldTraits<Ref<Object>>::assign(Ref<Object>& out, const Json& j, BuildSink& sink) {
-    out = Ref<Object>(detail::build_object_ref(j, sink));
+void FieldTraits<Ref<Object>>::apply(Ref<Object>& out, const FieldValue& v, BuildSink& sink) {
+    out = Ref<Object>(sink.object(index_of(v)));
 }
 std::string FieldTraits<Sprite*>::kind_name(TypeRegistry&) {
     return "sprite";
 }
-FieldCodec::Check FieldTraits<Sprite*>::checker(TypeRegistry&) {
+FieldCodec::Decode FieldTraits<Sprite*>::decoder(TypeRegistry&) {
     return named(&CheckSink::need_sprite, "a sprite name");
 }
-void FieldTraits<Sprite*>::assign(Sprite*& out, const Json& j, BuildSink& sink) {
-    out = j.is_string() ? sink.sprite(name_of(j)) : nullptr;
+void FieldTraits<Sprite*>::apply(Sprite*& out, const FieldValue& v, BuildSink& sink) {
+    out = sink.sprite(index_of(v));
 }
 std::string FieldTraits<Material*>::kind_name(TypeRegistry&) {
     return "material";
 }
-FieldCodec::Check FieldTraits<Material*>::checker(TypeRegistry&) {
+FieldCodec::Decode FieldTraits<Material*>::decoder(TypeRegistry&) {
     return named(&CheckSink::need_material, "a material name");
 }
-void FieldTraits<Material*>::assign(Material*& out, const Json& j, BuildSink& sink) {
-    out = j.is_string() ? sink.material(name_of(j)) : nullptr;
+void FieldTraits<Material*>::apply(Material*& out, const FieldValue& v, BuildSink& sink) {
+    out = sink.material(index_of(v));
 }
 std::string FieldTraits<const Template*>::kind_name(TypeRegistry&) {
     return "template";
 }
-FieldCodec::Check FieldTraits<const Template*>::checker(TypeRegistry&) {
+FieldCodec::Decode FieldTraits<const Template*>::decoder(TypeRegistry&) {
     return named(&CheckSink::need_template, "a template name");
 }
-void FieldTraits<const Template*>::assign(const Template*& out, const Json& j, BuildSink& sink) {
-    out = j.is_string() ? sink.template_named(name_of(j)) : nullptr;
+void FieldTraits<const Template*>::apply(const Template*& out, const FieldValue& v,
+                                         BuildSink& sink) {
+    out = sink.template_at(index_of(v));
 }
 
 // events
 std::string FieldTraits<Event>::kind_name(TypeRegistry&) {
     return "event";
 }
-FieldCodec::Check FieldTraits<Event>::checker(TypeRegistry&) {
-    return [](const Json& j, CheckSink& sink) { sink.check_event(j); };
+FieldCodec::Decode FieldTraits<Event>::decoder(TypeRegistry&) {
+    return [](const Json& j, CheckSink& sink) { return FieldValue{sink.check_event(j)}; };
 }
-void FieldTraits<Event>::assign(Event& out, const Json& j, BuildSink& sink) {
+void FieldTraits<Event>::apply(Event& out, const FieldValue& v, BuildSink& sink) {
     out.clear();
-    sink.build_event(out, j);
+    sink.build_event(out, index_of(v));
 }
 
 namespace detail {
 
-void check_component_ref(const Json& j, CheckSink& sink, const TypeInfo& type) {
-    if (j.is_null()) return;
+FieldValue decode_component_ref(const Json& j, CheckSink& sink, const TypeInfo& type) {
+    if (j.is_null()) return {TableIndex{}};
     if (!j.is_string()) {
         sink.error("expected an object id (a string) or null, found " + shown(j));
-        return;
+        return {};
     }
-    sink.need_component(j.get_ref<const std::string&>(), type);
+    return {sink.need_component(j.get_ref<const std::string&>(), type)};
 }
 
-Object* build_object_ref(const Json& j, BuildSink& sink) {
-    return j.is_string() ? sink.object(name_of(j)) : nullptr;
-}
-
-void check_list(const Json& j, CheckSink& sink, const FieldCodec::Check& element) {
+FieldValue decode_list(const Json& j, CheckSink& sink, const FieldCodec::Decode& element) {
     if (!j.is_array()) {
         sink.error("expected a list [...], found " + shown(j));
-        return;
+        return {};
     }
+    std::vector<FieldValue> items;
+    items.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         sink.enter_element(i);
-        element(j[i], sink);
+        items.push_back(element(j[i], sink));
         sink.leave_element();
     }
+    return {std::move(items)};
 }
 
-void for_each_element(const Json& j, const std::function<void(const Json&)>& fn) {
-    for (const Json& e : j)
-        fn(e);
+std::string enum_kind_name(std::span<const std::string_view> names) {
+    return "one of " + joined(names, "");
+}
+
+FieldValue decode_enum(const Json& j, CheckSink& sink, std::span<const std::string_view> names) {
+    if (j.is_string())
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == j.get_ref<const std::string&>()) return {static_cast<int>(i)};
+    sink.error("expected one of " + joined(names, "\"") + ", found " + shown(j));
+    return {};
 }
 
 }  // namespace detail

@@ -1,15 +1,23 @@
 #pragma once
-// How level data sets a designer field of each C++ type. Checking reads the JSON value and reports
-// what is wrong with it (and which ids it refers to); assigning converts it once the check passed.
+// How level data sets a designer field of each C++ type. The check decodes the JSON value once,
+// reporting what is wrong with it (and which ids and names it refers to), into a FieldValue that
+// the definitions keep; building applies that value to a component, resolving only references,
+// however often a template is copied.
 //
 // Values in level data:  bool -> true | false;  int, float -> number;  string -> "text";
 // Vec3 -> [x, y, z];  Color -> [r, g, b] or [r, g, b, a];  Rect -> [x, y, w, h];
+// enumeration -> "name" of one of its values;
 // object or component reference -> "id" of an object in the same file, or null;
 // sprite, material -> "name" of an asset of the build list;  template -> "name" of a template;
 // list of T -> [T, ...];  event -> [{"target": "id", "component": "Type", "op": "Name", "arg": v}].
+#include <concepts>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -30,46 +38,80 @@ struct TypeInfo;
 struct Sprite;
 struct Material;
 
-/// Where a check reports problems and the references it needs to exist.
+/// A number into one of the checked file's tables; the field's kind says which one (the objects
+/// that fields refer to, the names of sprites, materials or templates, the file's events). none
+/// stands for null.
+struct TableIndex {
+    static constexpr std::uint32_t none = UINT32_MAX;
+    std::uint32_t value = none;
+
+    [[nodiscard]] bool is_none() const { return value == none; }
+};
+
+/// A string of the checked file: where it stands in the file's text, which holds them end to end
+/// (one buffer for all of them rather than an allocation each).
+struct TextSpan {
+    std::uint32_t offset = 0, size = 0;
+};
+
+/// A field's value as the check decoded it, ready to be set: plain values as they are (a float
+/// field's number as a double, a string as its span of the file's text), enumerations as the
+/// number of their value, references as table indices, lists as one value an element. Empty only
+/// for a value that had a problem.
+struct FieldValue {
+    std::variant<std::monostate, bool, int, double, TextSpan, Vec3, Color, Rect, TableIndex,
+                 std::vector<FieldValue>>
+        value;
+};
+
+/// Where a check reports problems and the references it needs to exist. Each need_ records the id
+/// or name and returns the index that stands for it in the decoded value.
 class CheckSink {
 public:
     virtual ~CheckSink() = default;
     virtual void error(std::string message) = 0;
-    virtual void need_object(std::string_view id) = 0;
-    virtual void need_component(std::string_view id, const TypeInfo& type) = 0;
-    virtual void need_template(std::string_view name) = 0;
-    virtual void need_sprite(std::string_view name) = 0;
-    virtual void need_material(std::string_view name) = 0;
-    virtual void check_event(const Json& bindings) = 0;
+    /// Keeps a string value in the file's text.
+    virtual TextSpan keep_text(std::string_view text) = 0;
+    virtual TableIndex need_object(std::string_view id) = 0;
+    virtual TableIndex need_component(std::string_view id, const TypeInfo& type) = 0;
+    virtual TableIndex need_template(std::string_view name) = 0;
+    virtual TableIndex need_sprite(std::string_view name) = 0;
+    virtual TableIndex need_material(std::string_view name) = 0;
+    /// Checks an event's list of calls and returns the index of its resolved calls.
+    virtual TableIndex check_event(const Json& bindings) = 0;
     /// Element i of a list field is checked next: what it reports names field[i].
     virtual void enter_element(std::size_t /*index*/) {}
     virtual void leave_element() {}
 };
 
-/// What a checked value is resolved against while objects are built.
+/// What the indices of a decoded value stand for while objects are built (null for none).
 class BuildSink {
 public:
     virtual ~BuildSink() = default;
-    virtual Object* object(std::string_view id) = 0;
-    virtual const Template* template_named(std::string_view name) = 0;
-    virtual Sprite* sprite(std::string_view name) = 0;
-    virtual Material* material(std::string_view name) = 0;
-    virtual void build_event(Event& event, const Json& bindings) = 0;
+    virtual std::string_view text(TextSpan span) = 0;
+    virtual Object* object(TableIndex reference) = 0;
+    virtual const Template* template_at(TableIndex name) = 0;
+    virtual Sprite* sprite(TableIndex name) = 0;
+    virtual Material* material(TableIndex name) = 0;
+    virtual void build_event(Event& event, TableIndex calls) = 0;
 };
 
 struct FieldCodec {
-    using Check = std::function<void(const Json&, CheckSink&)>;
+    /// Checks a JSON value and decodes it (an empty value after reporting a problem).
+    using Decode = std::function<FieldValue(const Json&, CheckSink&)>;
 };
 
+/// How level data writes a field of type F: kind_name (for messages and docs), decoder (the
+/// check) and apply (sets the field from the decoded value).
 template <class F>
 struct FieldTraits;  // specialised for every supported field type below
 
-#define HOST_FIELD_TRAITS(T)                                        \
-    template <>                                                     \
-    struct FieldTraits<T> {                                         \
-        static std::string kind_name(TypeRegistry&);                \
-        static FieldCodec::Check checker(TypeRegistry&);            \
-        static void assign(T& out, const Json& j, BuildSink& sink); \
+#define HOST_FIELD_TRAITS(T)                                             \
+    template <>                                                          \
+    struct FieldTraits<T> {                                              \
+        static std::string kind_name(TypeRegistry&);                     \
+        static FieldCodec::Decode decoder(TypeRegistry&);                \
+        static void apply(T& out, const FieldValue& v, BuildSink& sink); \
     }
 
 HOST_FIELD_TRAITS(bool);
@@ -87,19 +129,46 @@ HOST_FIELD_TRAITS(const Template*);
 HOST_FIELD_TRAITS(Event);
 #undef HOST_FIELD_TRAITS
 
+/// An enumeration that level data writes by name: a function enum_names(E), found by
+/// argument-dependent lookup (a friend of the class the enumeration is declared in, or a function
+/// beside it), returns its names in the order of its values, which count from 0:
+///
+///   enum class Shape { box, sphere };
+///   friend std::span<const std::string_view> enum_names(Shape) {
+///       static constexpr std::string_view names[] = {"box", "sphere"};
+///       return names;
+///   }
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { enum_names(e) } -> std::convertible_to<std::span<const std::string_view>>;
+};
+
 namespace detail {
-void check_component_ref(const Json& j, CheckSink& sink, const TypeInfo& type);
-Object* build_object_ref(const Json& j, BuildSink& sink);
-void check_list(const Json& j, CheckSink& sink, const FieldCodec::Check& element);
-void for_each_element(const Json& j, const std::function<void(const Json&)>& fn);
+FieldValue decode_component_ref(const Json& j, CheckSink& sink, const TypeInfo& type);
+FieldValue decode_list(const Json& j, CheckSink& sink, const FieldCodec::Decode& element);
+std::string enum_kind_name(std::span<const std::string_view> names);
+FieldValue decode_enum(const Json& j, CheckSink& sink, std::span<const std::string_view> names);
 }  // namespace detail
 
 /// Reference to a component of type C: the id of an object carrying one.
 template <class C>
 struct FieldTraits<Ref<C>> {
     static std::string kind_name(TypeRegistry& r);
-    static FieldCodec::Check checker(TypeRegistry& r);
-    static void assign(Ref<C>& out, const Json& j, BuildSink& sink);
+    static FieldCodec::Decode decoder(TypeRegistry& r);
+    static void apply(Ref<C>& out, const FieldValue& v, BuildSink& sink);
+};
+
+template <NamedEnum E>
+struct FieldTraits<E> {
+    static std::string kind_name(TypeRegistry&) { return detail::enum_kind_name(enum_names(E{})); }
+    static FieldCodec::Decode decoder(TypeRegistry&) {
+        return [](const Json& j, CheckSink& sink) {
+            return detail::decode_enum(j, sink, enum_names(E{}));
+        };
+    }
+    static void apply(E& out, const FieldValue& v, BuildSink&) {
+        out = static_cast<E>(std::get<int>(v.value));
+    }
 };
 
 template <class E>
@@ -107,17 +176,21 @@ struct FieldTraits<std::vector<E>> {
     static std::string kind_name(TypeRegistry& r) {
         return "list of " + FieldTraits<E>::kind_name(r);
     }
-    static FieldCodec::Check checker(TypeRegistry& r) {
-        FieldCodec::Check element = FieldTraits<E>::checker(r);
-        return [element](const Json& j, CheckSink& sink) { detail::check_list(j, sink, element); };
+    static FieldCodec::Decode decoder(TypeRegistry& r) {
+        FieldCodec::Decode element = FieldTraits<E>::decoder(r);
+        return [element](const Json& j, CheckSink& sink) {
+            return detail::decode_list(j, sink, element);
+        };
     }
-    static void assign(std::vector<E>& out, const Json& j, BuildSink& sink) {
+    static void apply(std::vector<E>& out, const FieldValue& v, BuildSink& sink) {
+        const auto& items = std::get<std::vector<FieldValue>>(v.value);
         out.clear();
-        detail::for_each_element(j, [&](const Json& e) {
-            E v{};
-            FieldTraits<E>::assign(v, e, sink);
-            out.push_back(std::move(v));
-        });
+        out.reserve(items.size());
+        for (const FieldValue& item : items) {
+            E e{};
+            FieldTraits<E>::apply(e, item, sink);
+            out.push_back(std::move(e));
+        }
     }
 };
 

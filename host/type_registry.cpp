@@ -39,6 +39,12 @@ std::vector<const OpInfo*> TypeInfo::ops_named(std::string_view n) const {
     return out;
 }
 
+bool TypeInfo::has_op(std::string_view n) const {
+    for (const OpInfo& o : ops)
+        if (o.name == n) return true;
+    return false;
+}
+
 const OpInfo* TypeInfo::op(std::string_view n, ArgKind arg) const {
     const OpInfo* widened = nullptr;
     for (const OpInfo& o : ops) {

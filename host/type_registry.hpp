@@ -26,12 +26,13 @@ namespace host {
 
 struct TypeInfo;
 
-/// A designer field: its name, the kind of value it takes and how level data sets it.
+/// A designer field: its name, the kind of value it takes and how level data sets it: decode checks
+/// a JSON value once into a FieldValue, apply sets the field of a component from that value.
 struct FieldInfo {
     std::string name;
     std::string kind;  // for messages and docs: "int", "object", "list of Text", ...
-    FieldCodec::Check check;
-    std::function<void(Component&, const Json&, BuildSink&)> assign;
+    FieldCodec::Decode decode;
+    std::function<void(Component&, const FieldValue&, BuildSink&)> apply;
 };
 
 /// A public operation callable by name, with the argument kind it takes.
@@ -59,6 +60,8 @@ struct TypeInfo {
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     /// Every overload of the named operation.
     [[nodiscard]] std::vector<const OpInfo*> ops_named(std::string_view n) const;
+    /// True when the type has an operation of that name (with any argument).
+    [[nodiscard]] bool has_op(std::string_view n) const;
     /// The overload of the named operation that takes this argument kind.
     [[nodiscard]] const OpInfo* op(std::string_view n, ArgKind arg) const;
     /// True when this type is t or derives from it.
@@ -218,9 +221,9 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<F>::kind_name(registry_);
-    f.check = FieldTraits<F>::checker(registry_);
-    f.assign = [member](Component& c, const Json& j, BuildSink& sink) {
-        FieldTraits<F>::assign(static_cast<T&>(c).*member, j, sink);
+    f.decode = FieldTraits<F>::decoder(registry_);
+    f.apply = [member](Component& c, const FieldValue& v, BuildSink& sink) {
+        FieldTraits<F>::apply(static_cast<T&>(c).*member, v, sink);
     };
     info_.fields.push_back(std::move(f));
     return *this;
@@ -311,15 +314,17 @@ std::string FieldTraits<Ref<C>>::kind_name(TypeRegistry& r) {
 }
 
 template <class C>
-FieldCodec::Check FieldTraits<Ref<C>>::checker(TypeRegistry& r) {
+FieldCodec::Decode FieldTraits<Ref<C>>::decoder(TypeRegistry& r) {
     const TypeInfo* type = &r.template ensure<C>();
-    return [type](const Json& j, CheckSink& sink) { detail::check_component_ref(j, sink, *type); };
+    return [type](const Json& j, CheckSink& sink) {
+        return detail::decode_component_ref(j, sink, *type);
+    };
 }
 
 template <class C>
-void FieldTraits<Ref<C>>::assign(Ref<C>& out, const Json& j, BuildSink& sink) {
+void FieldTraits<Ref<C>>::apply(Ref<C>& out, const FieldValue& v, BuildSink& sink) {
     // The check made sure the object carries a C: the reference is its first one.
-    Object* o = detail::build_object_ref(j, sink);
+    Object* o = sink.object(std::get<TableIndex>(v.value));
     out = Ref<C>(o ? o->get_component<C>() : nullptr);
 }
 

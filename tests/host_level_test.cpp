@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"empty_file", "", "s.json: not valid JSON at line 1, column 1"},
         ProblemCase{"not_an_object", "[]", R"(s.json: expected {"objects": [...]})"},
         ProblemCase{"unknown_top_key", R"({"objects": [], "object": []})",
-                    R"(s.json: object: unknown key (expected "objects"))"},
+                    R"(s.json: object: unknown key (a scene file has objects))"},
         ProblemCase{"missing_objects", R"({})", "s.json: objects: expected a list of objects"},
         ProblemCase{"object_without_name", R"({"objects": [{"id": "x"}]})",
                     R"(s.json: (object without a name): name: every object needs a "name" string)"},

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "host/key_table.hpp"
 #include "host/level/level_parser.hpp"
 
 namespace host {
@@ -19,9 +20,9 @@ std::string relative_to(const std::string& list_path, const std::string& entry) 
     return (fs::path(list_path).parent_path() / p).lexically_normal().string();
 }
 
-bool is_comment(const std::string& key) {
-    return key.rfind("//", 0) == 0;
-}
+const KeyTable build_list_keys("a build list", {"scenes", "templates", "sprites", "materials"});
+const KeyTable sprite_keys("a sprite", {"name", "file", "width", "height"});
+const KeyTable material_keys("a material", {"name", "color"});
 
 // Reads the "sprites" and "materials" tables into the runtime's assets.
 void read_assets(const json& doc, const std::string& path, Assets& assets,
@@ -45,11 +46,8 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                         problems.push_back({path, "", at + ".file", "expected a file name"});
                 }
                 for (auto k = s.begin(); k != s.end(); ++k)
-                    if (k.key() != "name" && k.key() != "file" && k.key() != "width" &&
-                        k.key() != "height" && !is_comment(k.key()))
-                        problems.push_back(
-                            {path, "", at + "." + k.key(),
-                             "unknown key (a sprite has name, file, width, height)"});
+                    if (!sprite_keys.allows(k.key()))
+                        problems.push_back({path, "", at + "." + k.key(), sprite_keys.unknown()});
                 for (const char* k : {"width", "height"}) {
                     if (!s.contains(k)) continue;
                     if (!s[k].is_number_integer() || s[k].get<long>() < 0 ||
@@ -77,9 +75,8 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                 Material mat;
                 mat.name = m["name"].get<std::string>();
                 for (auto k = m.begin(); k != m.end(); ++k)
-                    if (k.key() != "name" && k.key() != "color" && !is_comment(k.key()))
-                        problems.push_back({path, "", at + "." + k.key(),
-                                            "unknown key (a material has name, color)"});
+                    if (!material_keys.allows(k.key()))
+                        problems.push_back({path, "", at + "." + k.key(), material_keys.unknown()});
                 if (auto c = m.find("color"); c != m.end()) {
                     bool ok = c->is_array() && (c->size() == 3 || c->size() == 4);
                     for (std::size_t k = 0; ok && k < c->size(); ++k)
@@ -136,14 +133,9 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
         problems.push_back({path, "", "", "expected a build list {\"scenes\": [...], ...}"});
         return false;
     }
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
-        const std::string& k = it.key();
-        if (k != "scenes" && k != "templates" && k != "sprites" && k != "materials" &&
-            !is_comment(k))
-            problems.push_back({path, "", k,
-                                "unknown key (a build list has scenes, templates, "
-                                "sprites, materials)"});
-    }
+    for (auto it = doc->begin(); it != doc->end(); ++it)
+        if (!build_list_keys.allows(it.key()))
+            problems.push_back({path, "", it.key(), build_list_keys.unknown()});
     std::vector<std::string> scene_paths = file_list(*doc, "scenes", path, problems, true);
     std::vector<std::string> template_paths = file_list(*doc, "templates", path, problems, false);
     if (scene_paths.empty() && problems.size() == problems_before)
@@ -154,20 +146,19 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
     read_assets(*doc, path, scratch, problems);
 
     // Template names first: templates and scenes may name any of them.
-    std::vector<std::shared_ptr<json>> template_docs;
+    std::vector<std::pair<const std::string*, json>> template_docs;  // each file read, by path
     std::set<std::string, std::less<>> template_names;
     for (const std::string& tp : template_paths) {
         auto tdoc = read_json_file(tp, problems);
         if (!tdoc) continue;
-        auto shared = std::make_shared<json>(std::move(*tdoc));
-        if (auto list = shared->find("templates"); list != shared->end() && list->is_array())
+        if (auto list = tdoc->find("templates"); list != tdoc->end() && list->is_array())
             for (const json& t : *list)
                 if (t.is_object() && t.contains("name") && t["name"].is_string()) {
                     if (!template_names.insert(t["name"].get<std::string>()).second)
                         problems.push_back(
                             {tp, t["name"].get<std::string>(), "name", "duplicate template name"});
                 }
-        template_docs.push_back(std::move(shared));
+        template_docs.emplace_back(&tp, std::move(*tdoc));
     }
     LevelContext ctx;
     ctx.types = &runtime.types();
@@ -176,23 +167,23 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
     ctx.has_material = [&](std::string_view n) { return scratch.material(n) != nullptr; };
 
     std::vector<std::shared_ptr<const LevelFile>> tfiles;
-    for (std::size_t i = 0; i < template_docs.size(); ++i) {
-        auto f = parse_level(template_docs[i], template_paths[i], "templates", ctx, problems);
+    for (const auto& [tp, tdoc] : template_docs) {
+        auto f = parse_level(tdoc, *tp, "templates", ctx, problems);
         if (f) tfiles.push_back(std::make_shared<const LevelFile>(std::move(*f)));
     }
     std::vector<Scene> scenes;
-    // A file named for several scene numbers (one house for several modes) is read once.
+    // A file named for several scene numbers (one house for several modes) is read and linked
+    // once.
     std::map<std::string, std::shared_ptr<const LevelFile>> read;
     for (const std::string& sp : scene_paths) {
         auto [it, fresh] = read.try_emplace(sp);
         if (fresh) {
             if (auto sdoc = read_json_file(sp, problems)) {
-                auto f = parse_level(std::make_shared<const json>(std::move(*sdoc)), sp, "objects",
-                                     ctx, problems);
+                auto f = parse_level(*sdoc, sp, "objects", ctx, problems);
                 if (f) it->second = std::make_shared<const LevelFile>(std::move(*f));
             }
         }
-        scenes.push_back({fs::path(sp).stem().string(), it->second});
+        scenes.push_back({fs::path(sp).stem().string(), it->second, nullptr});
     }
     if (problems.size() != problems_before) return false;
 
@@ -200,14 +191,27 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
         runtime.assets().add_sprite(*sp);
     for (const auto& [name, m] : scratch.materials())
         runtime.assets().add_material(*m);
-    scenes_ = std::move(scenes);
     template_files_ = std::move(tfiles);
-    TemplateLookup lookup = [this](std::string_view n) { return find_template(n); };
-    for (const auto& tf : template_files_)
+    // Every template first, then each file's links: templates may name each other.
+    std::vector<std::shared_ptr<LevelLinks>> template_links;
+    for (const auto& tf : template_files_) {
+        auto links = template_links.emplace_back(std::make_shared<LevelLinks>());
         for (const ObjectDef& def : tf->roots) {
-            templates_.push_back(std::make_unique<LevelTemplate>(tf, def, lookup));
+            templates_.push_back(std::make_unique<LevelTemplate>(tf, def, links));
             runtime.add_resource(*templates_.back());
         }
+    }
+    TemplateLookup lookup = [this](std::string_view n) { return find_template(n); };
+    for (std::size_t i = 0; i < template_files_.size(); ++i)
+        *template_links[i] = link_level(*template_files_[i], runtime, lookup);
+    std::map<const LevelFile*, std::shared_ptr<const LevelLinks>> scene_links;
+    for (Scene& scene : scenes) {
+        auto& links = scene_links[scene.file.get()];
+        if (!links)
+            links = std::make_shared<const LevelLinks>(link_level(*scene.file, runtime, lookup));
+        scene.links = links;
+    }
+    scenes_ = std::move(scenes);
     return true;
 }
 
@@ -226,8 +230,7 @@ void BuildList::build_scene(int number, Runtime& runtime) {
     roots.reserve(f.roots.size());
     for (const ObjectDef& d : f.roots)
         roots.push_back(&d);
-    build_objects(runtime, f, roots, nullptr,
-                  [this](std::string_view n) { return find_template(n); });
+    build_objects(runtime, f, roots, nullptr, *scenes_[static_cast<std::size_t>(number)].links);
 }
 
 const Template* BuildList::find_template(std::string_view name) const {
@@ -299,7 +302,7 @@ std::vector<Problem> check_level_files(
         ctx.has_sprite = [&](std::string_view n) { return sprites.count(n) > 0; };
         ctx.has_material = [&](std::string_view n) { return materials.count(n) > 0; };
         const char* key = doc->is_object() && doc->contains("templates") ? "templates" : "objects";
-        (void)parse_level(std::make_shared<const json>(std::move(*doc)), file, key, ctx, problems);
+        (void)parse_level(*doc, file, key, ctx, problems);
     }
     return problems;
 }

@@ -39,6 +39,7 @@ private:
     struct Scene {
         std::string name;
         std::shared_ptr<const LevelFile> file;
+        std::shared_ptr<const LevelLinks> links;  // shared by the scenes of one file
     };
     std::vector<Scene> scenes_;
     std::vector<std::shared_ptr<const LevelFile>> template_files_;

@@ -1,22 +1,26 @@
 #include "host/level/level_builder.hpp"
 
-#include <string_view>
-#include <unordered_map>
+#include <algorithm>
 
 #include "host/event.hpp"
-#include "host/level/level_parser.hpp"
 #include "host/runtime.hpp"
 
 namespace host {
 
-using nlohmann::json;
-
 namespace {
+
+/// The entry of a table that an index names; null for none or out of range.
+template <class T>
+T* entry(const std::vector<T*>& table, TableIndex i) {
+    return i.value < table.size() ? table[i.value] : nullptr;
+}
 
 class Builder final : public BuildSink {
 public:
-    Builder(Runtime& rt, const TemplateLookup& templates) : rt_(rt), templates_(templates) {}
-    void reserve(std::size_t objects) { ids_.reserve(objects); }
+    Builder(Runtime& rt, const LevelFile& file, const LevelLinks& links)
+        : rt_(rt), file_(file), links_(links) {}
+    /// Room for the objects numbered below count.
+    void reserve(std::size_t count) { objects_.resize(count); }
 
     Object& create(const ObjectDef& def, Object* parent) {
         Object& o = rt_.create_object(def.name, parent);
@@ -28,7 +32,7 @@ public:
             t.local_rotation = Quat::euler(def.rotation.x, def.rotation.y, def.rotation.z);
         t.local_scale = def.scale;
         o.rect = def.rect;
-        if (!def.id.empty()) ids_.emplace(std::string_view(def.id), Ref<Object>(&o));
+        if (def.index < objects_.size()) objects_[def.index] = Ref<Object>(&o);
         for (const ComponentDef& cd : def.components) {
             Component& c = o.add_component(*cd.type);
             if (!cd.enabled) c.set_enabled(false);
@@ -41,96 +45,90 @@ public:
 
     void assign_fields() {
         for (auto& [c, cd] : pending_)
-            for (auto& [field, value] : cd->fields)
-                field->assign(*c, *value, *this);
+            for (const FieldDef& f : cd->fields)
+                f.field->apply(*c, f.value, *this);
     }
 
     // BuildSink
-    Object* object(std::string_view id) override {
-        auto it = ids_.find(id);
-        return it == ids_.end() ? nullptr : it->second.get();
+    std::string_view text(TextSpan span) override {
+        const std::string_view all = file_.text;
+        return span.offset <= all.size() ? all.substr(span.offset, span.size) : std::string_view{};
     }
-    const Template* template_named(std::string_view name) override {
-        return templates_ ? templates_(name) : nullptr;
+    Object* object(TableIndex reference) override {
+        return reference.value < file_.references.size() ? built(file_.references[reference.value])
+                                                         : nullptr;
     }
-    Sprite* sprite(std::string_view name) override { return rt_.assets().sprite(name); }
-    Material* material(std::string_view name) override { return rt_.assets().material(name); }
-    void build_event(Event& event, const json& bindings) override;
+    const Template* template_at(TableIndex name) override { return entry(links_.templates, name); }
+    Sprite* sprite(TableIndex name) override { return entry(links_.sprites, name); }
+    Material* material(TableIndex name) override { return entry(links_.materials, name); }
+    void build_event(Event& event, TableIndex index) override;
 
 private:
+    /// The object built from the definition numbered index, if it was (and still is).
+    [[nodiscard]] Object* built(std::uint32_t index) const {
+        return index < objects_.size() ? objects_[index].get() : nullptr;
+    }
+
     Runtime& rt_;
-    const TemplateLookup& templates_;
-    // Keys view the ids of the definitions, which outlive the build.
-    std::unordered_map<std::string_view, Ref<Object>> ids_;
+    const LevelFile& file_;
+    const LevelLinks& links_;
+    // By ObjectDef::index: the objects of this build.
+    std::vector<Ref<Object>> objects_;
     std::vector<std::pair<Component*, const ComponentDef*>> pending_;
 };
 
-void Builder::build_event(Event& event, const json& bindings) {
-    // Everything here was checked when the file was read: a miss now can only be a target that
-    // is gone, which events skip anyway.
-    for (const json& b : bindings) {
-        Object* target = object(b["target"].get_ref<const std::string&>());
+void Builder::build_event(Event& event, TableIndex index) {
+    if (index.value >= file_.events.size()) return;
+    // Every call was resolved when the file was checked: a miss now can only be an object that is
+    // not part of this build, which events skip anyway.
+    for (const BindingDef& b : file_.events[index.value]) {
+        Object* target = built(b.target);
         if (!target) continue;
-        const std::string& op_name = b["op"].get_ref<const std::string&>();
-        auto arg_it = b.find("arg");
-        const json* arg = arg_it == b.end() ? nullptr : &*arg_it;
-        auto comp_it = b.find("component");
-        if (op_name == "SetActive" && comp_it == b.end()) {
-            event.add_set_active(*target, arg->get<bool>());
+        if (!b.op) {
+            event.add_set_active(*target, std::get<bool>(b.arg));
             continue;
         }
-        const TypeInfo* want =
-            comp_it != b.end() ? rt_.types().find(comp_it->get_ref<const std::string&>()) : nullptr;
-        Component* comp = nullptr;
-        for (const auto& c : target->components()) {
-            if (want ? c->type().is_a(*want) : match_op(c->type(), op_name, arg) != nullptr) {
-                comp = c.get();
-                break;
+        if (b.component >= target->components().size()) continue;
+        Component& receiver = *target->components()[b.component];
+        if (b.op->arg == ArgKind::object || b.op->arg == ArgKind::component) {
+            Object* o = built(b.arg_object);
+            if (b.op->arg == ArgKind::object) {
+                if (o) event.add(receiver, *b.op, Ref<Object>(o));
+                continue;
             }
+            Component* c =
+                o && b.op->arg_component ? o->get_component(*b.op->arg_component) : nullptr;
+            if (c) event.add(receiver, *b.op, Ref<Component>(c));
+            continue;
         }
-        if (!comp) continue;
-        const OpInfo* op = match_op(comp->type(), op_name, arg);
-        if (!op) continue;
-        auto v = call_argument(*op, arg, [&](std::string_view id) { return object(id); });
-        if (!v) continue;
-        event.add(*comp, *op, std::move(*v));
+        event.add(receiver, *b.op, b.arg);
     }
 }
 
 }  // namespace
 
-std::optional<Value> call_argument(const OpInfo& op, const json* arg,
-                                   const std::function<Object*(std::string_view)>& find) {
-    switch (op.arg) {
-        case ArgKind::none:
-            return Value{};
-        case ArgKind::boolean:
-            return Value{arg->get<bool>()};
-        case ArgKind::integer:
-            return Value{arg->get<int>()};
-        case ArgKind::real:
-            return Value{arg->get<float>()};
-        case ArgKind::text:
-            return Value{arg->get<std::string>()};
-        case ArgKind::object: {
-            Object* o = find(arg->get_ref<const std::string&>());
-            if (!o) return std::nullopt;
-            return Value{Ref<Object>(o)};
-        }
-        case ArgKind::component: {
-            Object* o = find(arg->get_ref<const std::string&>());
-            Component* c = o && op.arg_component ? o->get_component(*op.arg_component) : nullptr;
-            if (!c) return std::nullopt;
-            return Value{Ref<Component>(c)};
-        }
-    }
-    return std::nullopt;
+LevelLinks link_level(const LevelFile& file, Runtime& runtime, const TemplateLookup& templates) {
+    LevelLinks out;
+    out.sprites.reserve(file.sprites.size());
+    for (const std::string& name : file.sprites)
+        out.sprites.push_back(runtime.assets().sprite(name));
+    out.materials.reserve(file.materials.size());
+    for (const std::string& name : file.materials)
+        out.materials.push_back(runtime.assets().material(name));
+    out.templates.reserve(file.templates.size());
+    for (const std::string& name : file.templates)
+        out.templates.push_back(templates ? templates(name) : nullptr);
+    return out;
 }
 
-std::vector<Object*> build_objects(Runtime& runtime, const LevelFile& /*file*/,
+std::vector<Object*> build_objects(Runtime& runtime, const LevelFile& file,
                                    const std::vector<const ObjectDef*>& roots, Object* parent,
-                                   const TemplateLookup& templates) {
-    Builder b(runtime, templates);
+                                   const LevelLinks& links) {
+    Builder b(runtime, file, links);
+    std::uint32_t count = 0;
+    for (const ObjectDef* def : roots)
+        count = std::max(count, def->index + def->tree_size);
+    b.reserve(count);
     std::vector<Object*> out;
     out.reserve(roots.size());
     {
@@ -143,7 +141,7 @@ std::vector<Object*> build_objects(Runtime& runtime, const LevelFile& /*file*/,
 }
 
 Object* LevelTemplate::instantiate(Runtime& runtime, Object* parent) const {
-    std::vector<Object*> made = build_objects(runtime, *file_, {&def_}, parent, lookup_);
+    std::vector<Object*> made = build_objects(runtime, *file_, {&def_}, parent, *links_);
     runtime.activate(*made.front());
     return made.front();
 }

@@ -1,20 +1,21 @@
 #pragma once
 // Level data after reading and checking: plain definitions that the builder turns into objects.
-// Field values stay as the JSON values they were read from (owned by the document the definition
-// keeps), already checked against their field's kind.
-#include <memory>
+// Every value is decoded already (fields into FieldValues, event calls into resolved bindings), so
+// nothing points into the JSON document any more. References are numbers: an object by the index
+// of its definition, a sprite, material or template by its place in the file's table of names.
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "host/field_codec.hpp"
 #include "host/math.hpp"
+#include "host/value.hpp"
 
 namespace host {
 
 struct TypeInfo;
 struct FieldInfo;
+struct OpInfo;
 
 /// One problem found in level data: which file, which object, which field, and what is wrong.
 struct Problem {
@@ -27,10 +28,26 @@ struct Problem {
     [[nodiscard]] std::string text() const;
 };
 
+/// A field of a component definition with its decoded value.
+struct FieldDef {
+    const FieldInfo* field = nullptr;
+    FieldValue value;
+};
+
 struct ComponentDef {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::vector<std::pair<const FieldInfo*, const nlohmann::json*>> fields;
+    std::vector<FieldDef> fields;
+};
+
+/// One call of an event, resolved by the check: the component of the target that receives it, the
+/// overload, and the fixed argument (an object or component argument as the object it names).
+struct BindingDef {
+    std::uint32_t target = 0;      // ObjectDef::index of the target
+    const OpInfo* op = nullptr;    // null: SetActive(arg) on the target object
+    std::uint32_t component = 0;   // which of the target's components receives the call
+    Value arg;                     // the argument, except an object or component one
+    std::uint32_t arg_object = 0;  // for an object or component argument: its ObjectDef::index
 };
 
 struct ObjectDef {
@@ -44,13 +61,25 @@ struct ObjectDef {
     Rect rect;
     std::vector<ComponentDef> components;
     std::vector<ObjectDef> children;
+    /// The object's number in tree order among the objects of its file (in a template file, of
+    /// its template: each copy is built on its own), and how many objects its subtree holds with
+    /// it (those numbered index to index + tree_size - 1).
+    std::uint32_t index = 0;
+    std::uint32_t tree_size = 1;
 };
 
 /// A checked scene or template file.
 struct LevelFile {
     std::string file;
-    std::shared_ptr<const nlohmann::json> document;  // the field values point into it
     std::vector<ObjectDef> roots;
+    /// For each object reference of a field (its TableIndex): the ObjectDef::index it names.
+    std::vector<std::uint32_t> references;
+    /// For each event field (its TableIndex): its calls, in order.
+    std::vector<std::vector<BindingDef>> events;
+    /// The names that sprite, material and template fields use (their TableIndex), each once.
+    std::vector<std::string> sprites, materials, templates;
+    /// The string values of fields, end to end (each a TextSpan).
+    std::string text;
 };
 
 }  // namespace host

@@ -1,11 +1,12 @@
 #include "host/level/level_parser.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
+#include "host/key_table.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
@@ -63,10 +64,6 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
 
 namespace {
 
-bool is_comment(std::string_view key) {
-    return key.starts_with("//");
-}
-
 bool number_list(const json& j, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (const json& e : j)
@@ -78,9 +75,16 @@ Vec3 vec3(const json& j) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-enum class ObjectKey : std::uint8_t {
+// The keys of each kind of JSON object in a level file; ObjectKey follows object_keys' order.
+const KeyTable scene_file_keys("a scene file", {"objects"});
+const KeyTable template_file_keys("a template file", {"templates"});
+const KeyTable object_keys("an object", {"name", "id", "tag", "active", "position", "rotation",
+                                         "scale", "rect", "components", "children"});
+const KeyTable component_keys("a component", {"type", "enabled"});  // any other key is a field
+const KeyTable call_keys("a call", {"target", "component", "op", "arg"});
+
+enum class ObjectKey : int {
     name,
-    comment,
     id,
     tag,
     active,
@@ -90,49 +94,56 @@ enum class ObjectKey : std::uint8_t {
     rect,
     components,
     children,
-    other,
 };
-
-ObjectKey object_key(std::string_view k) {
-    static constexpr std::pair<std::string_view, ObjectKey> words[] = {
-        {"name", ObjectKey::name},
-        {"id", ObjectKey::id},
-        {"tag", ObjectKey::tag},
-        {"active", ObjectKey::active},
-        {"position", ObjectKey::position},
-        {"rotation", ObjectKey::rotation},
-        {"scale", ObjectKey::scale},
-        {"rect", ObjectKey::rect},
-        {"components", ObjectKey::components},
-        {"children", ObjectKey::children},
-    };
-    if (is_comment(k)) return ObjectKey::comment;
-    for (const auto& [word, key] : words)
-        if (k == word) return key;
-    return ObjectKey::other;
-}
+constexpr int kComponentType = 0, kComponentEnabled = 1;
 
 std::string_view text_of(const json& j) {
     return j.get_ref<const std::string&>();
 }
 
-/// The file's object ids, as views into the document.
-struct IdEntry {
-    const ObjectDef* def = nullptr;
-    std::uint32_t node = 0;
-};
+bool carries(const ObjectDef& def, const TypeInfo& type) {
+    for (const ComponentDef& c : def.components)
+        if (c.type->is_a(type)) return true;
+    return false;
+}
 
 constexpr std::uint32_t kNoNode = UINT32_MAX;  // the parent of a root: an empty path
 
-/// Walks one file: builds definitions, checks each value, and records what must exist elsewhere.
-/// Problem paths and fields are only spelled out when a problem is reported: while walking, an
-/// object is a node (its parent and its name), a component a site (its object's node and its type
-/// name) and a field its key and list steps. Names, ids and type names are views into the
-/// document, which outlives the check (field checks hand the sink views into it too).
+/// One of the file's tables of names (sprites, materials or templates): each name once, looked
+/// up by views into the document while it is checked.
+class NameTable {
+public:
+    explicit NameTable(std::vector<std::string>& names) : names_(names) {}
+    TableIndex add(std::string_view name) {
+        auto [it, fresh] = index_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
+        if (fresh) names_.emplace_back(name);
+        return {it->second};
+    }
+
+private:
+    std::vector<std::string>& names_;
+    std::unordered_map<std::string_view, std::uint32_t> index_;
+};
+
+/// The tables of the file being checked that decoded values index; shared by the checks of every
+/// template of a template file.
+struct FileTables {
+    explicit FileTables(LevelFile& f)
+        : file(f), sprites(f.sprites), materials(f.materials), templates(f.templates) {}
+    LevelFile& file;
+    NameTable sprites, materials, templates;
+};
+
+/// Walks one file (or one template): builds definitions, decodes each value, and records what must
+/// exist elsewhere. Problem paths and fields are only spelled out when a problem is reported: while
+/// walking, an object is a node (its parent and its name; its number is its definition's index), a
+/// component a site (its object's node and its type name) and a field its key and list steps.
+/// Names, ids and type names are views into the document, which outlives the check.
 class Checker final : public CheckSink {
 public:
-    Checker(const std::string& file, const LevelContext& ctx, std::vector<Problem>& problems)
-        : file_(file), ctx_(ctx), problems_(problems) {}
+    Checker(const std::string& file, const LevelContext& ctx, FileTables& tables,
+            std::vector<Problem>& problems)
+        : file_(file), ctx_(ctx), tables_(tables), problems_(problems) {}
 
     void object(const json& j, std::uint32_t parent, ObjectDef& out);
     void resolve();
@@ -142,25 +153,33 @@ public:
     void error(std::string message) override {
         report(site_text(site_), field_text(key_, steps_), std::move(message));
     }
-    void need_object(std::string_view id) override {
-        needs_.push_back({site_, snapshot_field(), id, nullptr});
+    TextSpan keep_text(std::string_view text) override {
+        std::string& all = tables_.file.text;
+        const TextSpan span{static_cast<std::uint32_t>(all.size()),
+                            static_cast<std::uint32_t>(text.size())};
+        all += text;
+        return span;
     }
-    void need_component(std::string_view id, const TypeInfo& type) override {
-        needs_.push_back({site_, snapshot_field(), id, &type});
+    TableIndex need_object(std::string_view id) override { return need(id, nullptr); }
+    TableIndex need_component(std::string_view id, const TypeInfo& type) override {
+        return need(id, &type);
     }
-    void need_template(std::string_view name) override {
+    TableIndex need_template(std::string_view name) override {
         if (!ctx_.has_template || !ctx_.has_template(name))
             error("no template named \"" + std::string(name) + "\"");
+        return tables_.templates.add(name);
     }
-    void need_sprite(std::string_view name) override {
+    TableIndex need_sprite(std::string_view name) override {
         if (!ctx_.has_sprite || !ctx_.has_sprite(name))
             error("no sprite named \"" + std::string(name) + "\" in the build list");
+        return tables_.sprites.add(name);
     }
-    void need_material(std::string_view name) override {
+    TableIndex need_material(std::string_view name) override {
         if (!ctx_.has_material || !ctx_.has_material(name))
             error("no material named \"" + std::string(name) + "\" in the build list");
+        return tables_.materials.add(name);
     }
-    void check_event(const json& bindings) override;
+    TableIndex check_event(const json& bindings) override;
     void enter_element(std::size_t index) override { steps_.push_back(index); }
     void leave_element() override { steps_.pop_back(); }
 
@@ -186,16 +205,17 @@ private:
         FieldAt field;
         std::string_view id;
         const TypeInfo* component;  // null: any object will do
+        std::uint32_t reference;    // its entry in the file's references
     };
     struct EventNeed {
         Site site;
         FieldAt field;
         const json* binding;
+        std::uint32_t event;  // its entry in the file's events
     };
     struct PendingId {
         const ObjectDef* def;
         std::string_view id;
-        std::uint32_t node;
     };
 
     void report(std::string path, std::string field, std::string message) {
@@ -237,11 +257,19 @@ private:
         saved_steps_.insert(saved_steps_.end(), steps_.begin(), steps_.end());
         return {key_, first, static_cast<std::uint32_t>(steps_.size())};
     }
+    TableIndex need(std::string_view id, const TypeInfo* component) {
+        std::vector<std::uint32_t>& refs = tables_.file.references;
+        const auto reference = static_cast<std::uint32_t>(refs.size());
+        refs.push_back(TableIndex::none);
+        needs_.push_back({site_, snapshot_field(), id, component, reference});
+        return {reference};
+    }
     void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
     void resolve_binding(const EventNeed& e);
 
     const std::string& file_;
     const LevelContext& ctx_;
+    FileTables& tables_;
     std::vector<Problem>& problems_;
     bool failed_ = false;
     // The field being checked: its component, key and list steps.
@@ -251,23 +279,35 @@ private:
     std::vector<std::size_t> saved_steps_;
     std::vector<Node> nodes_;
     std::vector<PendingId> pending_ids_;
-    // Sorted by id (equal ids in file order), so that a lookup is a binary search and the
-    // table costs one allocation however many ids there are.
-    std::vector<std::pair<std::string_view, IdEntry>> ids_;
-    [[nodiscard]] const IdEntry* find_id(std::string_view id) const {
-        auto it = std::lower_bound(ids_.begin(), ids_.end(), id,
-                                   [](const auto& e, std::string_view v) { return e.first < v; });
-        return it != ids_.end() && it->first == id ? &it->second : nullptr;
+    // The file's ids ordered by their hash (then in file order), so that a lookup is a binary
+    // search over numbers and the table costs one allocation however many ids there are.
+    struct IdAt {
+        std::size_t hash;
+        std::uint32_t order;  // its place in pending_ids_
+        std::string_view id;
+        const ObjectDef* def;
+    };
+    std::vector<IdAt> ids_;
+    /// The first object in file order with this id.
+    [[nodiscard]] const ObjectDef* find_id(std::string_view id) const {
+        const std::size_t hash = std::hash<std::string_view>{}(id);
+        auto it = std::lower_bound(ids_.begin(), ids_.end(), hash,
+                                   [](const IdAt& e, std::size_t h) { return e.hash < h; });
+        for (; it != ids_.end() && it->hash == hash; ++it)
+            if (it->id == id) return it->def;
+        return nullptr;
     }
     std::vector<Need> needs_;
     std::vector<EventNeed> events_;
     // The keys of the object or component being read, other than its name or type.
     struct KeyAt {
-        ObjectKey kind;
+        int kind;  // its place in the key table
         const std::string* key;
         const json* value;
     };
     std::vector<KeyAt> keys_;
+    // The component types of a call's target, reused from call to call.
+    std::vector<const TypeInfo*> target_types_;
 };
 
 void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
@@ -280,10 +320,10 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
     const json* name = nullptr;
     keys_.clear();
     for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
-        const ObjectKey kind = object_key(key);
-        if (kind == ObjectKey::name)
+        const int kind = object_keys.find(key);
+        if (kind == static_cast<int>(ObjectKey::name))
             name = &value;
-        else if (kind != ObjectKey::comment)
+        else if (kind != KeyTable::comment)
             keys_.push_back({kind, &key, &value});
     }
     const bool named = name && name->is_string();
@@ -295,18 +335,20 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
     }
     const auto node = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({parent, step});
+    out.index = node;
     if (!named) report(path_text(node), "name", "every object needs a \"name\" string");
     const json* components = nullptr;
     const json* children = nullptr;
     for (const KeyAt& k : keys_) {
         const json& v = *k.value;
-        switch (k.kind) {
+        const auto kind = static_cast<ObjectKey>(k.kind);
+        switch (kind) {
             case ObjectKey::id:
                 if (!v.is_string() || text_of(v).empty()) {
                     report(path_text(node), *k.key, "expected a non-empty string");
                 } else {
                     out.id = text_of(v);
-                    pending_ids_.push_back({&out, text_of(v), node});
+                    pending_ids_.push_back({&out, text_of(v)});
                 }
                 break;
             case ObjectKey::tag:
@@ -328,9 +370,9 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
                     report(path_text(node), *k.key, "expected [x, y, z]");
                     break;
                 }
-                (k.kind == ObjectKey::position   ? out.position
-                 : k.kind == ObjectKey::rotation ? out.rotation
-                                                 : out.scale) = vec3(v);
+                (kind == ObjectKey::position   ? out.position
+                 : kind == ObjectKey::rotation ? out.rotation
+                                               : out.scale) = vec3(v);
                 break;
             case ObjectKey::rect:
                 if (!number_list(v, 4))
@@ -352,9 +394,7 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
                     report(path_text(node), *k.key, "expected a list of objects");
                 break;
             default:
-                report(path_text(node), *k.key,
-                       "unknown key (an object has name, id, tag, active, position, "
-                       "rotation, scale, rect, components, children)");
+                report(path_text(node), *k.key, object_keys.unknown());
         }
     }
     // keys_ is free again from here on: the components and children below reuse it.
@@ -370,6 +410,7 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
         for (std::size_t i = 0; i < list.size(); ++i)
             object(list[i], node, out.children[i]);
     }
+    out.tree_size = static_cast<std::uint32_t>(nodes_.size()) - node;
 }
 
 void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node) {
@@ -382,10 +423,11 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
     const json* type_value = nullptr;
     keys_.clear();
     for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
-        if (key == "type")
+        const int kind = component_keys.find(key);
+        if (kind == kComponentType)
             type_value = &value;
-        else if (!is_comment(key))
-            keys_.push_back({ObjectKey::other, &key, &value});
+        else if (kind != KeyTable::comment)
+            keys_.push_back({kind, &key, &value});
     }
     if (!type_value || !type_value->is_string()) {
         report(at(), "type", "every component needs a \"type\" string");
@@ -404,7 +446,7 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
     for (const KeyAt& k : keys_) {
         const std::string& key = *k.key;
         const json& v = *k.value;
-        if (key == "enabled") {
+        if (k.kind == kComponentEnabled) {
             if (v.is_boolean())
                 def.enabled = v.get<bool>();
             else
@@ -418,17 +460,18 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
         }
         site_ = site;
         key_ = key;
-        f->check(v, *this);
-        def.fields.emplace_back(f, &v);
+        def.fields.push_back({f, f->decode(v, *this)});
     }
     owner.components.push_back(std::move(def));
 }
 
-void Checker::check_event(const json& bindings) {
+TableIndex Checker::check_event(const json& bindings) {
     if (!bindings.is_array()) {
         error("expected a list of calls [{\"target\": ..., \"op\": ...}, ...]");
-        return;
+        return {};
     }
+    const TableIndex event{static_cast<std::uint32_t>(tables_.file.events.size())};
+    tables_.file.events.emplace_back().reserve(bindings.size());
     for (std::size_t i = 0; i < bindings.size(); ++i) {
         const json& b = bindings[i];
         steps_.push_back(i);
@@ -439,9 +482,8 @@ void Checker::check_event(const json& bindings) {
         }
         bool ok = true;
         for (auto it = b.begin(); it != b.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "target" && k != "component" && k != "op" && k != "arg" && !is_comment(k)) {
-                error("unknown key \"" + k + "\" (a call has target, component, op, arg)");
+            if (!call_keys.allows(it.key())) {
+                error(call_keys.unknown(it.key()));
                 ok = false;
             }
         }
@@ -453,37 +495,37 @@ void Checker::check_event(const json& bindings) {
         if (op == b.end() || !op->is_string()) error("a call needs an \"op\" name"), ok = false;
         if (comp != b.end() && !comp->is_string())
             error("\"component\" must be a type name"), ok = false;
-        if (ok) events_.push_back({site_, snapshot_field(), &b});
+        if (ok) events_.push_back({site_, snapshot_field(), &b, event.value});
         steps_.pop_back();
     }
+    return event;
 }
 
 void Checker::resolve() {
     ids_.reserve(pending_ids_.size());
     for (const PendingId& p : pending_ids_)
-        ids_.push_back({p.id, IdEntry{p.def, p.node}});
-    std::stable_sort(ids_.begin(), ids_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        ids_.push_back({std::hash<std::string_view>{}(p.id),
+                        static_cast<std::uint32_t>(ids_.size()), p.id, p.def});
+    std::sort(ids_.begin(), ids_.end(), [](const IdAt& a, const IdAt& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+    });
     // In file order: every object whose id an earlier object already has is a duplicate.
     for (const PendingId& p : pending_ids_) {
-        const IdEntry* first = find_id(p.id);
-        if (first->def != p.def)
-            report(path_text(p.node), "id",
-                   "duplicate id \"" + std::string(p.id) + "\" (also on " + path_text(first->node) +
-                       ")");
+        const ObjectDef* first = find_id(p.id);
+        if (first != p.def)
+            report(path_text(p.def->index), "id",
+                   "duplicate id \"" + std::string(p.id) + "\" (also on " +
+                       path_text(first->index) + ")");
     }
     for (const Need& n : needs_) {
-        const IdEntry* e = find_id(n.id);
-        if (!e) {
+        const ObjectDef* def = find_id(n.id);
+        if (!def) {
             report(site_text(n.site), field_text(n.field),
                    "reference to nothing: no object has id \"" + std::string(n.id) + "\"");
             continue;
         }
-        if (!n.component) continue;
-        bool carries = false;
-        for (const ComponentDef& c : e->def->components)
-            carries |= c.type->is_a(*n.component);
-        if (!carries)
+        tables_.file.references[n.reference] = def->index;
+        if (n.component && !carries(*def, *n.component))
             report(site_text(n.site), field_text(n.field),
                    "object \"" + std::string(n.id) + "\" has no " + n.component->name);
     }
@@ -500,112 +542,76 @@ void Checker::resolve_binding(const EventNeed& e) {
     const std::string& op_name = b["op"].get_ref<const std::string&>();
     auto arg_it = b.find("arg");
     const json* arg = arg_it == b.end() ? nullptr : &*arg_it;
-    const IdEntry* it = find_id(target);
-    if (!it) {
+    auto component = b.find("component");
+    const ObjectDef* obj = find_id(target);
+    if (!obj) {
         problem("reference to nothing: no object has id \"" + target + "\"");
         return;
     }
-    const ObjectDef& obj = *it->def;
-    if (op_name == "SetActive" && b.find("component") == b.end()) {
-        if (!arg || !arg->is_boolean()) problem("SetActive takes true or false");
+    BindingDef out;
+    out.target = obj->index;
+    if (op_name == "SetActive" && component == b.end()) {
+        if (!arg || !arg->is_boolean()) {
+            problem("SetActive takes true or false");
+            return;
+        }
+        out.arg = arg->get<bool>();
+        tables_.file.events[e.event].push_back(std::move(out));
         return;
     }
-    const TypeInfo* type = nullptr;
-    if (auto c = b.find("component"); c != b.end()) {
-        type = ctx_.types->find(c->get_ref<const std::string&>());
-        if (!type) {
-            problem("unknown component type \"" + c->get<std::string>() + "\"");
-            return;
-        }
-        bool carries = false;
-        for (const ComponentDef& cd : obj.components)
-            carries |= cd.type->is_a(*type);
-        if (!carries) {
-            problem("object \"" + target + "\" has no " + type->name);
-            return;
-        }
-    } else {
-        // The first component whose operation takes this argument; failing that, the first that
-        // has the operation at all, so that the problem names the argument.
-        for (const ComponentDef& cd : obj.components)
-            if (match_op(*cd.type, op_name, arg)) {
-                type = cd.type;
-                break;
-            }
-        for (const ComponentDef& cd : obj.components)
-            if (!type && !cd.type->ops_named(op_name).empty()) type = cd.type;
-        if (!type) {
-            problem("unknown operation \"" + op_name + "\": no component of \"" + target +
-                    "\" has it");
+    const TypeInfo* want = nullptr;
+    if (component != b.end()) {
+        want = ctx_.types->find(component->get_ref<const std::string&>());
+        if (!want) {
+            problem("unknown component type \"" + component->get<std::string>() + "\"");
             return;
         }
     }
-    const OpInfo* op = match_op(*type, op_name, arg);
-    if (!op) {
-        problem(type->ops_named(op_name).empty()
-                    ? "unknown operation \"" + op_name + "\" of " + type->name
-                    : "operation \"" + op_name + "\" of " + type->name + " does not take " +
-                          (arg ? arg->dump() : std::string("no argument")));
+    target_types_.clear();
+    for (const ComponentDef& cd : obj->components)
+        target_types_.push_back(cd.type);
+    ResolvedCall call =
+        resolve_call(target_types_, want, op_name, arg, target, CallWording::level_data);
+    if (!call) {
+        problem(std::move(call.problem));
         return;
     }
-    if ((op->arg == ArgKind::object || op->arg == ArgKind::component)) {
+    out.op = call.op;
+    out.component = static_cast<std::uint32_t>(call.component);
+    if (call.op->arg == ArgKind::object || call.op->arg == ArgKind::component) {
         const std::string& id = arg->get_ref<const std::string&>();
-        const IdEntry* ref = find_id(id);
+        const ObjectDef* ref = find_id(id);
         if (!ref) {
             problem("reference to nothing: no object has id \"" + id + "\"");
-        } else if (op->arg == ArgKind::component && op->arg_component) {
-            bool carries = false;
-            for (const ComponentDef& cd : ref->def->components)
-                carries |= cd.type->is_a(*op->arg_component);
-            if (!carries) problem("object \"" + id + "\" has no " + op->arg_component->name);
+            return;
         }
+        if (call.op->arg == ArgKind::component && call.op->arg_component &&
+            !carries(*ref, *call.op->arg_component)) {
+            problem("object \"" + id + "\" has no " + call.op->arg_component->name);
+            return;
+        }
+        out.arg_object = ref->index;
+    } else {
+        out.arg = *plain_argument(*call.op, arg);
     }
+    tables_.file.events[e.event].push_back(std::move(out));
 }
 
 }  // namespace
 
-const OpInfo* match_op(const TypeInfo& type, std::string_view name, const json* arg) {
-    // The argument's JSON type picks the overload: nothing, bool, whole number (int before
-    // float), number, or string (text before an object or component id).
-    static constexpr ArgKind none[] = {ArgKind::none};
-    static constexpr ArgKind boolean[] = {ArgKind::boolean};
-    static constexpr ArgKind integer[] = {ArgKind::integer, ArgKind::real};
-    static constexpr ArgKind real[] = {ArgKind::real};
-    static constexpr ArgKind text[] = {ArgKind::text, ArgKind::object, ArgKind::component};
-    std::span<const ArgKind> order;
-    if (!arg || arg->is_null())
-        order = none;
-    else if (arg->is_boolean())
-        order = boolean;
-    else if (arg->is_number_integer())
-        order = integer;
-    else if (arg->is_number())
-        order = real;
-    else if (arg->is_string())
-        order = text;
-    for (ArgKind k : order)
-        for (const OpInfo& o : type.ops)
-            if (o.name == name && o.arg == k) return &o;
-    return nullptr;
-}
-
-std::optional<LevelFile> parse_level(std::shared_ptr<const json> document, const std::string& file,
+std::optional<LevelFile> parse_level(const json& doc, const std::string& file,
                                      std::string_view list_key, const LevelContext& context,
                                      std::vector<Problem>& problems) {
-    const json& doc = *document;
-    Checker checker(file, context, problems);
-    LevelFile out;
-    out.file = file;
-    out.document = document;
     if (!doc.is_object()) {
         problems.push_back({file, "", "", "expected {\"" + std::string(list_key) + "\": [...]}"});
         return std::nullopt;
     }
+    const bool templates = list_key == "templates";
+    const KeyTable& top_keys = templates ? template_file_keys : scene_file_keys;
     bool bad_keys = false;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != list_key && !is_comment(it.key())) {
-            problems.push_back(
-                {file, "", it.key(), "unknown key (expected \"" + std::string(list_key) + "\")"});
+        if (!top_keys.allows(it.key())) {
+            problems.push_back({file, "", it.key(), top_keys.unknown()});
             bad_keys = true;
         }
     }
@@ -614,17 +620,21 @@ std::optional<LevelFile> parse_level(std::shared_ptr<const json> document, const
         problems.push_back({file, "", std::string(list_key), "expected a list of objects"});
         return std::nullopt;
     }
+    LevelFile out;
+    out.file = file;
+    FileTables tables(out);
     out.roots.resize(list->size());
     bool failed = false;
-    if (list_key == "templates") {
+    if (templates) {
         // Each template is copied on its own, so its ids only reach within its own tree.
         for (std::size_t i = 0; i < list->size(); ++i) {
-            Checker one(file, context, problems);
+            Checker one(file, context, tables, problems);
             one.object((*list)[i], kNoNode, out.roots[i]);
             one.resolve();
             failed |= one.failed();
         }
     } else {
+        Checker checker(file, context, tables, problems);
         for (std::size_t i = 0; i < list->size(); ++i)
             checker.object((*list)[i], kNoNode, out.roots[i]);
         checker.resolve();

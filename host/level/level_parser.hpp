@@ -10,13 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/call_resolver.hpp"
 #include "host/level/level_defs.hpp"
 
 namespace host {
 
 class TypeRegistry;
-struct TypeInfo;
-struct OpInfo;
 
 /// What references in a file may name besides its own object ids.
 struct LevelContext {
@@ -32,12 +31,10 @@ std::optional<nlohmann::json> read_json_file(const std::string& file,
                                              std::vector<Problem>& problems);
 
 /// Checks one scene or template document ({"objects": [...]} or {"templates": [...]}) and returns
-/// its definitions; nullopt when any problem was found (all of them appended to problems).
-std::optional<LevelFile> parse_level(std::shared_ptr<const nlohmann::json> document,
-                                     const std::string& file, std::string_view list_key,
-                                     const LevelContext& context, std::vector<Problem>& problems);
-
-/// The overload of the named operation that a call's JSON argument selects (null: none).
-const OpInfo* match_op(const TypeInfo& type, std::string_view name, const nlohmann::json* arg);
+/// its definitions, which keep nothing of the document; nullopt when any problem was found (all of
+/// them appended to problems).
+std::optional<LevelFile> parse_level(const nlohmann::json& document, const std::string& file,
+                                     std::string_view list_key, const LevelContext& context,
+                                     std::vector<Problem>& problems);
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #pragma once
 // Cameras and renderers. A renderer lists shared materials: the highlight adds and removes the
 // one glow material in that list; every renderer naming a material shows its colour changes.
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "host/assets.hpp"
@@ -26,9 +28,14 @@ public:
 class Renderer : public Component {
 public:
     enum class Shape { box, sphere, cylinder, plane, mesh };
+    /// The names level data writes for the shapes.
+    friend std::span<const std::string_view> enum_names(Shape) {
+        static constexpr std::string_view names[] = {"box", "sphere", "cylinder", "plane", "mesh"};
+        return names;
+    }
 
-    int shape = 0;  // Shape as its number
-    Vec3 size{1, 1, 1};
+    Shape shape = Shape::box;
+    Vec3 size{1, 1, 1};  // metres
     std::vector<Material*> shared_materials;
 
     static void describe(TypeBuilder<Renderer>& t) {
