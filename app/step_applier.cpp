@@ -1,5 +1,7 @@
 #include "app/step_applier.hpp"
 
+#include "host/call_resolver.hpp"
+
 #include <algorithm>
 
 #include "host/level/level_builder.hpp"
@@ -28,32 +30,15 @@ std::optional<std::string> call_operation(const steps::Call& call, host::Runtime
         want = rt.types().find(*call.component);
         if (!want) return "unknown component type " + json(*call.component).dump();
     }
-    // The first component (of the named type, when given) whose operation takes the argument.
-    const host::OpInfo* info = nullptr;
-    host::Component* target = nullptr;
-    bool has_op = false, has_type = false;
-    for (const auto& c : o->components()) {
-        if (want && !c->type().is_a(*want)) continue;
-        has_type = true;
-        has_op |= !c->type().ops_named(op).empty();
-        if ((info = host::match_op(c->type(), op, arg))) {
-            target = c.get();
-            break;
-        }
-    }
-    if (target) {
-        auto v =
-            host::call_argument(*info, arg, [&](std::string_view path) { return rt.find(path); });
-        if (!v)
-            return "the argument " + arg->dump() + " names no object with what " + op + " takes";
-        info->invoke(*target, *v);
-        return std::nullopt;
-    }
-    if (has_op)
-        return "operation \"" + op + "\" does not take " + (arg ? arg->dump() : "no argument");
-    if (want && !has_type) return "\"" + call.path + "\" has no " + want->name;
-    if (want) return want->name + " has no operation \"" + op + "\"";
-    return "no component of \"" + call.path + "\" has operation \"" + op + "\"";
+    // The same rule as level data's event bindings: see host/call_resolver.hpp.
+    const std::vector<const host::TypeInfo*> types = host::component_types(*o);
+    const host::ResolvedCall to =
+        host::resolve_call(types, want, op, arg, call.path, host::CallWording::scenario);
+    if (!to) return to.problem;
+    auto v = host::call_argument(*to.op, arg, [&](std::string_view path) { return rt.find(path); });
+    if (!v) return "the argument " + arg->dump() + " names no object with what " + op + " takes";
+    to.op->invoke(*o->components()[to.component], *v);
+    return std::nullopt;
 }
 
 std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,

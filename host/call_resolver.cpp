@@ -53,8 +53,9 @@ ResolvedCall resolve_call(std::span<const TypeInfo* const> components, const Typ
         out.problem = level ? "unknown operation \"" + o + "\" of " + want->name
                             : want->name + " has no operation \"" + o + "\"";
     else if (!has_op)
-        out.problem = level ? "unknown operation \"" + o + "\": no component of \"" + t + "\" has it"
-                            : "no component of \"" + t + "\" has operation \"" + o + "\"";
+        out.problem = level
+                          ? "unknown operation \"" + o + "\": no component of \"" + t + "\" has it"
+                          : "no component of \"" + t + "\" has operation \"" + o + "\"";
     else
         out.problem = "operation \"" + o + "\"" +
                       (level ? " of " + (want ? want : has_op)->name : std::string()) +

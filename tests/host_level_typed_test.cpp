@@ -129,12 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{
             "unknown_name", R"({"type": "Collider", "shape": "cone"})", 0,
             R"(s.json: Shape [Collider]: shape: expected one of "box", "sphere", "capsule", found "cone")"},
-        EnumCase{"a_name_of_another_enumeration", R"({"type": "Collider", "shape": "plane"})", 0,
-                 R"(s.json: Shape [Collider]: shape: expected one of "box", "sphere", "capsule", found "plane")"},
-        EnumCase{"a_number", R"({"type": "Renderer", "shape": 1})", 0,
-                 R"(s.json: Shape [Renderer]: shape: expected one of "box", "sphere", "cylinder", "plane", "mesh", found 1)"},
-        EnumCase{"names_are_case_sensitive", R"({"type": "Collider", "shape": "Box"})", 0,
-                 R"(s.json: Shape [Collider]: shape: expected one of "box", "sphere", "capsule", found "Box")"}),
+        EnumCase{
+            "a_name_of_another_enumeration", R"({"type": "Collider", "shape": "plane"})", 0,
+            R"(s.json: Shape [Collider]: shape: expected one of "box", "sphere", "capsule", found "plane")"},
+        EnumCase{
+            "a_number", R"({"type": "Renderer", "shape": 1})", 0,
+            R"(s.json: Shape [Renderer]: shape: expected one of "box", "sphere", "cylinder", "plane", "mesh", found 1)"},
+        EnumCase{
+            "names_are_case_sensitive", R"({"type": "Collider", "shape": "Box"})", 0,
+            R"(s.json: Shape [Collider]: shape: expected one of "box", "sphere", "capsule", found "Box")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- values decoded once ----
@@ -146,9 +149,10 @@ TEST_F(TypedLevel, TemplateCopiesApplyTheValuesDecodedByTheCheck) {
       {"name": "Jar", "id": "jar", "components": [{"type": "Counter", "tally": 7, "target": "lid"}],
        "children": [{"name": "Lid", "id": "lid"}]}]})");
     host::BuildList list;
-    ASSERT_TRUE(list.load(
-        dir.write("build.json", R"({"scenes": ["scenes/s.json"], "templates": ["templates/t.json"]})"),
-        rt, problems))
+    ASSERT_TRUE(
+        list.load(dir.write("build.json",
+                            R"({"scenes": ["scenes/s.json"], "templates": ["templates/t.json"]})"),
+                  rt, problems))
         << ::testing::PrintToString(problem_texts());
     EXPECT_EQ(Tally::decodes, 1);
     EXPECT_EQ(Tally::applies, 0);
