@@ -284,6 +284,10 @@ public:
 
 private:
     void GetPerDaytaskCatagoriesData();
+    /// True when the plan has days and chores to hold the stored day and start against.
+    [[nodiscard]] bool HasPlan() const;
+    /// Shows the current day, counted from 1, on the gameplay and day-complete texts.
+    void ShowDay();
     void Set_Level();
     void StartCounter();
     void GetSetLevelCompleteionTime();

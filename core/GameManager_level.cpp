@@ -39,9 +39,7 @@ void GameManager::Set_Level() {
             List_Today_Tasks.emplace_back(level);
         }
         curr_Day_No = MySelected_Level;
-        if (auto* t = DayCountDisplay_Gameplay.get())
-            t->text = "Day " + std::to_string(curr_Day_No + 1);
-        if (auto* t = DayCountDisplay_DayComplete.get()) t->text = std::to_string(curr_Day_No + 1);
+        ShowDay();
     } else {
         GetPerDaytaskCatagoriesData();
         DisableObject(List_All_Payable_Tasks);

@@ -1,11 +1,16 @@
 // The 100-day chore plan and the day cycle: which chores a day holds, the count-down of a chore's
 // sub-tasks, and the step to the next chore or the next day.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "chores/Instruction_Script.hpp"
 #include "chores/Level_Settings.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
 #include "core/progress_keys.hpp"
+#include "core/saturating.hpp"
 
 void GameManager::SetPerDaytaskCatagoriesData() {
     // The day counter and the members' chore pointers are left as they are: a fresh controller
@@ -63,37 +68,59 @@ void GameManager::GetPerDaytaskCatagoriesData() {
     curr_Day_No = store.get_int(Keys::curr_Day_No);
     Start_Index_of_All_Payable_Tasks_List =
         store.get_int(Keys::Start_Index_of_All_Payable_Tasks_List);
-    // Stored progress from an edited or older store, or from a plan that has changed since, may lie
-    // outside this plan: start again at day 1 rather than read past its end.
     const int days = static_cast<int>(List_TaskToPerform_PerDay.size());
     const int entries = static_cast<int>(List_All_Payable_Tasks.size());
-    const bool day_ok = curr_Day_No >= 0 && curr_Day_No < days;
-    const int count = day_ok ? List_TaskToPerform_PerDay[static_cast<std::size_t>(curr_Day_No)] : 0;
-    const bool start_ok = Start_Index_of_All_Payable_Tasks_List >= 0 && count >= 0 &&
-                          Start_Index_of_All_Payable_Tasks_List + count <= entries;
-    if (!day_ok || !start_ok) {
-        runtime().log().error("stored day " + std::to_string(curr_Day_No) + " and start " +
-                              std::to_string(Start_Index_of_All_Payable_Tasks_List) +
-                              " lie outside the plan of " + std::to_string(days) + " days and " +
-                              std::to_string(entries) + " chores; starting again at day 1");
-        curr_Day_No = 0;
-        Start_Index_of_All_Payable_Tasks_List = 0;
-        store.set_int(Keys::curr_Day_No, 0);
-        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
+    // The number of chores of the day when all of them lie in the plan from start on, else -1.
+    // The stored values may be any int: entries - start cannot overflow once start >= 0.
+    const auto chores_of_day = [&](int day, int start) {
+        if (day < 0 || day >= days || start < 0) return -1;
+        const int count = List_TaskToPerform_PerDay[static_cast<std::size_t>(day)];
+        return count >= 0 && count <= entries - start ? count : -1;
+    };
+    curr_Day_Total_Tasks = chores_of_day(curr_Day_No, Start_Index_of_All_Payable_Tasks_List);
+    if (curr_Day_Total_Tasks < 0) {
+        const std::string found = "stored day " + std::to_string(curr_Day_No) + " and start " +
+                                  std::to_string(Start_Index_of_All_Payable_Tasks_List) +
+                                  " lie outside the plan of " + std::to_string(days) +
+                                  " days and " + std::to_string(entries) + " chores; ";
+        if (HasPlan() && Instance.get() == this) {
+            // Progress from an edited or older store, or from a plan that has changed since:
+            // start again at day 1 rather than read past the plan's end.
+            runtime().log().error(found + "starting again at day 1");
+            curr_Day_No = 0;
+            Start_Index_of_All_Payable_Tasks_List = 0;
+            store.set_int(Keys::curr_Day_No, 0);
+            store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
+            curr_Day_Total_Tasks = std::max(chores_of_day(0, 0), 0);
+        } else {
+            // Only the scene's controller, holding a plan, may judge the player's progress.
+            const char* why = days == 0 ? "the plan has no days"
+                              : entries == 0
+                                  ? "the plan has no chores"
+                                  : "this controller is a second one that removes itself";
+            runtime().log().error(found + why +
+                                  ", so the stored day and start are kept and no chore is played");
+            curr_Day_Total_Tasks = 0;
+        }
     }
-    curr_Day_Total_Tasks =
-        days > 0 ? List_TaskToPerform_PerDay[static_cast<std::size_t>(curr_Day_No)] : 0;
-    if (Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks > entries)
-        curr_Day_Total_Tasks = 0;
-    if (auto* t = DayCountDisplay_Gameplay.get())
-        t->text = "Day " + std::to_string(curr_Day_No + 1);
-    if (auto* t = DayCountDisplay_DayComplete.get()) t->text = std::to_string(curr_Day_No + 1);
+    ShowDay();
     End_Index_of_All_Payable_Tasks_List =
         Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks;
     List_Today_Tasks.clear();
     for (int i = Start_Index_of_All_Payable_Tasks_List; i < End_Index_of_All_Payable_Tasks_List;
          ++i)
         List_Today_Tasks.push_back(List_All_Payable_Tasks[static_cast<std::size_t>(i)]);
+}
+
+bool GameManager::HasPlan() const {
+    return !List_TaskToPerform_PerDay.empty() && !List_All_Payable_Tasks.empty();
+}
+
+void GameManager::ShowDay() {
+    // The day as the player counts it, from 1, in a type wide enough for any stored day.
+    const std::string day = std::to_string(std::int64_t{curr_Day_No} + 1);
+    if (auto* t = DayCountDisplay_Gameplay.get()) t->text = "Day " + day;
+    if (auto* t = DayCountDisplay_DayComplete.get()) t->text = day;
 }
 
 void GameManager::SubTaskComplete(int _SubTask_ID) {
@@ -147,7 +174,7 @@ void GameManager::TaskCompleted() {
 void GameManager::NextTask() {
     host::Log& log = runtime().log();
     if (IsPlaySimple) {
-        MySelected_Level += 1;
+        MySelected_Level = saturating_add(MySelected_Level, 1);
         runtime().store().set_int(Keys::MySelected_Level, MySelected_Level);
         DayCompleted();
         log.info("NextDay");
@@ -174,13 +201,15 @@ void GameManager::DayCompleted() {
     host::SettingsStore& store = runtime().store();
     if (IsPlaySimple) {
         LoadScene(1);
-    } else {
+    } else if (HasPlan()) {
+        // Only a day of a plan moves the stored day and start on; without a plan none was played.
         Start_Index_of_All_Payable_Tasks_List = End_Index_of_All_Payable_Tasks_List;
         store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List,
                       Start_Index_of_All_Payable_Tasks_List);
         curr_Task_No = 0;
-        curr_Day_No += 1;
-        if (curr_Day_No < static_cast<int>(List_TaskToPerform_PerDay.size())) {
+        // Compared before stepping, so a day at the end of int cannot wrap.
+        if (curr_Day_No < static_cast<int>(List_TaskToPerform_PerDay.size()) - 1) {
+            curr_Day_No += 1;
             store.set_int(Keys::curr_Day_No, curr_Day_No);
             LoadScene(1);
         } else {

@@ -6,6 +6,7 @@
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
 #include "core/progress_keys.hpp"
+#include "core/saturating.hpp"
 #include "core/time_text.hpp"
 #include "services/Ads_Mediator.hpp"
 
@@ -94,7 +95,7 @@ void GameManager::SetNextlevel() {
         store.set_int(Keys::LevelDisplayNo, 0);
         MySelected_Level = Upcominglevel = LevelDisplayNo = 0;
     }
-    if (Endless) store.set_int(Keys::LevelDisplayNo, LevelDisplayNo + 1);
+    if (Endless) store.set_int(Keys::LevelDisplayNo, saturating_add(LevelDisplayNo, 1));
     const int levels = static_cast<int>(AllGamePlay_Levels.size());
     if (MySelected_Level < levels - 1)
         store.set_int(Keys::MySelected_Level, Upcominglevel);

@@ -2,16 +2,17 @@
 // counter and pay 10 each; the next chore follows two seconds after the last one set off.
 #include "core/GameManager.hpp"
 #include "core/progress_keys.hpp"
+#include "core/saturating.hpp"
 #include "world/MoveSimpleUIElement.hpp"
 
 void GameManager::CashReward(int Cash) {
-    MyBalance = runtime().store().get_int(Keys::MyBalance) + Cash;
+    MyBalance = saturating_add(runtime().store().get_int(Keys::MyBalance), Cash);
     runtime().store().set_int(Keys::MyBalance, MyBalance);
     UpdateAllCashText();
 }
 
 void GameManager::StarReward(int Stars) {
-    MyStars = runtime().store().get_int(Keys::MyStars) + Stars;
+    MyStars = saturating_add(runtime().store().get_int(Keys::MyStars), Stars);
     runtime().store().set_int(Keys::MyStars, MyStars);
 }
 

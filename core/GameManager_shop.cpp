@@ -92,15 +92,16 @@ void GameManager::Next(const std::string& SceneName) {
     play_ClickSound();
     if (SceneName == "LevelSelection") {
         const int pages = static_cast<int>(Level_Tray.size());
-        LevelTray_index += 1;
-        if (LevelTray_index > pages - 1) LevelTray_index = IsOneSided ? pages - 1 : 0;
+        // The stored page may be any int: compared before stepping, so it never wraps.
+        LevelTray_index =
+            LevelTray_index < pages - 1 ? LevelTray_index + 1 : (IsOneSided ? pages - 1 : 0);
         if (LevelTray_index < 0) LevelTray_index = 0;
         runtime().store().set_int(Keys::LevelTray_index, LevelTray_index);
         ShowTrayPage();
         UnlockStatus(LevelButton, MySelected_Level);
     } else if (SceneName == "Inventory") {
-        MySelected_Item += 1;
-        if (MySelected_Item >= static_cast<int>(Item_Tray.size())) MySelected_Item = 0;
+        const int items = static_cast<int>(Item_Tray.size());
+        MySelected_Item = MySelected_Item < items - 1 ? MySelected_Item + 1 : 0;
         UnlockStatus(ItemButton, MySelected_Item);
     }
 }
@@ -109,14 +110,13 @@ void GameManager::Previous(const std::string& SceneName) {
     play_ClickSound();
     if (SceneName == "LevelSelection") {
         const int pages = static_cast<int>(Level_Tray.size());
-        LevelTray_index -= 1;
-        if (LevelTray_index < 0) LevelTray_index = IsOneSided ? 0 : pages - 1;
+        LevelTray_index = LevelTray_index > 0 ? LevelTray_index - 1 : (IsOneSided ? 0 : pages - 1);
         if (LevelTray_index < 0) LevelTray_index = 0;
         runtime().store().set_int(Keys::LevelTray_index, LevelTray_index);
         ShowTrayPage();
     } else if (SceneName == "Inventory") {
-        MySelected_Item -= 1;
-        if (MySelected_Item < 0) MySelected_Item = static_cast<int>(Item_Tray.size()) - 1;
+        MySelected_Item =
+            MySelected_Item > 0 ? MySelected_Item - 1 : static_cast<int>(Item_Tray.size()) - 1;
     }
 }
 

@@ -204,7 +204,7 @@ TEST_F(ChoreWorld, ADayWithoutAnyChoresInThePlanIsReportedAndPlaysNothing) {
 
     EXPECT_EQ(errors(), 1);
     EXPECT_THAT(gm.List_Today_Tasks, IsEmpty());
-    EXPECT_EQ(stored(Keys::curr_Day_No), 0);
+    EXPECT_FALSE(rt.store().has(Keys::curr_Day_No)) << "no plan, so nothing is reset";
 }
 
 // ---- sub-tasks counted down ----

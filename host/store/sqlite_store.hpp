@@ -20,14 +20,23 @@ namespace host {
 
 /// SettingsStore backed by an SQLite file.
 ///
-/// Opening never fails and never throws. Problems are reported as error lines on the Log:
-/// - a file that cannot be used as a store (not a database, damaged, a table of the wrong shape,
-///   unreadable) is moved aside to "<name>.unreadable-N" (first N whose name is free, together with
-///   its -wal/-shm files) and a fresh store is started at the original path;
+/// Opening never fails and never throws. Everything is read before anything is written, and
+/// problems are reported as one error line on the Log:
+/// - a file that cannot be written (read-only file or folder, locked by another program, failing
+///   writes) is read and left exactly as it is; the session runs with its progress, and changes
+///   are kept in memory only (persistent() false);
+/// - a file that cannot even be read for a passing reason (locked, I/O error) is left where it is
+///   and the session starts empty, in memory only;
+/// - another program's database (one with tables or views other than `settings`) is refused and
+///   left untouched; the session starts empty, in memory only;
+/// - a file that is not a usable store (not a database, damaged, a table of the wrong shape or a
+///   STRICT table whose columns cannot hold what the game saves, unreadable) is moved aside to
+///   "<name>.unreadable-N" (first N whose name is free, together with its -wal/-shm files) and a
+///   fresh store is started at the original path;
+/// - values are read by the type they are kept as, so a `settings` table whose columns another
+///   tool declared with other types (REAL, TEXT, ...) still gives back every save;
 /// - rows that cannot be understood are skipped when loading but stay in the file;
-/// - a file that is only temporarily unusable (locked by another process, I/O error, disk full) is
-///   left where it is;
-/// - when no file can be used at all, the store keeps working in memory only (persistent() false).
+/// - when no file can be used at all, the store keeps working in memory only.
 /// A write that fails (disk full, ...) logs an error naming the key; the value is still kept in
 /// memory, so the rest of the session sees it.
 ///
