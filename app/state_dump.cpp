@@ -1,6 +1,7 @@
 #include "app/state_dump.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "host/platform/audio_source.hpp"
@@ -72,7 +73,8 @@ nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatfor
     d["scene"] = rt.active_scene();
     // The player's standing, as the game stores it: cash and the day to be played next.
     d["balance"] = rt.store().get_int("MyBalance");
-    d["day"] = rt.store().get_int("curr_Day_No") + 1;
+    d["day"] =
+        std::int64_t{rt.store().get_int("curr_Day_No")} + 1;  // no overflow on a damaged store
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
     for (const auto& e : rt.store().entries()) {
         if (const int* i = std::get_if<int>(&e.value))
