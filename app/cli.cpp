@@ -7,6 +7,7 @@
 
 #include "app/game_runtime.hpp"
 #include "app/plan.hpp"
+#include "app/quote.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "host/level/build_list.hpp"
@@ -74,6 +75,14 @@ int plan(const PlanArgs& args, std::ostream& out, std::ostream& err, const DataP
 
 constexpr std::array commands = {"run", "check", "plan"};
 
+// A file named on the command line. An empty name names nothing: it is refused rather than read
+// as a missing file, or passed over for a default.
+CLI::Validator file_name(const char* what) {
+    return CLI::Validator(
+        [what](const std::string& name) { return name.empty() ? std::string(what) : ""; }, "",
+        "file name");
+}
+
 }  // namespace
 
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -94,12 +103,14 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
                      "Keep the progress in this SQLite store file between\n"
                      "runs (\"default\": in the player's data folder);\n"
                      "without it, the progress lives in memory")
-        ->type_name("FILE|default");
+        ->type_name("FILE|default")
+        ->check(file_name("expected a file name or \"default\""));
     run_cmd->add_flag("--echo", run_args.echo,
                       "Copy the game's log to standard error as it\nhappens");
     run_cmd->add_option("SCENARIO.json", run_args.scenario, "The scenario file")
         ->required()
-        ->type_name("");
+        ->type_name("")
+        ->check(file_name("expected a file name"));
     run_cmd->footer(
         "The transcript goes to standard output; problems go to standard error.\n"
         "Exit status: 0 the run completed; 1 the scenario, its level data or a step\n"
@@ -111,7 +122,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         "check", "Check build lists, scenes and template files; list every problem");
     check_cmd->add_option("FILE", files, "A build list, scene or template file")
         ->required()
-        ->type_name("");
+        ->type_name("")
+        ->check(file_name("expected a file name"));
     check_cmd->footer(
         "Every problem goes to standard error, starting with its file.\n"
         "Exit status: 0 no problems, 1 problems, 2 a wrong command line.");
@@ -122,7 +134,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     plan_cmd
         ->add_option("BUILD.json", plan_args.build,
                      "The build list (default: the game's data/build.json)")
-        ->type_name("");
+        ->type_name("")
+        ->check(file_name("expected a file name"));
     plan_cmd->add_option("N", plan_args.scene, "The scene's number in the build list (default 1)")
         ->type_name("")
         ->check(CLI::Validator(
@@ -130,7 +143,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
                 const bool whole =
                     !n.empty() && n.size() < 10 &&
                     std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
-                return whole ? std::string() : "\"" + n + "\" is not a scene number";
+                return whole ? std::string() : quote(n) + " is not a scene number";
             },
             "", "scene number"));
     plan_cmd->footer(
@@ -152,10 +165,10 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     // What comes before the command is checked first: CLI11 would only say a command is missing.
     const std::string& first = args[0];
     if (first.starts_with("-") && first != "-h" && first != "--help" && first != "--version")
-        return usage_error("unknown option \"" + first + "\"", "");
+        return usage_error("unknown option " + quote(first), "");
     if (!first.starts_with("-") &&
         std::find(commands.begin(), commands.end(), first) == commands.end())
-        return usage_error("unknown command \"" + first + "\" (one of run, check, plan)", "");
+        return usage_error("unknown command " + quote(first) + " (one of run, check, plan)", "");
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::ParseError& e) {
@@ -164,11 +177,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         const auto chosen = app.get_subcommands();
         return usage_error(e.what(), chosen.empty() ? "" : chosen.front()->get_name());
     }
-    if (run_cmd->parsed()) {
-        if (run_cmd->count("--store") && run_args.store.empty())
-            return usage_error("--store: expected a file name or \"default\"", "run");
-        return run(run_args, out, err);
-    }
+    if (run_cmd->parsed()) return run(run_args, out, err);
     if (check_cmd->parsed()) return check(files, out, err);
     return plan(plan_args, out, err, places);
 }

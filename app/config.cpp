@@ -2,24 +2,31 @@
 
 #include <filesystem>
 
+#include "app/quote.hpp"
 #include "host/level/level_parser.hpp"
 
 namespace app {
 
-void apply_settings(const nlohmann::json& settings, const std::string& where, host::Runtime& rt,
-                    std::vector<std::string>& errors) {
+std::vector<Setting> read_settings(const nlohmann::json& settings,
+                                   std::vector<std::string>& problems) {
+    std::vector<Setting> out;
     if (!settings.is_object()) {
-        errors.push_back(where + ": expected {\"key\": \"text\", ...}");
-        return;
+        problems.push_back("expected {\"key\": \"text\", ...}");
+        return out;
     }
     for (auto it = settings.begin(); it != settings.end(); ++it) {
-        if (it.key().rfind("//", 0) == 0) continue;
-        if (!it->is_string()) {
-            errors.push_back(where + ": " + it.key() + ": expected a text value");
-            continue;
-        }
-        rt.set_setting(it.key(), it->get<std::string>());
+        if (it.key().starts_with("//")) continue;
+        if (!it->is_string())
+            problems.push_back(name_shown(it.key()) + ": expected a text value");
+        else
+            out.push_back({it.key(), it->get<std::string>()});
     }
+    return out;
+}
+
+void apply_settings(const std::vector<Setting>& settings, host::Runtime& rt) {
+    for (const Setting& s : settings)
+        rt.set_setting(s.key, s.text);
 }
 
 bool load_config_beside(const std::string& build_list, host::Runtime& rt,
@@ -31,9 +38,13 @@ bool load_config_beside(const std::string& build_list, host::Runtime& rt,
     for (const auto& p : problems)
         errors.push_back(p.text());
     if (!doc) return false;
-    const std::size_t before = errors.size();
-    apply_settings(*doc, file, rt, errors);
-    return errors.size() == before;
+    std::vector<std::string> found;
+    const std::vector<Setting> settings = read_settings(*doc, found);
+    for (const std::string& p : found)
+        errors.push_back(name_shown(file) + ": " + p);
+    if (!found.empty()) return false;
+    apply_settings(settings, rt);
+    return true;
 }
 
 }  // namespace app

@@ -10,13 +10,23 @@
 
 namespace app {
 
-/// Applies a {"key": "text", ...} object to the runtime: every key becomes a setting. Problems go
-/// to errors with where.
-void apply_settings(const nlohmann::json& settings, const std::string& where, host::Runtime& rt,
-                    std::vector<std::string>& errors);
+/// One setting: its key and its text.
+struct Setting {
+    std::string key;
+    std::string text;
+};
 
-/// Reads config.json in the build list's folder when there is one. False with errors when it
-/// exists but cannot be read or is not such an object.
+/// The settings of a {"key": "text", ...} object, in its order, "//" comment keys left out. Each
+/// problem goes to problems as "key: message" (the key escaped where it needs it), or as the
+/// message alone when settings is not such an object.
+std::vector<Setting> read_settings(const nlohmann::json& settings,
+                                   std::vector<std::string>& problems);
+
+/// Every setting onto the runtime, in order: a later one of a key wins.
+void apply_settings(const std::vector<Setting>& settings, host::Runtime& rt);
+
+/// Reads config.json in the build list's folder when there is one and applies its settings.
+/// False with errors when it exists but cannot be read or is not such an object.
 bool load_config_beside(const std::string& build_list, host::Runtime& rt,
                         std::vector<std::string>& errors);
 

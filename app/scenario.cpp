@@ -4,6 +4,7 @@
 
 #include "app/config.hpp"
 #include "app/game_runtime.hpp"
+#include "app/quote.hpp"
 #include "app/state_dump.hpp"
 #include "app/step_applier.hpp"
 #include "app/transcript.hpp"
@@ -28,19 +29,18 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     auto rt = make_game_runtime(slots);
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
-    load_config_beside(s.build_list, *rt, config_errors);
-    apply_settings(s.settings, s.file + ": settings", *rt, config_errors);
-    if (!config_errors.empty()) {
+    if (!load_config_beside(s.build_list, *rt, config_errors)) {
         for (const auto& e : config_errors)
             err << e << "\n";
         return 1;
     }
+    apply_settings(s.settings, *rt);
     platform.app.package_id = rt->setting("package_id", platform.app.package_id);
-    for (auto e = s.store.begin(); e != s.store.end(); ++e) {
-        if (e->is_number_integer())
-            rt->store().set_int(e.key(), e->get<int>());
+    for (const host::StoreEntry& e : s.store) {
+        if (const int* i = std::get_if<int>(&e.value))
+            rt->store().set_int(e.key, *i);
         else
-            rt->store().set_float(e.key(), e->get<float>());
+            rt->store().set_float(e.key, std::get<float>(e.value));
     }
     rt->set_load_frames(s.load_frames);
     if (!open_scene(list, *rt, s.build_list, s.scene, err)) return 1;
@@ -60,7 +60,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             if (auto why = apply_step(st.action, *rt, platform)) {
                 // What led up to it stays on record.
                 transcript.print(out);
-                err << s.file << ": " << st.where << ": " << *why << "\n";
+                err << name_shown(s.file) << ": " << st.where << ": " << *why << "\n";
                 return 1;
             }
         }
@@ -76,7 +76,10 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             transcript.scene_up(rt->active_scene(), list.scene_name(rt->active_scene()));
     }
     transcript.print(out);
-    out << "# state\n" << dump_state(*rt, platform).dump(2) << "\n";
+    // Store keys come from a store file too: text that is not UTF-8 is shown replaced, not thrown.
+    out << "# state\n"
+        << dump_state(*rt, platform).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << "\n";
     return 0;
 }
 

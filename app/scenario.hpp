@@ -6,6 +6,8 @@
 // The parts: scenario_reader (file -> Scenario, every step decoded and checked once),
 // step_applier (one step onto the runtime), transcript (the "# log" part), state_dump (peeks and
 // the "# state" part), and run_scenario here, which drives the frames between them.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,9 +17,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config.hpp"
 #include "host/platform/app_services.hpp"
+#include "host/store/settings_store.hpp"
 
 namespace app {
+
+/// What a scenario may ask for, so that every run ends and no value overflows on the way (see
+/// "Limits" in docs/scenarios.md).
+namespace limits {
+/// The shortest frame: the clock counts whole nanoseconds, and a frame must move it on.
+inline constexpr double min_frame_time = 1e-6;
+inline constexpr double max_frame_time = 1;
+/// The latest `end` or step time: one simulated day of real seconds.
+inline constexpr double max_time = 86400;
+/// The most frames a run takes (end / frame_time).
+inline constexpr std::int64_t max_frames = 10'000'000;
+/// The highest time scale a step sets: a day of 1 s frames stays far from the clock's range.
+inline constexpr double max_time_scale = 100;
+/// How deep a call's argument may nest arrays and objects within each other.
+inline constexpr std::size_t max_nesting = 16;
+}  // namespace limits
 
 /// A number as the scenario gives it: its value, and its JSON text as written ("1", "0.5"), which
 /// is how the transcript shows it.
@@ -104,8 +124,8 @@ struct Scenario {
     double frame_time = 1.0 / 50.0;
     double end = 0;  // run until this real time (at least past the last step)
     int load_frames = 6;
-    nlohmann::json store = nlohmann::json::object();
-    nlohmann::json settings = nlohmann::json::object();  // over config.json beside the build list
+    std::vector<host::StoreEntry> store;  // the store before the start, by key
+    std::vector<Setting> settings;        // over config.json beside the build list
     std::vector<Step> steps;
 };
 

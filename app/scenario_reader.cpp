@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <type_traits>
 
+#include "app/quote.hpp"
+#include "host/clock.hpp"
 #include "host/key_table.hpp"
 #include "host/level/level_parser.hpp"
 
@@ -20,7 +23,8 @@ namespace {
 // Problems of one file, each "file: where: what".
 class Problems {
 public:
-    Problems(const std::string& file, std::vector<std::string>& out) : file_(file), out_(out) {}
+    Problems(const std::string& file, std::vector<std::string>& out)
+        : file_(name_shown(file)), out_(out) {}
 
     void add(const std::string& where, const std::string& what) {
         out_.push_back(where.empty() ? file_ + ": " + what : file_ + ": " + where + ": " + what);
@@ -29,7 +33,7 @@ public:
     [[nodiscard]] std::size_t count() const { return count_; }
 
 private:
-    const std::string& file_;
+    std::string file_;
     std::vector<std::string>& out_;
     std::size_t count_ = 0;
 };
@@ -62,6 +66,41 @@ bool whole(const json& v, long long lo, long long hi) {
     return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
 }
 
+// True for a number that is neither infinite nor NaN (which a document built in code may hold).
+bool finite(const json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
+
+// True for a finite number from lo to hi.
+bool within(const json& v, double lo, double hi) {
+    return finite(v) && v.get<double>() >= lo && v.get<double>() <= hi;
+}
+
+// True when v nests arrays and objects more than limit deep ([1] is 1 deep). Walks with a stack
+// of its own, so no value is too deep for it.
+bool nested_deeper_than(const json& v, std::size_t limit) {
+    std::vector<std::pair<const json*, std::size_t>> todo{{&v, 0}};
+    while (!todo.empty()) {
+        const auto [value, depth] = todo.back();
+        todo.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth == limit) return true;
+        for (const json& inner : *value)
+            todo.push_back({&inner, depth + 1});
+    }
+    return false;
+}
+
+// "0.5", "86400", "0.000001": a number for a message, in as few digits as give it exactly.
+std::string decimal(double s) {
+    char buffer[400];  // room for any double in fixed notation
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, s, std::chars_format::fixed).ptr;
+    return std::string(buffer, end);
+}
+
+const std::string past_the_longest_run =
+    "later than " + decimal(limits::max_time) + " s: a run lasts at most one simulated day";
+
 WrittenNumber written(const json& v) {
     return {v.get<double>(), v.dump()};
 }
@@ -79,7 +118,14 @@ Decoded decode_call(const json& st, const std::string& where, Problems& problems
     c.path = *path;
     c.op = op->get<std::string>();
     c.component = component;
-    if (auto arg = st.find("arg"); arg != st.end()) c.arg = *arg;
+    if (auto arg = st.find("arg"); arg != st.end()) {
+        if (nested_deeper_than(*arg, limits::max_nesting)) {
+            problems.add(where + ".arg",
+                         "nested deeper than " + std::to_string(limits::max_nesting) + " levels");
+            return std::nullopt;
+        }
+        c.arg = *arg;
+    }
     return c;
 }
 
@@ -108,6 +154,10 @@ Decoded decode_axis(const json& st, const std::string& where, Problems& problems
     const json* value = required(st, "value", &json::is_number, where,
                                  "an axis step needs a \"value\" number", problems);
     if (!name || !value) return std::nullopt;
+    if (!finite(*value)) {
+        problems.add(where + ".value", "expected a finite number");
+        return std::nullopt;
+    }
     return steps::Axis{*name, written(*value)};
 }
 
@@ -121,8 +171,9 @@ Decoded decode_network(const json& st, const std::string& where, Problems& probl
 
 Decoded decode_time_scale(const json& st, const std::string& where, Problems& problems) {
     const json& v = st.at("time_scale");
-    if (!v.is_number() || v.get<double>() < 0) {
-        problems.add(where + ".time_scale", "expected a number >= 0");
+    if (!within(v, 0, limits::max_time_scale)) {
+        problems.add(where + ".time_scale",
+                     "expected a number from 0 to " + decimal(limits::max_time_scale));
         return std::nullopt;
     }
     return steps::TimeScale{written(v)};
@@ -177,13 +228,17 @@ void read_time(const json& st, const std::string& where, double& t, Problems& pr
     if (st.contains("at") && st.contains("after"))
         problems.add(where, "a step has \"at\" or \"after\", not both");
     if (auto a = st.find("at"); a != st.end()) {
-        if (!a->is_number() || a->get<double>() < t)
+        if (!finite(*a) || a->get<double>() < t)
             problems.add(where + ".at", "expected seconds, not earlier than the step before");
+        else if (a->get<double>() > limits::max_time)
+            problems.add(where + ".at", past_the_longest_run);
         else
             t = a->get<double>();
     } else if (auto d = st.find("after"); d != st.end()) {
-        if (!d->is_number() || d->get<double>() < 0)
+        if (!finite(*d) || d->get<double>() < 0)
             problems.add(where + ".after", "expected seconds");
+        else if (t + d->get<double>() > limits::max_time)
+            problems.add(where + ".after", past_the_longest_run);
         else
             t += d->get<double>();
     }
@@ -213,7 +268,7 @@ std::optional<Step> read_step(const json& st, const std::string& where, double& 
     bool known_keys = true;
     for (auto e = st.begin(); e != st.end(); ++e)
         if (!kind->keys.allows(e.key())) {
-            problems.add(where + "." + e.key(), kind->keys.unknown());
+            problems.add(where + "." + name_shown(e.key()), kind->keys.unknown());
             known_keys = false;
         }
     auto action = kind->decode(st, where, problems);
@@ -261,6 +316,11 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
         else
             problems.add(key, problem);
     };
+    static const std::string frame_time_range = "expected seconds from " +
+                                                decimal(limits::min_frame_time) + " to " +
+                                                decimal(limits::max_frame_time);
+    static const std::string end_range =
+        "expected seconds from 0 to " + decimal(limits::max_time) + " (one simulated day)";
     Scenario s;
     s.file = file;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -281,11 +341,11 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
                 take(k, v, whole(v, 0, INT_MAX), s.scene, "expected a scene number");
                 break;
             case frame_time:
-                take(k, v, v.is_number() && v.get<double>() > 0 && v.get<double>() <= 1,
-                     s.frame_time, "expected seconds in (0, 1]");
+                take(k, v, within(v, limits::min_frame_time, limits::max_frame_time), s.frame_time,
+                     frame_time_range.c_str());
                 break;
             case end:
-                take(k, v, v.is_number() && v.get<double>() >= 0, s.end, "expected seconds");
+                take(k, v, within(v, 0, limits::max_time), s.end, end_range.c_str());
                 break;
             case load_frames:
                 take(k, v, whole(v, 1, INT_MAX), s.load_frames,
@@ -296,19 +356,23 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
                     problems.add(k, "expected {\"key\": number, ...}");
                     break;
                 }
-                for (auto e = v.begin(); e != v.end(); ++e)
-                    if (!e->is_number() ||
-                        (e->is_number_integer() && !whole(*e, INT_MIN, INT_MAX)) ||
-                        (e->is_number_float() && !(std::abs(e->get<double>()) <= FLT_MAX)))
-                        problems.add(k + "." + e.key(), "expected an int or a float");
-                s.store = v;
+                // Each value becomes an int or a float here, and only when it fits one.
+                for (auto e = v.begin(); e != v.end(); ++e) {
+                    if (whole(*e, INT_MIN, INT_MAX))
+                        s.store.push_back({e.key(), static_cast<int>(e->get<long long>())});
+                    else if (e->is_number_float() && within(*e, -FLT_MAX, FLT_MAX))
+                        s.store.push_back({e.key(), static_cast<float>(e->get<double>())});
+                    else
+                        problems.add(k + "." + name_shown(e.key()), "expected an int or a float");
+                }
                 break;
-            case settings:
-                if (!v.is_object())
-                    problems.add(k, "expected {\"key\": \"text\", ...}");
-                else
-                    s.settings = v;
+            case settings: {
+                std::vector<std::string> found;
+                s.settings = read_settings(v, found);
+                for (const std::string& p : found)
+                    problems.add(k, p);
                 break;
+            }
             case steps:
                 read_steps(v, s, problems);
                 break;
@@ -320,6 +384,16 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
         problems.add("build", "a scenario needs a build list");
     if (problems.count() != 0) return std::nullopt;
     if (!s.steps.empty()) s.end = std::max(s.end, s.steps.back().at);
+    // Both are within their ranges; together they may still ask for too many frames. Counted in
+    // the clock's whole nanoseconds, as the run counts them.
+    const std::int64_t frame_ns = host::Clock::to_ns(s.frame_time);
+    const std::int64_t frames = (host::Clock::to_ns(s.end) + frame_ns - 1) / frame_ns;
+    if (frames > limits::max_frames) {
+        problems.add("frame_time", "too short for a run of " + decimal(s.end) + " s (" +
+                                       std::to_string(frames) + " frames; a run has at most " +
+                                       std::to_string(limits::max_frames) + ")");
+        return std::nullopt;
+    }
     return s;
 }
 

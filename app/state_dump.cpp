@@ -1,7 +1,9 @@
 #include "app/state_dump.hpp"
 
 #include <cmath>
-#include <cstdint>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/platform/audio_source.hpp"
@@ -43,6 +45,35 @@ std::string material_part(const host::Material* m) {
     return out;
 }
 
+// Members of a JSON object, in order.
+using Members = std::vector<std::pair<std::string, nlohmann::ordered_json>>;
+
+// The object of these members, each key once. Built in one go: ordered_json's own operator[]
+// looks through the keys so far one by one, so n keys set through it cost n * n / 2 comparisons
+// (10 s for a store of 65,536 keys in the release build).
+nlohmann::ordered_json object_of(Members members) {
+    return nlohmann::ordered_json::object_t(std::make_move_iterator(members.begin()),
+                                            std::make_move_iterator(members.end()));
+}
+
+// An object built key by key where a key may come again (two objects of the same path): it keeps
+// its first place and takes the new value, as operator[] does, in time linear in the keys.
+class ObjectBuilder {
+public:
+    void set(const std::string& key, nlohmann::ordered_json value) {
+        const auto [at, fresh] = index_.try_emplace(key, members_.size());
+        if (fresh)
+            members_.emplace_back(key, std::move(value));
+        else
+            members_[at->second].second = std::move(value);
+    }
+    [[nodiscard]] nlohmann::ordered_json take() { return object_of(std::move(members_)); }
+
+private:
+    std::unordered_map<std::string, std::size_t> index_;
+    Members members_;
+};
+
 }  // namespace
 
 std::string peek_line(host::Runtime& rt, const std::string& path) {
@@ -51,7 +82,7 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
     std::string out = path + (o->active_in_world() ? ": active" : ": inactive");
     for (const auto& c : o->components()) {
         if (auto* t = dynamic_cast<const host::Text*>(c.get()))
-            out += ", text " + json(t->text).dump();
+            out += ", text " + json(t->text).dump(-1, ' ', false, json::error_handler_t::replace);
         if (auto* im = dynamic_cast<const host::Image*>(c.get())) {
             if (im->sprite) out += ", picture " + im->sprite->name;
             if (im->filled) out += ", fill " + rounded(im->fill_amount()).dump();
@@ -73,19 +104,22 @@ nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatfor
     d["scene"] = rt.active_scene();
     // The player's standing, as the game stores it: cash and the day to be played next.
     d["balance"] = rt.store().get_int("MyBalance");
-    d["day"] =
-        std::int64_t{rt.store().get_int("curr_Day_No")} + 1;  // no overflow on a damaged store
-    nlohmann::ordered_json store = nlohmann::ordered_json::object();
-    for (const auto& e : rt.store().entries()) {
+    // Counted wider than int: a store seeded with the largest int still shows the day after it.
+    d["day"] = static_cast<long long>(rt.store().get_int("curr_Day_No")) + 1;
+    // The store lists each key once, already in order.
+    std::vector<host::StoreEntry> entries = rt.store().entries();
+    Members store;
+    store.reserve(entries.size());
+    for (host::StoreEntry& e : entries) {
         if (const int* i = std::get_if<int>(&e.value))
-            store[e.key] = *i;
+            store.emplace_back(std::move(e.key), *i);
         else
-            store[e.key] = rounded(std::get<float>(e.value));
+            store.emplace_back(std::move(e.key), rounded(std::get<float>(e.value)));
     }
-    d["store"] = store;
+    d["store"] = object_of(std::move(store));
     nlohmann::ordered_json active = nlohmann::ordered_json::array();
-    nlohmann::ordered_json texts = nlohmann::ordered_json::object();
-    nlohmann::ordered_json fills = nlohmann::ordered_json::object();
+    ObjectBuilder texts;
+    ObjectBuilder fills;
     nlohmann::ordered_json audio = nlohmann::ordered_json::array();
     std::vector<const host::Object*> stack;
     for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it)
@@ -98,9 +132,9 @@ nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatfor
         active.push_back(path);
         for (const auto& c : o->components()) {
             if (!c->enabled()) continue;
-            if (auto* t = dynamic_cast<const host::Text*>(c.get())) texts[path] = t->text;
+            if (auto* t = dynamic_cast<const host::Text*>(c.get())) texts.set(path, t->text);
             if (auto* im = dynamic_cast<const host::Image*>(c.get()); im && im->filled)
-                fills[path] = rounded(im->fill_amount());
+                fills.set(path, rounded(im->fill_amount()));
             if (auto* a = dynamic_cast<const host::AudioSource*>(c.get()); a && a->is_playing())
                 audio.push_back(path);
         }
@@ -108,8 +142,8 @@ nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatfor
             stack.push_back(it->get());
     }
     d["active_objects"] = active;
-    d["texts"] = texts;
-    d["fills"] = fills;
+    d["texts"] = texts.take();
+    d["fills"] = fills.take();
     d["playing_audio"] = audio;
     d["listener_volume"] = rounded(rt.listener_volume());
     d["opened_urls"] = platform.app.opened_urls;

@@ -1,9 +1,9 @@
 #include "app/step_applier.hpp"
 
-#include "host/call_resolver.hpp"
-
 #include <algorithm>
 
+#include "app/quote.hpp"
+#include "host/call_resolver.hpp"
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/platform/widgets.hpp"
@@ -15,7 +15,7 @@ using nlohmann::json;
 namespace {
 
 std::string no_object_at(const std::string& path) {
-    return "no object at \"" + path + "\"";
+    return "no object at " + quote(path);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ std::optional<std::string> call_operation(const steps::Call& call, host::Runtime
     const host::TypeInfo* want = nullptr;
     if (call.component) {
         want = rt.types().find(*call.component);
-        if (!want) return "unknown component type " + json(*call.component).dump();
+        if (!want) return "unknown component type " + quote(*call.component);
     }
     // The same rule as level data's event bindings: see host/call_resolver.hpp.
     const std::vector<const host::TypeInfo*> types = host::component_types(*o);
@@ -36,7 +36,14 @@ std::optional<std::string> call_operation(const steps::Call& call, host::Runtime
         host::resolve_call(types, want, op, arg, call.path, host::CallWording::scenario);
     if (!to) return to.problem;
     auto v = host::call_argument(*to.op, arg, [&](std::string_view path) { return rt.find(path); });
-    if (!v) return "the argument " + arg->dump() + " names no object with what " + op + " takes";
+    if (!v) {
+        // An object or component argument is a path, a string; anything else is shown as JSON.
+        const std::string shown = !arg ? "no argument"
+                                  : arg->is_string()
+                                      ? quote(arg->get<std::string>())
+                                      : arg->dump(-1, ' ', false, json::error_handler_t::replace);
+        return "the argument " + shown + " names no object with what " + name_shown(op) + " takes";
+    }
     to.op->invoke(*o->components()[to.component], *v);
     return std::nullopt;
 }
@@ -51,7 +58,7 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 host::Object* o = rt.find(c.path);
                 if (!o) return no_object_at(c.path);
                 auto* b = o->get_component<host::Button>();
-                if (!b) return "\"" + c.path + "\" has no Button";
+                if (!b) return quote(c.path) + " has no Button";
                 if (!b->click())
                     rt.log().info("(click ignored: button not interactable or not active)");
                 return std::nullopt;

@@ -8,7 +8,8 @@ namespace app {
 namespace {
 
 std::string shown(const nlohmann::json& v) {
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    return v.is_string() ? v.get<std::string>()
+                         : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string shown(bool b) {

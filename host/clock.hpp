@@ -1,7 +1,9 @@
 #pragma once
 // Game time and real time. The runtime advances both once per frame; headless runs feed it a fixed
 // frame time, so every run is reproducible to the frame.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace host {
 
@@ -14,6 +16,20 @@ public:
     static constexpr std::int64_t fixed_step_ns = 20'000'000;
     static constexpr double fixed_step = static_cast<double>(fixed_step_ns) / 1e9;
 
+    /// The most nanoseconds either clock counts (about 292 years): a frame or a sum that would
+    /// pass it stops there instead of overflowing.
+    static constexpr std::int64_t max_ns = std::numeric_limits<std::int64_t>::max();
+
+    /// Seconds as whole nanoseconds, rounded to the nearest: 0 for a negative time or NaN,
+    /// max_ns for more than the clocks count.
+    static constexpr std::int64_t to_ns(double seconds) {
+        const double ns = seconds * 1e9 + 0.5;
+        if (!(ns >= 1)) return 0;
+        // 2^63 is the first double past max_ns; every double below it converts exactly.
+        if (ns >= 0x1p63) return max_ns;
+        return static_cast<std::int64_t>(ns);
+    }
+
     /// Game seconds since start (scaled; stands still at time scale 0).
     [[nodiscard]] double time() const { return time_; }
     /// Game seconds of this frame; inside the physics phase, the fixed step.
@@ -23,25 +39,30 @@ public:
     /// Real seconds of this frame.
     [[nodiscard]] double real_delta_time() const { return real_delta_; }
     [[nodiscard]] double time_scale() const { return scale_; }
-    /// Negative scales are treated as 0.
-    void set_time_scale(double s) { scale_ = s < 0 ? 0 : s; }
+    /// Negative scales are treated as 0. An infinite or NaN scale is refused: false, and the
+    /// scale stays as it was.
+    bool set_time_scale(double s) {
+        if (!std::isfinite(s)) return false;
+        scale_ = s < 0 ? 0 : s;
+        return true;
+    }
     /// Frames begun since start (the first frame is 1).
     [[nodiscard]] std::uint64_t frame() const { return frame_; }
 
-    /// Starts a new frame that lasted real_seconds.
+    /// Starts a new frame that lasted real_seconds (none when negative or NaN).
     void advance(double real_seconds) {
         ++frame_;
         // Both clocks count whole nanoseconds, so a run of 0.02 s frames lands exactly on 1.0,
         // 2.0, ... and a wait of 1 s started at 7.5 is due exactly at 8.5.
-        const auto real_ns = static_cast<std::int64_t>(real_seconds * 1e9 + 0.5);
-        const auto game_ns = static_cast<std::int64_t>(real_seconds * scale_ * 1e9 + 0.5);
-        real_ns_ += real_ns;
-        game_ns_ += game_ns;
+        const std::int64_t real_ns = to_ns(real_seconds);
+        const std::int64_t game_ns = to_ns(real_seconds * scale_);
+        real_ns_ = add_ns(real_ns_, real_ns);
+        game_ns_ = add_ns(game_ns_, game_ns);
         real_delta_ = static_cast<double>(real_ns) / 1e9;
         delta_ = static_cast<double>(game_ns) / 1e9;
         real_time_ = static_cast<double>(real_ns_) / 1e9;
         time_ = static_cast<double>(game_ns_) / 1e9;
-        physics_debt_ns_ += game_ns;
+        physics_debt_ns_ = add_ns(physics_debt_ns_, game_ns);
     }
     /// True while another physics step is owed for the game time that has passed; takes it.
     bool take_physics_step() {
@@ -52,6 +73,11 @@ public:
     void set_in_physics(bool on) { in_physics_ = on; }
 
 private:
+    // a + b for counts of 0 to max_ns, max_ns when the sum would pass it.
+    static constexpr std::int64_t add_ns(std::int64_t a, std::int64_t b) {
+        return a > max_ns - b ? max_ns : a + b;
+    }
+
     double time_ = 0, delta_ = 0, real_time_ = 0, real_delta_ = 0, scale_ = 1;
     std::int64_t game_ns_ = 0, real_ns_ = 0, physics_debt_ns_ = 0;
     std::uint64_t frame_ = 0;

@@ -47,6 +47,18 @@ TEST(CommandLine, ExitStatusAndWhatItPrints) {
         {{"run", "a.json", "b.json"}, 2, false, "chores run: The following argument was not"},
         {{"run", "--store", "", "a.json"}, 2, false, "chores run: --store: expected a file name"},
         {{"check"}, 2, false, "chores check: FILE is required\n"},
+        // an empty file name names nothing: not a missing file, nor the default
+        {{"run", ""}, 2, false, "chores run: SCENARIO.json: expected a file name\n"},
+        {{"check", "data/build.json", ""}, 2, false, "chores check: FILE: expected a file name\n"},
+        {{"plan", ""}, 2, false, "chores plan: BUILD.json: expected a file name\n"},
+        {{"plan", "", "1"}, 2, false, "chores plan: BUILD.json: expected a file name\n"},
+        // what was typed, escaped: one line
+        {{"fr\nob"}, 2, false, "chores: unknown command \"fr\\nob\" (one of run, check, plan)\n"},
+        {{"--\x1b[2J"}, 2, false, "chores: unknown option \"--\\u001b[2J\"\n"},
+        {{"plan", "data/build.json", "1\r"},
+         2,
+         false,
+         "chores plan: N: \"1\\r\" is not a scene number\n"},
         {{"plan", "data/build.json", "x"},
          2,
          false,

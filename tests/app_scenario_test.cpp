@@ -2,6 +2,10 @@
 // lines, a failing step that keeps the transcript before it, and what a peek shows of renderers.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -23,6 +27,32 @@ constexpr const char* file = "data/scenarios/test.json";
 
 json with_steps(json steps) {
     return {{"build", "../examples/build.json"}, {"steps", std::move(steps)}};
+}
+
+// A scenario of the bundled example with one more key.
+json with(const char* key, json value) {
+    json doc = {{"build", "../examples/build.json"}};
+    doc[key] = std::move(value);
+    return doc;
+}
+
+// 1 inside depth arrays: [[1]] for 2. Built by moves, so a deep one is never copied.
+json nested(std::size_t depth) {
+    json v = 1;
+    for (std::size_t i = 0; i < depth; ++i) {
+        json outer = json::array();
+        outer.push_back(std::move(v));
+        v = std::move(outer);
+    }
+    return v;
+}
+
+json call_with_arg(json arg) {
+    json step = {{"call", "Audio/Click"}, {"op", "Play"}};
+    step["arg"] = std::move(arg);
+    json steps = json::array();
+    steps.push_back(std::move(step));
+    return with_steps(std::move(steps));
 }
 
 TEST(ScenarioReader, DecodesEveryKindOfStepWithItsTime) {
@@ -100,7 +130,7 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
         {R"({"key": "A", "held": 1})", "steps[0].held: expected true or false"},
         {R"({"axis": "A", "value": "full"})", R"(steps[0]: an axis step needs a "value" number)"},
         {R"({"network": "5g"})", R"(steps[0].network: expected "none", "carrier" or "wifi")"},
-        {R"({"time_scale": -1})", "steps[0].time_scale: expected a number >= 0"},
+        {R"({"time_scale": -1})", "steps[0].time_scale: expected a number from 0 to 100"},
         {R"({"set_active": "A"})", R"(steps[0]: a set_active step needs "active": true or false)"},
         {R"({"peek": []})", "steps[0].peek: expected a list of object paths"},
         {R"({"peek": ["A", 2]})", "steps[0].peek: expected a list of object paths"},
@@ -129,7 +159,7 @@ TEST(ScenarioReader, ReportsEveryProblemOfTheFile) {
          {"bogus: unknown key (a scenario has build, scene, frame_time, end, load_frames, store, "
           "settings, steps)"}},
         {R"({"build": "b.json", "scene": -1, "load_frames": 0, "frame_time": 2})",
-         {"frame_time: expected seconds in (0, 1]",
+         {"frame_time: expected seconds from 0.000001 to 1",
           "load_frames: expected a whole number of frames", "scene: expected a scene number"}},
         {R"({"build": "b.json", "store": {"big": 4294967296, "huge": 1e300, "ok": 1.5}})",
          {"store.big: expected an int or a float", "store.huge: expected an int or a float"}},
@@ -144,6 +174,184 @@ TEST(ScenarioReader, ReportsEveryProblemOfTheFile) {
             expected.push_back(std::string(file) + ": " + m);
         EXPECT_EQ(errors, expected) << c.doc;
     }
+}
+
+// Every number becomes the int, float or seconds it stands for only when it fits them, and the
+// times and frames keep every run to a day of simulated time and a bounded number of frames.
+TEST(ScenarioReader, RefusesNumbersOutsideTheirRanges) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string frame_time = "frame_time: expected seconds from 0.000001 to 1";
+    const std::string end = "end: expected seconds from 0 to 86400 (one simulated day)";
+    const std::string past = "later than 86400 s: a run lasts at most one simulated day";
+    const std::string time_scale = "steps[0].time_scale: expected a number from 0 to 100";
+    struct Case {
+        json doc;
+        std::string message;  // empty: read without a problem
+    };
+    const Case cases[] = {
+        // whole numbers: no fraction, within int
+        {with("scene", json::parse("4294967298")), "scene: expected a scene number"},
+        {with("scene", 1.5), "scene: expected a scene number"},
+        {with("scene", INT_MAX), ""},
+        {with("load_frames", json::parse("1e20")),
+         "load_frames: expected a whole number of frames"},
+        {with("load_frames", json::parse("2147483648")),
+         "load_frames: expected a whole number of frames"},
+        {with("load_frames", 2.5), "load_frames: expected a whole number of frames"},
+        // the store: ints within int, floats within float, nothing infinite or NaN
+        {with("store", {{"n", json::parse("3000000000")}}), "store.n: expected an int or a float"},
+        {with("store", {{"n", json::parse("-3000000000")}}), "store.n: expected an int or a float"},
+        {with("store", {{"n", json::parse("1e39")}}), "store.n: expected an int or a float"},
+        {with("store", {{"n", json::parse("-1e39")}}), "store.n: expected an int or a float"},
+        {with("store", {{"n", inf}}), "store.n: expected an int or a float"},
+        {with("store", {{"n", nan}}), "store.n: expected an int or a float"},
+        {with("store", {{"a", INT_MAX}, {"b", INT_MIN}, {"c", 3.4e38}}), ""},
+        // frames that move the clock, and not too many of them
+        {with("frame_time", 1e-7), frame_time},
+        {with("frame_time", 4e-10), frame_time},  // 0 ns
+        {with("frame_time", 0), frame_time},
+        {with("frame_time", nan), frame_time},
+        {with("frame_time", inf), frame_time},
+        {with("frame_time", 0.000001), ""},
+        {{{"build", "b.json"}, {"frame_time", 0.000001}, {"end", 20}},
+         "frame_time: too short for a run of 20 s (20000000 frames; a run has at most "
+         "10000000)"},
+        {{{"build", "b.json"}, {"frame_time", 0.001}, {"steps", {{{"at", 10001}, {"click", "A"}}}}},
+         "frame_time: too short for a run of 10001 s (10001000 frames; a run has at most "
+         "10000000)"},
+        {{{"build", "b.json"}, {"frame_time", 0.02}, {"end", 86400}}, ""},
+        // a run ends within a simulated day
+        {with("end", 86400.5), end},
+        {with("end", -1), end},
+        {with("end", inf), end},
+        {with("end", nan), end},
+        {with_steps({{{"at", 86400.5}, {"click", "A"}}}), "steps[0].at: " + past},
+        {with_steps({{{"at", inf}, {"click", "A"}}}),
+         "steps[0].at: expected seconds, not earlier than the step before"},
+        {with_steps({{{"at", nan}, {"click", "A"}}}),
+         "steps[0].at: expected seconds, not earlier than the step before"},
+        {with_steps({{{"at", 86000}, {"click", "A"}}, {{"after", 401}, {"click", "B"}}}),
+         "steps[1].after: " + past},
+        {with_steps({{{"after", inf}, {"click", "A"}}}), "steps[0].after: expected seconds"},
+        {with_steps({{{"after", nan}, {"click", "A"}}}), "steps[0].after: expected seconds"},
+        {with_steps({{{"at", 86400}, {"click", "A"}}}), ""},
+        // what a step sets: a time scale the clock can take, a finite axis value
+        {with_steps({{{"time_scale", 100.5}}}), time_scale},
+        {with_steps({{{"time_scale", inf}}}), time_scale},
+        {with_steps({{{"time_scale", nan}}}), time_scale},
+        {with_steps({{{"time_scale", 100}}}), ""},
+        {with_steps({{{"axis", "A"}, {"value", nan}}}), "steps[0].value: expected a finite number"},
+        {with_steps({{{"axis", "A"}, {"value", -inf}}}),
+         "steps[0].value: expected a finite number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        const bool read = app::read_scenario(c.doc, file, errors).has_value();
+        const std::string shown = c.doc.dump(-1, ' ', false, json::error_handler_t::replace);
+        EXPECT_EQ(read, c.message.empty()) << shown;
+        if (c.message.empty())
+            EXPECT_EQ(errors, std::vector<std::string>{}) << shown;
+        else
+            EXPECT_EQ(errors, std::vector<std::string>{std::string(file) + ": " + c.message})
+                << shown;
+    }
+}
+
+TEST(ScenarioReader, TheStoreIsReadAsIntsAndFloats) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(
+        with("store", json::parse(R"({"max": 2147483647, "min": -2147483648, "f": 5.0,
+                                      "big": 3.4e38, "tiny": -1.5})")),
+        file, errors);
+    ASSERT_TRUE(s) << ::testing::PrintToString(errors);
+    ASSERT_EQ(s->store.size(), 5u);
+    const std::pair<std::string, host::StoreValue> expected[] = {
+        {"big", 3.4e38f}, {"f", 5.0f}, {"max", INT_MAX}, {"min", INT_MIN}, {"tiny", -1.5f}};
+    for (std::size_t i = 0; i < s->store.size(); ++i) {
+        EXPECT_EQ(s->store[i].key, expected[i].first);
+        EXPECT_EQ(s->store[i].value, expected[i].second) << expected[i].first;
+    }
+}
+
+TEST(ScenarioReader, AnArgumentNestsAtMostSixteenDeep) {
+    const std::string too_deep = std::string(file) + ": steps[0].arg: nested deeper than 16 levels";
+    struct Case {
+        std::size_t depth;
+        bool read;
+    };
+    const Case cases[] = {{0, true}, {16, true}, {17, false}, {100'000, false}};
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        auto s = app::read_scenario(call_with_arg(nested(c.depth)), file, errors);
+        EXPECT_EQ(s.has_value(), c.read) << c.depth;
+        EXPECT_EQ(errors, c.read ? std::vector<std::string>{} : std::vector<std::string>{too_deep})
+            << c.depth;
+    }
+    // Nested in an object too: {"a": {"a": ... 1}}.
+    json deep = 1;
+    for (int i = 0; i < 17; ++i) {
+        json outer = json::object();
+        outer["a"] = std::move(deep);
+        deep = std::move(outer);
+    }
+    std::vector<std::string> errors;
+    EXPECT_FALSE(app::read_scenario(call_with_arg(std::move(deep)), file, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{too_deep});
+}
+
+TEST(ScenarioRun, TheStoreKeepsTheIntsAtTheEdgesOfTheirRange) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(
+        with("store", json::parse(R"({"curr_Day_No": 2147483647, "MyBalance": -2147483648})")),
+        file, errors);
+    ASSERT_TRUE(s) << ::testing::PrintToString(errors);
+    std::ostringstream out, err;
+    ASSERT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+    const json state = json::parse(out.str().substr(out.str().find("# state\n") + 8));
+    EXPECT_EQ(state["balance"], INT_MIN);
+    EXPECT_EQ(state["day"], 2147483648LL) << "the day after the last one, not an overflow";
+    EXPECT_EQ(state["store"]["curr_Day_No"], INT_MAX);
+}
+
+TEST(ScenarioRun, AStoreKeyThatIsNotUtf8IsShownReplaced) {
+    // A store file may hold any bytes in its keys; the final state is still printed.
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(with("store", {{"bad\xff", 1}}), file, errors);
+    ASSERT_TRUE(s) << ::testing::PrintToString(errors);
+    std::ostringstream out, err;
+    ASSERT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\"bad\xef\xbf\xbd\": 1"), std::string::npos) << out.str();
+}
+
+TEST(ScenarioRun, AStoreOfAHundredThousandKeysIsDumpedInByteOrder) {
+    constexpr int keys = 100'000;
+    json store = json::object();
+    for (int i = keys - 1; i >= 0; --i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%06d", i);
+        store[key] = i;
+    }
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(with("store", std::move(store)), file, errors);
+    ASSERT_TRUE(s) << ::testing::PrintToString(errors);
+    std::ostringstream out, err;
+    ASSERT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+    // Read line by line: parsing it back as ordered JSON would itself look through the keys one
+    // by one.
+    std::istringstream lines(out.str());
+    std::string line;
+    while (std::getline(lines, line) && line != "  \"store\": {") {
+    }
+    for (int i = 0; i < keys; ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "    \"k%06d\": %d%s", i, i,
+                      i + 1 < keys ? "," : "");
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_EQ(line, expected);
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "  },");
 }
 
 TEST(ScenarioRun, AFailingStepKeepsTheTranscriptBeforeIt) {

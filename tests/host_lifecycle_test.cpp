@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "tests/host_probes.hpp"
 
@@ -585,6 +588,74 @@ TEST(Time, ScaleZeroFreezesGameTimeButNotRealTime) {
     rt.step(0.25);
     EXPECT_DOUBLE_EQ(rt.clock().time(), 1.0);
     EXPECT_DOUBLE_EQ(rt.clock().delta_time(), 0.5);
+}
+
+TEST(Time, SecondsBecomeWholeNanosecondsWithinTheClocksRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, std::int64_t> cases[] = {
+        {0.02, 20'000'000},
+        {1e-9, 1},
+        {4e-10, 0},  // rounds to nothing
+        {0, 0},
+        {-1, 0},
+        {-inf, 0},
+        {nan, 0},
+        {9.2e9, 9'200'000'000'000'000'000},
+        {9.3e9, host::Clock::max_ns},  // past 2^63 ns
+        {1e300, host::Clock::max_ns},
+        {inf, host::Clock::max_ns},
+    };
+    for (const auto& [seconds, ns] : cases)
+        EXPECT_EQ(host::Clock::to_ns(seconds), ns) << seconds;
+}
+
+TEST(Time, TheClocksStopAtTheirRangeInsteadOfOverflowing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double most = static_cast<double>(host::Clock::max_ns) / 1e9;
+    struct Case {
+        const char* name;
+        std::vector<double> frames;
+        double scale;
+        double real_time;
+        double game_time;
+    };
+    const Case cases[] = {
+        {"two frames that each fit", {5e9, 5e9}, 1, most, most},
+        {"one frame past the range", {1e300}, 1, most, most},
+        {"an infinite frame", {inf, 1}, 1, most, most},
+        {"a scale past the range", {1, 1}, 1e300, 2, most},
+        {"a NaN frame counts nothing", {nan, 1}, 1, 1, 1},
+        {"a negative frame counts nothing", {-5, 1}, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        host::Clock clock;
+        EXPECT_TRUE(clock.set_time_scale(c.scale)) << c.name;
+        for (double f : c.frames)
+            clock.advance(f);
+        EXPECT_DOUBLE_EQ(clock.real_time(), c.real_time) << c.name;
+        EXPECT_DOUBLE_EQ(clock.time(), c.game_time) << c.name;
+        EXPECT_EQ(clock.frame(), c.frames.size()) << c.name;
+    }
+    // A physics debt at the range still pays out one fixed step at a time.
+    host::Clock clock;
+    clock.advance(1e300);
+    clock.advance(1e300);
+    EXPECT_TRUE(clock.take_physics_step());
+}
+
+TEST(Time, AnInfiniteOrNaNScaleIsRefused) {
+    host::Clock clock;
+    ASSERT_TRUE(clock.set_time_scale(0.5));
+    for (double s :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(clock.set_time_scale(s)) << s;
+        EXPECT_EQ(clock.time_scale(), 0.5) << s;
+    }
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(clock.time(), 0.5);
 }
 
 }  // namespace
