@@ -11,6 +11,10 @@
 //   Load_CheckOnly      the check part alone (parse_level of an already parsed document)
 //   Load_Build          build_objects + activate every root, into a fresh runtime each iteration
 //                       (the definitions are checked and linked beforehand, as a build list does)
+//   Load_CheckProblems  the check of the same scene with problems on every object (an unknown
+//                       key, an int field that does not fit, one id shared by all, so that every
+//                       reference misses): 34,999 problems, of which 1,000 are listed. Next to
+//                       Load_CheckOnly it shows what reporting costs: a small multiple of it
 //
 // per_object is seconds per object (printed with SI prefixes: "1.5u" is 1.5 us);
 // allocs_per_object counts global operator new calls per object.
@@ -223,6 +227,52 @@ void BM_Load_CheckOnly(benchmark::State& state) {
     set_per_object(state, allocs);
 }
 
+/// The scene with problems on every object: an unknown key, a Text size that does not fit an int,
+/// and the id of every object the same.
+const nlohmann::json& scene_with_problems() {
+    static const nlohmann::json doc = [] {
+        nlohmann::json d = nlohmann::json::parse(scene().text);
+        std::vector<nlohmann::json*> todo;
+        for (nlohmann::json& o : d["objects"])
+            todo.push_back(&o);
+        while (!todo.empty()) {
+            nlohmann::json& o = *todo.back();
+            todo.pop_back();
+            o["colour"] = 1;
+            o["id"] = "same";
+            o["components"][0]["font_size"] = 3'000'000'000LL;
+            if (o.contains("children"))
+                for (nlohmann::json& c : o["children"])
+                    todo.push_back(&c);
+        }
+        return d;
+    }();
+    return doc;
+}
+
+void BM_Load_CheckProblems(benchmark::State& state) {
+    host::Runtime rt;
+    register_types(rt);
+    const nlohmann::json& doc = scene_with_problems();
+    const host::LevelContext ctx = context_for(rt);
+    {
+        std::vector<host::Problem> problems;
+        if (host::parse_level(doc, scene().path, "objects", ctx, problems) ||
+            host::problem_count(problems) != 3 * kObjects - 1 + kObjects / 2) {
+            state.SkipWithError("the scene does not have the problems it should");
+            return;
+        }
+    }
+    const std::uint64_t allocs = bench::allocation_count();
+    for (auto _ : state) {
+        std::vector<host::Problem> problems;
+        auto file = host::parse_level(doc, scene().path, "objects", ctx, problems);
+        benchmark::DoNotOptimize(file);
+        benchmark::DoNotOptimize(problems);
+    }
+    set_per_object(state, allocs);
+}
+
 void BM_Load_Build(benchmark::State& state) {
     if (!scene_is_good(state)) return;
     std::uint64_t allocs = 0;
@@ -280,6 +330,11 @@ BENCHMARK(BM_Load_ReadFile)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Load_CheckOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_CheckProblems)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(3)

@@ -67,9 +67,14 @@ struct ResolvedCall {
 ///   unknown operation "OP" of W                         W has no operation "OP"
 ///   unknown operation "OP": no component of "T" has it  no component of "T" has operation "OP"
 ///   operation "OP" of TYPE does not take ARG            operation "OP" does not take ARG
+///   argument N of operation "OP" does not fit an int    (the same)
+///   argument N of operation "OP" does not fit a float   (the same)
 ///
 /// (W: the wanted type; TYPE: W, or else the first component with an operation of that name; ARG:
-/// the argument as JSON, or "no argument").
+/// the argument as JSON, or "no argument"; T and OP quoted and cut as host::quoted does, ARG and N
+/// as host::shown). The argument picks the overload by its JSON type alone, and then has to fit
+/// it: a whole number past 32 bits is a problem for an int overload, never a wrapped value, and a
+/// number past a float's range for a float one.
 ResolvedCall resolve_call(std::span<const TypeInfo* const> components, const TypeInfo* want,
                           std::string_view op, const nlohmann::json* arg, std::string_view target,
                           CallWording wording);
@@ -78,13 +83,14 @@ ResolvedCall resolve_call(std::span<const TypeInfo* const> components, const Typ
 std::vector<const TypeInfo*> component_types(const Object& object);
 
 /// The argument of a call of op (already matched to arg by match_op) when it is a plain value:
-/// nothing, a bool, an int, a float or a string. Nothing for an object or component argument,
-/// whose string names an object that only the caller can find.
+/// nothing, a bool, an int, a float or a string. Nothing (std::nullopt) for an object or component
+/// argument, whose string names an object that only the caller can find, and for an argument that
+/// is not of op's kind or does not fit it (which resolve_call reports).
 std::optional<Value> plain_argument(const OpInfo& op, const nlohmann::json* arg);
 
 /// The argument of a call of op from its JSON form (already matched to op): an object or component
 /// argument is the id or path that find resolves. Nothing when that object is missing or lacks the
-/// component the operation takes.
+/// component the operation takes, or when plain_argument gives nothing.
 std::optional<Value> call_argument(const OpInfo& op, const nlohmann::json* arg,
                                    const std::function<Object*(std::string_view)>& find);
 

@@ -1,18 +1,17 @@
 #include "host/field_codec.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "host/event.hpp"
 #include "host/object.hpp"
+#include "host/quote.hpp"
 
 namespace host {
 
 namespace {
-
-std::string shown(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
 
 /// A value that read() accepts and decodes; anything else is "expected what, found ...".
 FieldCodec::Decode expect(const char* what, bool (*read)(const Json&, FieldValue&)) {
@@ -23,22 +22,36 @@ FieldCodec::Decode expect(const char* what, bool (*read)(const Json&, FieldValue
     };
 }
 
-bool read_number(const Json& j, FieldValue& v) {
-    if (!j.is_number()) return false;
-    v.value = j.get<double>();
-    return true;
+/// A number field: any number for a double, one within a float's range for a float.
+FieldValue decode_number(const Json& j, CheckSink& sink, bool single) {
+    if (!j.is_number()) {
+        sink.error("expected a number, found " + shown(j));
+        return {};
+    }
+    if (single && !float_of(j)) {
+        sink.error(float_range_problem(j));
+        return {};
+    }
+    return {j.get<double>()};
 }
 
-/// A list of lo to hi numbers, read into out (whose later entries keep their defaults).
-bool read_numbers(const Json& j, std::size_t lo, std::size_t hi, float* out) {
-    if (!j.is_array()) return false;
-    const auto& list = j.get_ref<const Json::array_t&>();
-    if (list.size() < lo || list.size() > hi) return false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_number()) return false;
-        out[i] = list[i].get<float>();
+/// A list of lo to hi numbers (what names its form), read into out; the problem when it is not.
+bool decode_floats(const Json& j, std::size_t lo, std::size_t hi, float* out, const char* what,
+                   CheckSink& sink) {
+    std::size_t bad = 0;
+    switch (read_floats(j, lo, hi, out, bad)) {
+        case FloatsRead::ok:
+            return true;
+        case FloatsRead::not_a_list:
+            sink.error(std::string("expected ") + what + ", found " + shown(j));
+            return false;
+        case FloatsRead::out_of_range:
+            sink.enter_element(bad);
+            sink.error(float_range_problem(j[bad]));
+            sink.leave_element();
+            return false;
     }
-    return true;
+    return false;
 }
 
 // A name of something (object id, template, asset): a string, or null for none.
@@ -69,6 +82,47 @@ TableIndex index_of(const FieldValue& v) {
 
 }  // namespace
 
+std::optional<float> float_of(const Json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<std::int64_t> whole_number(const Json& j, std::int64_t lo, std::int64_t hi) {
+    if (!j.is_number_integer()) return std::nullopt;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(hi)) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    const auto v = j.get<std::int64_t>();
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+std::string float_range_problem(const Json& number) {
+    return "number " + shown(number) + " does not fit a float";
+}
+
+FloatsRead read_floats(const Json& j, std::size_t lo, std::size_t hi, float* out,
+                       std::size_t& bad) {
+    if (!j.is_array()) return FloatsRead::not_a_list;
+    const auto& list = j.get_ref<const Json::array_t&>();
+    if (list.size() < lo || list.size() > hi) return FloatsRead::not_a_list;
+    for (const Json& e : list)
+        if (!e.is_number()) return FloatsRead::not_a_list;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::optional<float> f = float_of(list[i]);
+        if (!f) {
+            bad = i;
+            return FloatsRead::out_of_range;
+        }
+        out[i] = *f;
+    }
+    return FloatsRead::ok;
+}
+
 // bool
 std::string FieldTraits<bool>::kind_name(TypeRegistry&) {
     return "bool";
@@ -92,12 +146,11 @@ FieldCodec::Decode FieldTraits<int>::decoder(TypeRegistry&) {
     return [](const Json& j, CheckSink& sink) -> FieldValue {
         if (!j.is_number_integer()) {
             sink.error("expected a whole number, found " + shown(j));
-        } else if (j.is_number_unsigned() ? j.get<std::uint64_t>() > 2147483647u
-                                          : (j.get<std::int64_t>() < -2147483648LL ||
-                                             j.get<std::int64_t>() > 2147483647LL)) {
-            sink.error("number " + shown(j) + " does not fit an int");
+        } else if (auto n = whole_number(j, std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max())) {
+            return {static_cast<int>(*n)};
         } else {
-            return {j.get<int>()};
+            sink.error("number " + shown(j) + " does not fit an int");
         }
         return {};
     };
@@ -111,7 +164,7 @@ std::string FieldTraits<float>::kind_name(TypeRegistry&) {
     return "float";
 }
 FieldCodec::Decode FieldTraits<float>::decoder(TypeRegistry&) {
-    return expect("a number", read_number);
+    return [](const Json& j, CheckSink& sink) { return decode_number(j, sink, true); };
 }
 void FieldTraits<float>::apply(float& out, const FieldValue& v, BuildSink&) {
     out = static_cast<float>(std::get<double>(v.value));
@@ -120,7 +173,7 @@ std::string FieldTraits<double>::kind_name(TypeRegistry&) {
     return "float";
 }
 FieldCodec::Decode FieldTraits<double>::decoder(TypeRegistry&) {
-    return expect("a number", read_number);
+    return [](const Json& j, CheckSink& sink) { return decode_number(j, sink, false); };
 }
 void FieldTraits<double>::apply(double& out, const FieldValue& v, BuildSink&) {
     out = std::get<double>(v.value);
@@ -146,12 +199,11 @@ std::string FieldTraits<Vec3>::kind_name(TypeRegistry&) {
     return "vector [x, y, z]";
 }
 FieldCodec::Decode FieldTraits<Vec3>::decoder(TypeRegistry&) {
-    return expect("[x, y, z]", [](const Json& j, FieldValue& v) {
+    return [](const Json& j, CheckSink& sink) -> FieldValue {
         float f[3];
-        if (!read_numbers(j, 3, 3, f)) return false;
-        v.value = Vec3{f[0], f[1], f[2]};
-        return true;
-    });
+        if (!decode_floats(j, 3, 3, f, "[x, y, z]", sink)) return {};
+        return {Vec3{f[0], f[1], f[2]}};
+    };
 }
 void FieldTraits<Vec3>::apply(Vec3& out, const FieldValue& v, BuildSink&) {
     out = std::get<Vec3>(v.value);
@@ -160,12 +212,11 @@ std::string FieldTraits<Color>::kind_name(TypeRegistry&) {
     return "colour [r, g, b, a]";
 }
 FieldCodec::Decode FieldTraits<Color>::decoder(TypeRegistry&) {
-    return expect("[r, g, b] or [r, g, b, a]", [](const Json& j, FieldValue& v) {
+    return [](const Json& j, CheckSink& sink) -> FieldValue {
         float f[4] = {1, 1, 1, 1};
-        if (!read_numbers(j, 3, 4, f)) return false;
-        v.value = Color{f[0], f[1], f[2], f[3]};
-        return true;
-    });
+        if (!decode_floats(j, 3, 4, f, "[r, g, b] or [r, g, b, a]", sink)) return {};
+        return {Color{f[0], f[1], f[2], f[3]}};
+    };
 }
 void FieldTraits<Color>::apply(Color& out, const FieldValue& v, BuildSink&) {
     out = std::get<Color>(v.value);
@@ -174,12 +225,11 @@ std::string FieldTraits<Rect>::kind_name(TypeRegistry&) {
     return "rectangle [x, y, w, h]";
 }
 FieldCodec::Decode FieldTraits<Rect>::decoder(TypeRegistry&) {
-    return expect("[x, y, w, h]", [](const Json& j, FieldValue& v) {
+    return [](const Json& j, CheckSink& sink) -> FieldValue {
         float f[4];
-        if (!read_numbers(j, 4, 4, f)) return false;
-        v.value = Rect{f[0], f[1], f[2], f[3]};
-        return true;
-    });
+        if (!decode_floats(j, 4, 4, f, "[x, y, w, h]", sink)) return {};
+        return {Rect{f[0], f[1], f[2], f[3]}};
+    };
 }
 void FieldTraits<Rect>::apply(Rect& out, const FieldValue& v, BuildSink&) {
     out = std::get<Rect>(v.value);

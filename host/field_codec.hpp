@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,6 +96,23 @@ public:
     virtual Material* material(TableIndex name) = 0;
     virtual void build_event(Event& event, TableIndex calls) = 0;
 };
+
+/// A JSON number as a float: nothing for anything else, a number outside a float's range too
+/// (which would become infinite).
+std::optional<float> float_of(const Json& j);
+
+/// A JSON whole number from lo to hi (hi at least 0): nothing for anything else, 2.0 too.
+std::optional<std::int64_t> whole_number(const Json& j, std::int64_t lo, std::int64_t hi);
+
+/// "number 1e+39 does not fit a float": the problem of a number float_of refuses.
+std::string float_range_problem(const Json& number);
+
+/// How read_floats went: read, not a list of lo to hi numbers, or a number that does not fit.
+enum class FloatsRead { ok, not_a_list, out_of_range };
+
+/// Reads a list of lo to hi numbers into out (whose later entries keep their values); on
+/// out_of_range, bad is the index of the first number that does not fit a float.
+FloatsRead read_floats(const Json& j, std::size_t lo, std::size_t hi, float* out, std::size_t& bad);
 
 struct FieldCodec {
     /// Checks a JSON value and decodes it (an empty value after reporting a problem).

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/quote.hpp"
+
 namespace host {
 
 class KeyTable {
@@ -53,8 +55,8 @@ public:
     }
     /// "unknown key \"x\" (a call has target, op)": for a problem reported at the object.
     [[nodiscard]] std::string unknown(std::string_view key) const {
-        return "unknown key \"" + std::string(key) + "\" (" + std::string(what_) + " has " +
-               list() + ")";
+        return "unknown key " + host::quoted(key) + " (" + std::string(what_) + " has " + list() +
+               ")";
     }
 
 private:

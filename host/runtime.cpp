@@ -488,14 +488,12 @@ void Runtime::activate(Object& new_root) {
 // ---- templates ----
 
 void Runtime::add_resource(const Template& t) {
-    std::erase_if(resources_, [&](const Template* r) { return r->name() == t.name(); });
-    resources_.push_back(&t);
+    resources_.insert_or_assign(t.name(), &t);
 }
 
 const Template* Runtime::resource(std::string_view name) const {
-    for (const Template* t : resources_)
-        if (t->name() == name) return t;
-    return nullptr;
+    auto it = resources_.find(name);
+    return it == resources_.end() ? nullptr : it->second;
 }
 
 Object* Runtime::instantiate(const Template& t, Object* parent) {

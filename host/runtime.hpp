@@ -236,7 +236,7 @@ private:
     std::vector<Touch> touching_;  // the last physics step's overlaps, sorted by key
     std::vector<ContactPair> contact_scratch_;
 
-    std::vector<const Template*> resources_;
+    std::map<std::string, const Template*, std::less<>> resources_;  // by name
     SceneSource* scenes_ = nullptr;
     int active_scene_ = -1;
     int requested_scene_ = -1;

@@ -223,7 +223,123 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  ArgKind::none,
                  R"(unknown operation "Set": no component of "lamp" has it)",
-                 R"(no component of "lamp" has operation "Set")"}),
+                 R"(no component of "lamp" has operation "Set")"},
+        // the argument has to fit the overload it picks: never a wrapped or infinite value
+        CallCase{"int_past_32_bits",
+                 {"Dial"},
+                 nullptr,
+                 "Set",
+                 "3000000000",
+                 0,
+                 ArgKind::none,
+                 R"(argument 3000000000 of operation "Set" does not fit an int)",
+                 R"(argument 3000000000 of operation "Set" does not fit an int)"},
+        CallCase{"int_below_32_bits",
+                 {"Dial"},
+                 nullptr,
+                 "Set",
+                 "-2147483649",
+                 0,
+                 ArgKind::none,
+                 R"(argument -2147483649 of operation "Set" does not fit an int)",
+                 R"(argument -2147483649 of operation "Set" does not fit an int)"},
+        CallCase{"int_past_64_bits",
+                 {"Dial"},
+                 nullptr,
+                 "Set",
+                 "18446744073709551615",
+                 0,
+                 ArgKind::none,
+                 R"(argument 18446744073709551615 of operation "Set" does not fit an int)",
+                 R"(argument 18446744073709551615 of operation "Set" does not fit an int)"},
+        CallCase{"int_at_the_ends", {"Dial"}, nullptr, "Set", "-2147483648", 0, ArgKind::integer},
+        CallCase{"float_past_its_range",
+                 {"Dial"},
+                 nullptr,
+                 "Set",
+                 "1e39",
+                 0,
+                 ArgKind::none,
+                 R"(argument 1e+39 of operation "Set" does not fit a float)",
+                 R"(argument 1e+39 of operation "Set" does not fit a float)"},
+        CallCase{"whole_number_past_a_float",
+                 {"Knob"},
+                 nullptr,
+                 "Set",
+                 "-1e39",
+                 0,
+                 ArgKind::none,
+                 R"(argument -1e+39 of operation "Set" does not fit a float)",
+                 R"(argument -1e+39 of operation "Set" does not fit a float)"},
+        CallCase{"large_whole_number_fits_a_float",
+                 {"Knob"},
+                 nullptr,
+                 "Set",
+                 "18446744073709551615",
+                 0,
+                 ArgKind::real},
+        // what the problems show of names and arguments stays one short line
+        CallCase{
+            "long_argument_is_cut",
+            {"Knob"},
+            nullptr,
+            "Set",
+            R"("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")",
+            0,
+            ArgKind::none,
+            R"(operation "Set" of Knob does not take "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...)",
+            R"(operation "Set" does not take "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...)"},
+        CallCase{"operation_name_escaped",
+                 {"Knob"},
+                 nullptr,
+                 "Spin\nAround",
+                 nullptr,
+                 0,
+                 ArgKind::none,
+                 R"(unknown operation "Spin\nAround": no component of "lamp" has it)",
+                 R"(no component of "lamp" has operation "Spin\nAround")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ArgumentCase {
+    const char* name;
+    ArgKind kind;
+    const char* arg;                   // as JSON, or null for none
+    std::optional<host::Value> value;  // what plain_argument gives
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlainArgument : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(PlainArgument, IsTheValueOrNothingNeverAWrappedOne) {
+    const ArgumentCase& c = GetParam();
+    host::OpInfo op;
+    op.name = "Set";
+    op.arg = c.kind;
+    std::optional<nlohmann::json> arg;
+    if (c.arg) arg = nlohmann::json::parse(c.arg);
+    const nlohmann::json* a = arg ? &*arg : nullptr;
+    EXPECT_EQ(host::plain_argument(op, a), c.value);
+    EXPECT_EQ(host::call_argument(op, a, [](std::string_view) { return nullptr; }), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PlainArgument,
+    ::testing::Values(
+        ArgumentCase{"none", ArgKind::none, nullptr, host::Value{}},
+        ArgumentCase{"bool", ArgKind::boolean, "true", host::Value{true}},
+        ArgumentCase{"int", ArgKind::integer, "-7", host::Value{-7}},
+        ArgumentCase{"int_top", ArgKind::integer, "2147483647", host::Value{2147483647}},
+        ArgumentCase{"int_past_32_bits", ArgKind::integer, "4294967296", {}},
+        ArgumentCase{"int_with_a_fraction", ArgKind::integer, "2.5", {}},
+        ArgumentCase{"float", ArgKind::real, "2.5", host::Value{2.5f}},
+        ArgumentCase{"float_from_a_whole_number", ArgKind::real, "3", host::Value{3.0f}},
+        ArgumentCase{"float_past_its_range", ArgKind::real, "1e39", {}},
+        ArgumentCase{"text", ArgKind::text, R"("hi")", host::Value{std::string("hi")}},
+        ArgumentCase{"text_missing", ArgKind::text, nullptr, {}},
+        ArgumentCase{"object_argument_without_an_object", ArgKind::object, "3", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CallResolverOnObjects, ServesTheComponentsOfALiveObject) {

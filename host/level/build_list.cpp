@@ -6,6 +6,7 @@
 
 #include "host/key_table.hpp"
 #include "host/level/level_parser.hpp"
+#include "host/quote.hpp"
 
 namespace host {
 
@@ -29,13 +30,13 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                  std::vector<Problem>& problems) {
     if (auto sprites = doc.find("sprites"); sprites != doc.end()) {
         if (!sprites->is_array())
-            problems.push_back({path, "", "sprites", "expected a list"});
+            add_problem(problems, {path, "", "sprites", "expected a list"});
         else
             for (std::size_t i = 0; i < sprites->size(); ++i) {
                 const json& s = (*sprites)[i];
                 const std::string at = "sprites[" + std::to_string(i) + "]";
                 if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-                    problems.push_back({path, "", at, "a sprite needs a \"name\" string"});
+                    add_problem(problems, {path, "", at, "a sprite needs a \"name\" string"});
                     continue;
                 }
                 Sprite sp{s["name"].get<std::string>(), "", 0, 0};
@@ -43,54 +44,65 @@ void read_assets(const json& doc, const std::string& path, Assets& assets,
                     if (f->is_string())
                         sp.file = f->get<std::string>();
                     else
-                        problems.push_back({path, "", at + ".file", "expected a file name"});
+                        add_problem(problems, {path, "", at + ".file", "expected a file name"});
                 }
                 for (auto k = s.begin(); k != s.end(); ++k)
                     if (!sprite_keys.allows(k.key()))
-                        problems.push_back({path, "", at + "." + k.key(), sprite_keys.unknown()});
+                        add_problem(problems,
+                                    {path, "", at + "." + escaped(k.key()), sprite_keys.unknown()});
                 for (const char* k : {"width", "height"}) {
-                    if (!s.contains(k)) continue;
-                    if (!s[k].is_number_integer() || s[k].get<long>() < 0 ||
-                        s[k].get<long>() > 1 << 16)
-                        problems.push_back({path, "", at + "." + k, "expected a size in pixels"});
+                    auto v = s.find(k);
+                    if (v == s.end()) continue;
+                    if (auto n = whole_number(*v, 0, kMaxSpriteSize))
+                        (k[0] == 'w' ? sp.width : sp.height) = static_cast<int>(*n);
                     else
-                        (k[0] == 'w' ? sp.width : sp.height) = s[k].get<int>();
+                        add_problem(problems,
+                                    {path, "", at + "." + k, "expected a size in pixels"});
                 }
                 if (assets.sprite(sp.name))
-                    problems.push_back({path, "", at, "duplicate sprite \"" + sp.name + "\""});
+                    add_problem(problems,
+                                {path, "", at, "duplicate sprite " + host::quoted(sp.name)});
                 assets.add_sprite(std::move(sp));
             }
     }
     if (auto mats = doc.find("materials"); mats != doc.end()) {
         if (!mats->is_array())
-            problems.push_back({path, "", "materials", "expected a list"});
+            add_problem(problems, {path, "", "materials", "expected a list"});
         else
             for (std::size_t i = 0; i < mats->size(); ++i) {
                 const json& m = (*mats)[i];
                 const std::string at = "materials[" + std::to_string(i) + "]";
                 if (!m.is_object() || !m.contains("name") || !m["name"].is_string()) {
-                    problems.push_back({path, "", at, "a material needs a \"name\" string"});
+                    add_problem(problems, {path, "", at, "a material needs a \"name\" string"});
                     continue;
                 }
                 Material mat;
                 mat.name = m["name"].get<std::string>();
                 for (auto k = m.begin(); k != m.end(); ++k)
                     if (!material_keys.allows(k.key()))
-                        problems.push_back({path, "", at + "." + k.key(), material_keys.unknown()});
+                        add_problem(problems, {path, "", at + "." + escaped(k.key()),
+                                               material_keys.unknown()});
                 if (auto c = m.find("color"); c != m.end()) {
-                    bool ok = c->is_array() && (c->size() == 3 || c->size() == 4);
-                    for (std::size_t k = 0; ok && k < c->size(); ++k)
-                        ok = (*c)[k].is_number();
-                    if (!ok)
-                        problems.push_back(
-                            {path, "", at + ".color", "expected [r, g, b] or [r, g, b, a]"});
-                    else
-                        mat.color = {(*c)[0].get<float>(), (*c)[1].get<float>(),
-                                     (*c)[2].get<float>(),
-                                     c->size() == 4 ? (*c)[3].get<float>() : 1.0f};
+                    float f[4] = {1, 1, 1, 1};
+                    std::size_t bad = 0;
+                    switch (read_floats(*c, 3, 4, f, bad)) {
+                        case FloatsRead::ok:
+                            mat.color = {f[0], f[1], f[2], f[3]};
+                            break;
+                        case FloatsRead::not_a_list:
+                            add_problem(problems, {path, "", at + ".color",
+                                                   "expected [r, g, b] or [r, g, b, a]"});
+                            break;
+                        case FloatsRead::out_of_range:
+                            add_problem(problems,
+                                        {path, "", at + ".color[" + std::to_string(bad) + "]",
+                                         float_range_problem((*c)[bad])});
+                            break;
+                    }
                 }
                 if (assets.material(mat.name))
-                    problems.push_back({path, "", at, "duplicate material \"" + mat.name + "\""});
+                    add_problem(problems,
+                                {path, "", at, "duplicate material " + host::quoted(mat.name)});
                 assets.add_material(std::move(mat));
             }
     }
@@ -101,18 +113,19 @@ std::vector<std::string> file_list(const json& doc, const char* key, const std::
     std::vector<std::string> out;
     auto it = doc.find(key);
     if (it == doc.end()) {
-        if (required) problems.push_back({path, "", key, "the build list needs a list of files"});
+        if (required)
+            add_problem(problems, {path, "", key, "the build list needs a list of files"});
         return out;
     }
     if (!it->is_array()) {
-        problems.push_back({path, "", key, "expected a list of file names"});
+        add_problem(problems, {path, "", key, "expected a list of file names"});
         return out;
     }
     for (std::size_t i = 0; i < it->size(); ++i) {
         const json& e = (*it)[i];
         if (!e.is_string()) {
-            problems.push_back({path, "", std::string(key) + "[" + std::to_string(i) + "]",
-                                "expected a file name"});
+            add_problem(problems, {path, "", std::string(key) + "[" + std::to_string(i) + "]",
+                                   "expected a file name"});
             continue;
         }
         out.push_back(relative_to(path, e.get<std::string>()));
@@ -123,23 +136,39 @@ std::vector<std::string> file_list(const json& doc, const char* key, const std::
 }  // namespace
 
 bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems) {
-    const std::size_t problems_before = problems.size();
     scenes_.clear();
     templates_.clear();
     template_files_.clear();
+    by_name_.clear();
+    // Every value's type is tested before it is read; should one still not be, the build list's
+    // problem says so instead of the exception ending the program.
+    try {
+        return read(path, runtime, problems);
+    } catch (const json::exception& e) {
+        add_problem(problems, {path, "", "", std::string("cannot be checked: ") + e.what()});
+        scenes_.clear();
+        templates_.clear();
+        template_files_.clear();
+        by_name_.clear();
+        return false;
+    }
+}
+
+bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Problem>& problems) {
+    const std::size_t problems_before = problem_count(problems);
     auto doc = read_json_file(path, problems);
     if (!doc) return false;
     if (!doc->is_object()) {
-        problems.push_back({path, "", "", "expected a build list {\"scenes\": [...], ...}"});
+        add_problem(problems, {path, "", "", "expected a build list {\"scenes\": [...], ...}"});
         return false;
     }
     for (auto it = doc->begin(); it != doc->end(); ++it)
         if (!build_list_keys.allows(it.key()))
-            problems.push_back({path, "", it.key(), build_list_keys.unknown()});
+            add_problem(problems, {path, "", escaped(it.key()), build_list_keys.unknown()});
     std::vector<std::string> scene_paths = file_list(*doc, "scenes", path, problems, true);
     std::vector<std::string> template_paths = file_list(*doc, "templates", path, problems, false);
-    if (scene_paths.empty() && problems.size() == problems_before)
-        problems.push_back({path, "", "scenes", "the build list names no scene"});
+    if (scene_paths.empty() && problem_count(problems) == problems_before)
+        add_problem(problems, {path, "", "scenes", "the build list names no scene"});
 
     // Assets go to a scratch set first so a failed load leaves the runtime's untouched.
     Assets scratch;
@@ -155,8 +184,8 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
             for (const json& t : *list)
                 if (t.is_object() && t.contains("name") && t["name"].is_string()) {
                     if (!template_names.insert(t["name"].get<std::string>()).second)
-                        problems.push_back(
-                            {tp, t["name"].get<std::string>(), "name", "duplicate template name"});
+                        add_problem(problems, {tp, escaped(t["name"].get_ref<const std::string&>()),
+                                               "name", "duplicate template name"});
                 }
         template_docs.emplace_back(&tp, std::move(*tdoc));
     }
@@ -185,7 +214,7 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
         }
         scenes.push_back({fs::path(sp).stem().string(), it->second, nullptr});
     }
-    if (problems.size() != problems_before) return false;
+    if (problem_count(problems) != problems_before) return false;
 
     for (const auto& [name, sp] : scratch.sprites())
         runtime.assets().add_sprite(*sp);
@@ -198,6 +227,7 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
         auto links = template_links.emplace_back(std::make_shared<LevelLinks>());
         for (const ObjectDef& def : tf->roots) {
             templates_.push_back(std::make_unique<LevelTemplate>(tf, def, links));
+            by_name_.try_emplace(templates_.back()->name(), templates_.back().get());
             runtime.add_resource(*templates_.back());
         }
     }
@@ -234,9 +264,8 @@ void BuildList::build_scene(int number, Runtime& runtime) {
 }
 
 const Template* BuildList::find_template(std::string_view name) const {
-    for (const auto& t : templates_)
-        if (t->name() == name) return t.get();
-    return nullptr;
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second;
 }
 
 const LevelFile* BuildList::scene_file(int number) const {
@@ -249,9 +278,12 @@ namespace {
 
 // The build list that a lone scene or template file belongs to: build.json beside it or above.
 std::string owning_build_list(const std::string& file) {
-    for (fs::path dir = fs::absolute(file).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    std::error_code ec;
+    const fs::path start = fs::absolute(file, ec);
+    if (ec) return {};
+    for (fs::path dir = start.parent_path(); !dir.empty(); dir = dir.parent_path()) {
         fs::path candidate = dir / "build.json";
-        if (fs::exists(candidate)) return candidate.string();
+        if (fs::exists(candidate, ec)) return candidate.string();
         if (dir == dir.root_path()) break;
     }
     return {};

@@ -10,6 +10,7 @@
 //     "materials": [{"name": "Glow", "color": [1, 0.9, 0.2, 0]}]
 //   }
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "host/runtime.hpp"
 
 namespace host {
+
+/// The largest width or height of a sprite, in pixels.
+inline constexpr int kMaxSpriteSize = 1 << 16;
 
 class BuildList final : public SceneSource {
 public:
@@ -36,6 +40,8 @@ public:
     [[nodiscard]] const LevelFile* scene_file(int number) const;
 
 private:
+    bool read(const std::string& path, Runtime& runtime, std::vector<Problem>& problems);
+
     struct Scene {
         std::string name;
         std::shared_ptr<const LevelFile> file;
@@ -44,6 +50,7 @@ private:
     std::vector<Scene> scenes_;
     std::vector<std::shared_ptr<const LevelFile>> template_files_;
     std::vector<std::unique_ptr<LevelTemplate>> templates_;
+    std::map<std::string_view, const Template*, std::less<>> by_name_;  // the first of each name
 };
 
 /// Checks level files as `chores check` does: a build list with everything it names, or a single

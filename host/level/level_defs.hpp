@@ -3,6 +3,7 @@
 // Every value is decoded already (fields into FieldValues, event calls into resolved bindings), so
 // nothing points into the JSON document any more. References are numbers: an object by the index
 // of its definition, a sprite, material or template by its place in the file's table of names.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,15 +19,33 @@ struct FieldInfo;
 struct OpInfo;
 
 /// One problem found in level data: which file, which object, which field, and what is wrong.
+/// The path and field are as messages show them (names and keys escaped, see host/quote.hpp); the
+/// file is as it was named, and text() escapes it.
 struct Problem {
     std::string file;
     std::string path;   // object path from its root, with " [Type]" for a component
     std::string field;  // field or key, with [i] and .key steps inside it; empty for the object
     std::string message;
+    /// Set only on the closing entry of a full list (see add_problem): how many problems it
+    /// stands for, none of them listed.
+    std::size_t unlisted = 0;
 
     /// "file: path: field: message", leaving out parts that are empty.
     [[nodiscard]] std::string text() const;
 };
+
+/// How many problems a list holds one by one. Past that, one closing entry counts the others:
+/// "... and 25 more problems".
+inline constexpr std::size_t kMaxListedProblems = 1000;
+
+/// Appends p to problems, or, once kMaxListedProblems are listed, counts it in the closing entry.
+void add_problem(std::vector<Problem>& problems, Problem p);
+
+/// True when a problem added now would only be counted: the caller may skip spelling it out.
+[[nodiscard]] bool problems_full(const std::vector<Problem>& problems);
+
+/// Every problem added to the list, counted or listed.
+[[nodiscard]] std::size_t problem_count(const std::vector<Problem>& problems);
 
 /// A field of a component definition with its decoded value.
 struct FieldDef {

@@ -1,79 +1,18 @@
 #include "host/level/level_parser.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <memory>
 #include <span>
 #include <unordered_map>
 
 #include "host/key_table.hpp"
+#include "host/quote.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
 
 using nlohmann::json;
 
-std::string Problem::text() const {
-    std::string out = file;
-    for (const std::string* part : {&path, &field})
-        if (!part->empty()) out += ": " + *part;
-    return out + ": " + message;
-}
-
-std::optional<json> read_json_file(const std::string& file, std::vector<Problem>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back({file, "", "", "cannot be read"});
-        return std::nullopt;
-    }
-    // One read into a buffer of the file's size (a stream copy costs as much as a tenth of the
-    // parse on large scenes), left uninitialised until the read fills it.
-    std::unique_ptr<char[]> buffer;
-    std::string_view s;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
-        in.read(buffer.get(), size);
-        s = {buffer.get(), static_cast<std::size_t>(in.gcount())};
-    }
-    if (in.bad()) {
-        problems.push_back({file, "", "", "cannot be read"});
-        return std::nullopt;
-    }
-    try {
-        return json::parse(s, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        // The library names a byte offset; designers need a line and column.
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < s.size(); ++i) {
-            if (s[i] == '\n')
-                ++line, col = 1;
-            else
-                ++col;
-        }
-        std::string what = e.what();
-        if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-        problems.push_back({file, "", "",
-                            "not valid JSON at line " + std::to_string(line) + ", column " +
-                                std::to_string(col) + ": " + what});
-        return std::nullopt;
-    }
-}
-
 namespace {
-
-bool number_list(const json& j, std::size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (const json& e : j)
-        if (!e.is_number()) return false;
-    return true;
-}
-
-Vec3 vec3(const json& j) {
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
 
 // The keys of each kind of JSON object in a level file; ObjectKey follows object_keys' order.
 const KeyTable scene_file_keys("a scene file", {"objects"});
@@ -96,6 +35,10 @@ enum class ObjectKey : int {
     children,
 };
 constexpr int kComponentType = 0, kComponentEnabled = 1;
+
+std::string nothing_has_id(std::string_view id) {
+    return "reference to nothing: no object has id " + host::quoted(id);
+}
 
 std::string_view text_of(const json& j) {
     return j.get_ref<const std::string&>();
@@ -145,13 +88,18 @@ public:
             std::vector<Problem>& problems)
         : file_(file), ctx_(ctx), tables_(tables), problems_(problems) {}
 
-    void object(const json& j, std::uint32_t parent, ObjectDef& out);
+    /// Checks the object j, at depth (1 for a root) below parent, into out.
+    void object(const json& j, std::uint32_t parent, std::size_t depth, ObjectDef& out);
     void resolve();
     [[nodiscard]] bool failed() const { return failed_; }
 
     // CheckSink
     void error(std::string message) override {
-        report(site_text(site_), field_text(key_, steps_), std::move(message));
+        report(
+            [&] {
+                return Where{site_text(site_), field_text(key_, steps_)};
+            },
+            std::move(message));
     }
     TextSpan keep_text(std::string_view text) override {
         std::string& all = tables_.file.text;
@@ -166,17 +114,17 @@ public:
     }
     TableIndex need_template(std::string_view name) override {
         if (!ctx_.has_template || !ctx_.has_template(name))
-            error("no template named \"" + std::string(name) + "\"");
+            error("no template named " + host::quoted(name));
         return tables_.templates.add(name);
     }
     TableIndex need_sprite(std::string_view name) override {
         if (!ctx_.has_sprite || !ctx_.has_sprite(name))
-            error("no sprite named \"" + std::string(name) + "\" in the build list");
+            error("no sprite named " + host::quoted(name) + " in the build list");
         return tables_.sprites.add(name);
     }
     TableIndex need_material(std::string_view name) override {
         if (!ctx_.has_material || !ctx_.has_material(name))
-            error("no material named \"" + std::string(name) + "\" in the build list");
+            error("no material named " + host::quoted(name) + " in the build list");
         return tables_.materials.add(name);
     }
     TableIndex check_event(const json& bindings) override;
@@ -218,30 +166,53 @@ private:
         std::string_view id;
     };
 
-    void report(std::string path, std::string field, std::string message) {
+    /// A problem's object path and field, spelled out.
+    struct Where {
+        std::string path, field;
+    };
+    /// Records a problem; where() spells out its path and field, only when the list has room for
+    /// it (past that, it is only counted).
+    template <class Spell>
+    void report(Spell&& where, std::string message) {
         failed_ = true;
-        problems_.push_back({file_, std::move(path), std::move(field), std::move(message)});
-    }
-    [[nodiscard]] std::string path_text(std::uint32_t node) const {
-        std::string out;
-        if (node == kNoNode) return out;
-        const Node& n = nodes_[node];
-        if (n.parent != kNoNode) {
-            out = path_text(n.parent);
-            out += '/';
+        if (problems_full(problems_)) {
+            add_problem(problems_, {});
+            return;
         }
-        out += n.step;
+        Where w = where();
+        add_problem(problems_, {file_, std::move(w.path), std::move(w.field), std::move(message)});
+    }
+    /// The problem is at a key (or, when key is empty, the whole) of the object numbered node.
+    void report_at(std::uint32_t node, std::string_view key, std::string message) {
+        report([&] { return Where{path_text(node), escaped(key)}; }, std::move(message));
+    }
+    void report_at(const Site& site, std::string_view key, std::string message) {
+        report([&] { return Where{site_text(site), escaped(key)}; }, std::move(message));
+    }
+    void report_at(const Site& site, const FieldAt& field, std::string message) {
+        report([&] { return Where{site_text(site), field_text(field)}; }, std::move(message));
+    }
+    /// "Canvas/Menu/Play": each step escaped and shortened, so its length is bounded by the depth.
+    [[nodiscard]] std::string path_text(std::uint32_t node) const {
+        std::vector<std::uint32_t> chain;
+        for (std::uint32_t n = node; n != kNoNode; n = nodes_[n].parent)
+            chain.push_back(n);
+        std::string out;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (!out.empty()) out += '/';
+            out += escaped(nodes_[*it].step);
+        }
         return out;
     }
     [[nodiscard]] std::string site_text(const Site& s) const {
         std::string out = path_text(s.node);
         out += " [";
-        out += s.type;
+        out += escaped(s.type);
         out += ']';
         return out;
     }
     static std::string field_text(std::string_view key, std::span<const std::size_t> steps) {
-        std::string out(key);
+        std::string out = escaped(key);
         for (std::size_t i : steps) {
             out += '[';
             out += std::to_string(i);
@@ -265,6 +236,9 @@ private:
         return {reference};
     }
     void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
+    /// A list of lo to hi numbers at an object's key, into out; the problem when it is not one.
+    bool floats_at(std::uint32_t node, std::string_view key, const json& v, std::size_t count,
+                   float* out, const char* what);
     void resolve_binding(const EventNeed& e);
 
     const std::string& file_;
@@ -310,9 +284,9 @@ private:
     std::vector<const TypeInfo*> target_types_;
 };
 
-void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
+void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, ObjectDef& out) {
     if (!j.is_object()) {
-        report(path_text(parent), "", "expected an object {...}, found " + j.dump().substr(0, 40));
+        report_at(parent, "", "expected an object {...}, found " + shown(j));
         return;
     }
     // One pass over the keys (in the document's order) finds the name, which the path of every
@@ -336,7 +310,7 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
     const auto node = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({parent, step});
     out.index = node;
-    if (!named) report(path_text(node), "name", "every object needs a \"name\" string");
+    if (!named) report_at(node, "name", "every object needs a \"name\" string");
     const json* components = nullptr;
     const json* children = nullptr;
     for (const KeyAt& k : keys_) {
@@ -345,7 +319,7 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
         switch (kind) {
             case ObjectKey::id:
                 if (!v.is_string() || text_of(v).empty()) {
-                    report(path_text(node), *k.key, "expected a non-empty string");
+                    report_at(node, *k.key, "expected a non-empty string");
                 } else {
                     out.id = text_of(v);
                     pending_ids_.push_back({&out, text_of(v)});
@@ -355,46 +329,49 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
                 if (v.is_string())
                     out.tag = text_of(v);
                 else
-                    report(path_text(node), *k.key, "expected a string");
+                    report_at(node, *k.key, "expected a string");
                 break;
             case ObjectKey::active:
                 if (v.is_boolean())
                     out.active = v.get<bool>();
                 else
-                    report(path_text(node), *k.key, "expected true or false");
+                    report_at(node, *k.key, "expected true or false");
                 break;
             case ObjectKey::position:
             case ObjectKey::rotation:
-            case ObjectKey::scale:
-                if (!number_list(v, 3)) {
-                    report(path_text(node), *k.key, "expected [x, y, z]");
-                    break;
-                }
-                (kind == ObjectKey::position   ? out.position
-                 : kind == ObjectKey::rotation ? out.rotation
-                                               : out.scale) = vec3(v);
+            case ObjectKey::scale: {
+                Vec3& to = kind == ObjectKey::position   ? out.position
+                           : kind == ObjectKey::rotation ? out.rotation
+                                                         : out.scale;
+                float f[3];
+                if (floats_at(node, *k.key, v, 3, f, "[x, y, z]")) to = {f[0], f[1], f[2]};
                 break;
-            case ObjectKey::rect:
-                if (!number_list(v, 4))
-                    report(path_text(node), *k.key, "expected [x, y, w, h]");
-                else
-                    out.rect = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                                v[3].get<float>()};
+            }
+            case ObjectKey::rect: {
+                float f[4];
+                if (floats_at(node, *k.key, v, 4, f, "[x, y, w, h]"))
+                    out.rect = {f[0], f[1], f[2], f[3]};
                 break;
+            }
             case ObjectKey::components:
                 if (v.is_array())
                     components = &v;
                 else
-                    report(path_text(node), *k.key, "expected a list of components");
+                    report_at(node, *k.key, "expected a list of components");
                 break;
             case ObjectKey::children:
-                if (v.is_array())
+                if (!v.is_array())
+                    report_at(node, *k.key, "expected a list of objects");
+                else if (depth < kMaxObjectDepth || v.empty())
                     children = &v;
                 else
-                    report(path_text(node), *k.key, "expected a list of objects");
+                    report_at(node, *k.key,
+                              "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                                  " levels (a root and " + std::to_string(kMaxObjectDepth - 1) +
+                                  " levels of children); these children are not read");
                 break;
             default:
-                report(path_text(node), *k.key, object_keys.unknown());
+                report_at(node, *k.key, object_keys.unknown());
         }
     }
     // keys_ is free again from here on: the components and children below reuse it.
@@ -408,15 +385,40 @@ void Checker::object(const json& j, std::uint32_t parent, ObjectDef& out) {
         const auto& list = children->get_ref<const json::array_t&>();
         out.children.resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
-            object(list[i], node, out.children[i]);
+            object(list[i], node, depth + 1, out.children[i]);
     }
     out.tree_size = static_cast<std::uint32_t>(nodes_.size()) - node;
 }
 
+bool Checker::floats_at(std::uint32_t node, std::string_view key, const json& v, std::size_t count,
+                        float* out, const char* what) {
+    std::size_t bad = 0;
+    switch (read_floats(v, count, count, out, bad)) {
+        case FloatsRead::ok:
+            return true;
+        case FloatsRead::not_a_list:
+            report_at(node, key, std::string("expected ") + what);
+            return false;
+        case FloatsRead::out_of_range:
+            report(
+                [&] {
+                    return Where{path_text(node), field_text(key, std::span(&bad, 1))};
+                },
+                float_range_problem(v[bad]));
+            return false;
+    }
+    return false;
+}
+
 void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node) {
-    auto at = [&] { return path_text(node) + " [component " + std::to_string(index) + "]"; };
+    auto at = [&](std::string_view key) {
+        return [this, node, index, key] {
+            return Where{path_text(node) + " [component " + std::to_string(index) + "]",
+                         std::string(key)};
+        };
+    };
     if (!j.is_object()) {
-        report(at(), "", "expected a component {\"type\": ..., fields...}");
+        report(at(""), "expected a component {\"type\": ..., fields...}");
         return;
     }
     // One pass finds the type and keeps the other keys (in the document's order) for the checks.
@@ -430,13 +432,13 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
             keys_.push_back({kind, &key, &value});
     }
     if (!type_value || !type_value->is_string()) {
-        report(at(), "type", "every component needs a \"type\" string");
+        report(at("type"), "every component needs a \"type\" string");
         return;
     }
     const std::string& type_name = type_value->get_ref<const std::string&>();
     const TypeInfo* type = ctx_.types->find(type_name);
     if (!type || !type->make) {
-        report(at(), "type", "unknown component type \"" + type_name + "\"");
+        report(at("type"), "unknown component type " + host::quoted(type_name));
         return;
     }
     ComponentDef def;
@@ -450,12 +452,12 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
             if (v.is_boolean())
                 def.enabled = v.get<bool>();
             else
-                report(site_text(site), key, "expected true or false");
+                report_at(site, key, "expected true or false");
             continue;
         }
         const FieldInfo* f = type->field(key);
         if (!f) {
-            report(site_text(site), key, "unknown field of " + type_name);
+            report_at(site, key, "unknown field of " + escaped(type_name));
             continue;
         }
         site_ = site;
@@ -513,30 +515,32 @@ void Checker::resolve() {
     for (const PendingId& p : pending_ids_) {
         const ObjectDef* first = find_id(p.id);
         if (first != p.def)
-            report(path_text(p.def->index), "id",
-                   "duplicate id \"" + std::string(p.id) + "\" (also on " +
-                       path_text(first->index) + ")");
+            // The message names a second path: spelled out only for a problem that is listed.
+            report(
+                [&] {
+                    return Where{path_text(p.def->index), "id"};
+                },
+                problems_full(problems_) ? std::string()
+                                         : "duplicate id " + host::quoted(p.id) + " (also on " +
+                                               path_text(first->index) + ")");
     }
     for (const Need& n : needs_) {
         const ObjectDef* def = find_id(n.id);
         if (!def) {
-            report(site_text(n.site), field_text(n.field),
-                   "reference to nothing: no object has id \"" + std::string(n.id) + "\"");
+            report_at(n.site, n.field, nothing_has_id(n.id));
             continue;
         }
         tables_.file.references[n.reference] = def->index;
         if (n.component && !carries(*def, *n.component))
-            report(site_text(n.site), field_text(n.field),
-                   "object \"" + std::string(n.id) + "\" has no " + n.component->name);
+            report_at(n.site, n.field,
+                      "object " + host::quoted(n.id) + " has no " + n.component->name);
     }
     for (const EventNeed& e : events_)
         resolve_binding(e);
 }
 
 void Checker::resolve_binding(const EventNeed& e) {
-    auto problem = [&](std::string message) {
-        report(site_text(e.site), field_text(e.field), std::move(message));
-    };
+    auto problem = [&](std::string message) { report_at(e.site, e.field, std::move(message)); };
     const json& b = *e.binding;
     const std::string& target = b["target"].get_ref<const std::string&>();
     const std::string& op_name = b["op"].get_ref<const std::string&>();
@@ -545,7 +549,7 @@ void Checker::resolve_binding(const EventNeed& e) {
     auto component = b.find("component");
     const ObjectDef* obj = find_id(target);
     if (!obj) {
-        problem("reference to nothing: no object has id \"" + target + "\"");
+        problem(nothing_has_id(target));
         return;
     }
     BindingDef out;
@@ -563,7 +567,8 @@ void Checker::resolve_binding(const EventNeed& e) {
     if (component != b.end()) {
         want = ctx_.types->find(component->get_ref<const std::string&>());
         if (!want) {
-            problem("unknown component type \"" + component->get<std::string>() + "\"");
+            problem("unknown component type " +
+                    host::quoted(component->get_ref<const std::string&>()));
             return;
         }
     }
@@ -582,28 +587,35 @@ void Checker::resolve_binding(const EventNeed& e) {
         const std::string& id = arg->get_ref<const std::string&>();
         const ObjectDef* ref = find_id(id);
         if (!ref) {
-            problem("reference to nothing: no object has id \"" + id + "\"");
+            problem(nothing_has_id(id));
             return;
         }
         if (call.op->arg == ArgKind::component && call.op->arg_component &&
             !carries(*ref, *call.op->arg_component)) {
-            problem("object \"" + id + "\" has no " + call.op->arg_component->name);
+            problem("object " + host::quoted(id) + " has no " + call.op->arg_component->name);
             return;
         }
         out.arg_object = ref->index;
+    } else if (std::optional<Value> v = plain_argument(*call.op, arg)) {
+        out.arg = std::move(*v);
     } else {
-        out.arg = *plain_argument(*call.op, arg);
+        problem("operation " + host::quoted(op_name) + " does not take " +
+                (arg ? shown(*arg) : std::string("no argument")));
+        return;
     }
     tables_.file.events[e.event].push_back(std::move(out));
 }
 
 }  // namespace
 
-std::optional<LevelFile> parse_level(const json& doc, const std::string& file,
+namespace {
+
+std::optional<LevelFile> check_level(const json& doc, const std::string& file,
                                      std::string_view list_key, const LevelContext& context,
                                      std::vector<Problem>& problems) {
     if (!doc.is_object()) {
-        problems.push_back({file, "", "", "expected {\"" + std::string(list_key) + "\": [...]}"});
+        add_problem(problems,
+                    {file, "", "", "expected {\"" + std::string(list_key) + "\": [...]}"});
         return std::nullopt;
     }
     const bool templates = list_key == "templates";
@@ -611,13 +623,13 @@ std::optional<LevelFile> parse_level(const json& doc, const std::string& file,
     bool bad_keys = false;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (!top_keys.allows(it.key())) {
-            problems.push_back({file, "", it.key(), top_keys.unknown()});
+            add_problem(problems, {file, "", escaped(it.key()), top_keys.unknown()});
             bad_keys = true;
         }
     }
     auto list = doc.find(list_key);
     if (list == doc.end() || !list->is_array()) {
-        problems.push_back({file, "", std::string(list_key), "expected a list of objects"});
+        add_problem(problems, {file, "", std::string(list_key), "expected a list of objects"});
         return std::nullopt;
     }
     LevelFile out;
@@ -629,19 +641,34 @@ std::optional<LevelFile> parse_level(const json& doc, const std::string& file,
         // Each template is copied on its own, so its ids only reach within its own tree.
         for (std::size_t i = 0; i < list->size(); ++i) {
             Checker one(file, context, tables, problems);
-            one.object((*list)[i], kNoNode, out.roots[i]);
+            one.object((*list)[i], kNoNode, 1, out.roots[i]);
             one.resolve();
             failed |= one.failed();
         }
     } else {
         Checker checker(file, context, tables, problems);
         for (std::size_t i = 0; i < list->size(); ++i)
-            checker.object((*list)[i], kNoNode, out.roots[i]);
+            checker.object((*list)[i], kNoNode, 1, out.roots[i]);
         checker.resolve();
         failed = checker.failed();
     }
     if (failed || bad_keys) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<LevelFile> parse_level(const json& doc, const std::string& file,
+                                     std::string_view list_key, const LevelContext& context,
+                                     std::vector<Problem>& problems) {
+    // The checks test each value's type before they read it; should one still not, the file's
+    // problem says so instead of the exception ending the program.
+    try {
+        return check_level(doc, file, list_key, context, problems);
+    } catch (const json::exception& e) {
+        add_problem(problems, {file, "", "", std::string("cannot be checked: ") + e.what()});
+        return std::nullopt;
+    }
 }
 
 }  // namespace host

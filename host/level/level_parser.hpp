@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/call_resolver.hpp"
+#include "host/level/json_file.hpp"
 #include "host/level/level_defs.hpp"
 
 namespace host {
@@ -25,10 +26,9 @@ struct LevelContext {
     std::function<bool(std::string_view)> has_material;
 };
 
-/// Reads a JSON file; nullopt (and a problem naming the file, line and column) when it cannot be
-/// read or is not JSON.
-std::optional<nlohmann::json> read_json_file(const std::string& file,
-                                             std::vector<Problem>& problems);
+/// How deep objects may nest in level data: a root object and 99 levels of children below it.
+/// Deeper children are one problem, at the object whose children they are, and are not read.
+inline constexpr std::size_t kMaxObjectDepth = 100;
 
 /// Checks one scene or template document ({"objects": [...]} or {"templates": [...]}) and returns
 /// its definitions, which keep nothing of the document; nullopt when any problem was found (all of

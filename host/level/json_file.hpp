@@ -1,0 +1,49 @@
+#pragma once
+// Reading a JSON file of game data (a build list, scene, template file, scenario, config.json)
+// into a document, safely whatever the file holds: only regular files of at most kMaxJsonFileBytes
+// are read (a directory, FIFO or device is refused before it is opened, so nothing blocks), lists
+// and objects nest at most kMaxJsonDepth deep, and every way the text can be wrong, a number
+// outside a double's range too, is a problem naming the file, line and column.
+//
+//   std::vector<host::Problem> problems;
+//   if (auto doc = host::read_json_file("data/build.json", problems)) ...
+//   else for (const host::Problem& p : problems) std::cerr << p.text() << "\n";
+//
+// The problems (each with the file's name; "file: message"):
+//
+//   cannot be read: no such file or directory       (the system's words for why it cannot)
+//   cannot be read: too many levels of symbolic links
+//   cannot be read: the name holds a NUL character
+//   is a directory
+//   is not a regular file                           (a FIFO, device or socket)
+//   is too large: 70000000 bytes (at most 67108864, 64 MB)
+//   not valid JSON at line 2, column 16: syntax error while parsing object key - ...
+//   not valid JSON at line 4, column 1: a NUL character
+//   lists and objects nest deeper than 256 levels at line 9, column 1029
+//   and, with the field where the number stands ("file: objects[0].position[1]: message"):
+//   number out of range at line 3, column 22: 1e400 does not fit a double
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/level/level_defs.hpp"
+
+namespace host {
+
+/// The largest JSON file that is read: 64 MB.
+inline constexpr std::uint64_t kMaxJsonFileBytes = std::uint64_t{64} << 20;
+
+/// How deep lists and objects may nest in a JSON file (the outermost one is level 1).
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+/// Reads a JSON file (which may hold // and /* */ comments); nullopt, and one problem appended to
+/// problems (through add_problem), when it cannot be read or is not JSON within the limits above.
+/// Never throws a JSON exception.
+std::optional<nlohmann::json> read_json_file(const std::string& file,
+                                             std::vector<Problem>& problems);
+
+}  // namespace host
