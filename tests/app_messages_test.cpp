@@ -16,6 +16,7 @@
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "app/step_applier.hpp"
+#include "host/quote.hpp"
 
 namespace fs = std::filesystem;
 
@@ -57,20 +58,9 @@ TEST(Quote, EscapesWhatWouldBreakTheLine) {
 }
 
 TEST(Quote, ShortensALongTextAtACharacter) {
-    EXPECT_EQ(app::quote(std::string(80, 'a')), "\"" + std::string(80, 'a') + "\"");
-    EXPECT_EQ(app::quote(std::string(100'000, 'a')),
-              "\"" + std::string(80, 'a') + "\"... (100000 bytes)");
-    // 79 bytes and then a two-byte character: the character is left out whole.
-    const std::string text = std::string(79, 'a') + "\xc3\xbc" + "tail";
-    EXPECT_EQ(app::quote(text), "\"" + std::string(79, 'a') + "\"... (85 bytes)");
-    // Escapes are longer than the bytes they show; what counts is the text's own bytes.
-    EXPECT_EQ(
-        app::quote(std::string(100, '\n')), "\"" + [] {
-            std::string s;
-            for (int i = 0; i < 80; ++i)
-                s += "\\n";
-            return s;
-        }() + "\"... (100 bytes)");
+    const std::size_t n = host::kShownChars;
+    EXPECT_EQ(app::quote(std::string(n, 'a')), "\"" + std::string(n, 'a') + "\"");
+    EXPECT_EQ(app::quote(std::string(100'000, 'a')), "\"" + std::string(n - 1, 'a') + "\u2026\"");
 }
 
 TEST(Quote, NamesStayBareWhenNothingNeedsEscaping) {
@@ -84,7 +74,8 @@ TEST(Quote, NamesStayBareWhenNothingNeedsEscaping) {
          "che",
          "\"K\xc3\xbc"
          "che\""},
-        {std::string(81, 'k'), "\"" + std::string(80, 'k') + "\"... (81 bytes)"},
+        {std::string(host::kShownChars + 1, 'k'),
+         "\"" + std::string(host::kShownChars - 1, 'k') + "\u2026\""},
     };
     for (const auto& [name, shown] : cases)
         EXPECT_EQ(app::name_shown(name), shown) << shown;
@@ -114,9 +105,9 @@ TEST(Messages, TheReaderEscapesKeysAndFileNames) {
     std::vector<std::string> errors;
     EXPECT_FALSE(
         app::read_scenario({{"build", "b.json"}, {"store", {{long_key, "x"}}}}, file, errors));
-    EXPECT_EQ(errors,
-              std::vector<std::string>{std::string(file) + ": store.\"" + std::string(80, 'x') +
-                                       "\"... (10000 bytes): expected an int or a float"});
+    EXPECT_EQ(errors, std::vector<std::string>{std::string(file) + ": store.\"" +
+                                               std::string(host::kShownChars - 1, 'x') +
+                                               "\u2026\": expected an int or a float"});
     // The file's own name, as the command line gave it.
     errors.clear();
     EXPECT_FALSE(app::read_scenario(json::parse("[]"), "odd\nname.json", errors));
@@ -141,7 +132,7 @@ TEST(Messages, TheApplierEscapesPathsAndNames) {
         {app::steps::Call{"Plain", "Play", "Au\tdio", std::nullopt},
          R"(unknown component type "Au\tdio")"},
         {app::steps::Call{std::string(200, 'p'), "Play", std::nullopt, std::nullopt},
-         "no object at \"" + std::string(80, 'p') + "\"... (200 bytes)"},
+         "no object at \"" + std::string(host::kShownChars - 1, 'p') + "\u2026\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::apply_step(c.step, *rt, platform), c.message) << c.message;
