@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, tests and benchmarks with.
+# Installs every Debian package the project builds, tests, benchmarks and fuzzes with (clang, its
+# libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable crash reports).
 # Safe to run again; works as root or through sudo.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm-14
 )
 missing=()
 for p in "${packages[@]}"; do
