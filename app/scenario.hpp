@@ -98,6 +98,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// GCC deduces the lambdas' types from the aggregate by itself; clang 14 needs the guide.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 /// A network step's value and what it sets.
 struct NetworkName {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "app/game_runtime.hpp"
 #include "host/assets.hpp"
 #include "host/level/build_list.hpp"
+#include "host/level/json_file.hpp"
 #include "host/level/level_parser.hpp"
 
 namespace {
@@ -68,15 +71,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // As read_json_file parses a file's bytes: it turns parse errors into a problem, and nothing
-    // else is expected to leave the parser.
-    json doc;
-    try {
-        doc = json::parse(data, data + size, nullptr, /*allow_exceptions=*/true,
-                          /*ignore_comments=*/true);
-    } catch (const json::parse_error&) {
+    // The bytes as read_json_file takes a file's: every fault of the text is a problem.
+    std::vector<host::Problem> read_problems;
+    const std::optional<nlohmann::json> parsed = host::parse_json_text(
+        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", read_problems);
+    if (!parsed) {
+        if (read_problems.empty()) fail("unreadable JSON, yet no problem reported");
         return 0;
     }
+    const nlohmann::json& doc = *parsed;
     // As check_level_files picks the list of a lone file.
     const char* key = doc.is_object() && doc.contains("templates") ? "templates" : "objects";
     std::vector<host::Problem> problems;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/scenario_reader.hpp"
+#include "host/level/json_file.hpp"
 
 namespace {
 
@@ -23,15 +26,16 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using nlohmann::json;
-    // As read_json_file parses a file's bytes: it turns parse errors into a problem, and nothing
-    // else is expected to leave the parser.
-    json doc;
-    try {
-        doc = json::parse(data, data + size, nullptr, /*allow_exceptions=*/true,
-                          /*ignore_comments=*/true);
-    } catch (const json::parse_error&) {
+    // The bytes as read_json_file takes a file's: every fault of the text is a problem.
+    std::vector<host::Problem> read_problems;
+    const std::optional<nlohmann::json> parsed =
+        host::parse_json_text(std::string_view(reinterpret_cast<const char*>(data), size),
+                              "scenarios/fuzz.json", read_problems);
+    if (!parsed) {
+        if (read_problems.empty()) fail("unreadable JSON, yet no problem reported");
         return 0;
     }
+    const nlohmann::json& doc = *parsed;
     std::vector<std::string> errors;
     auto scenario = app::read_scenario(doc, "scenarios/fuzz.json", errors);
     if (!scenario && errors.empty()) fail("no scenario, yet no problem reported");

@@ -233,7 +233,16 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
         if (n == 0) break;  // the file got shorter since
         got += static_cast<std::size_t>(n);
     }
-    const std::string_view text(buffer.get(), got);
+    return parse_json_text(std::string_view(buffer.get(), got), file, problems);
+}
+
+std::optional<json> parse_json_text(std::string_view text, const std::string& file,
+                                    std::vector<Problem>& problems) {
+    auto refuse = [&](std::string field, std::string message) -> std::optional<json> {
+        add_problem(problems, {file, "", std::move(field), std::move(message)});
+        return std::nullopt;
+    };
+    const std::size_t got = text.size();
     // The parser takes a NUL for the end of the text, which would drop whatever follows it.
     if (const void* nul = got ? std::memchr(text.data(), '\0', got) : nullptr)
         return refuse("",

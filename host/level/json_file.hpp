@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,5 +46,10 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 /// Never throws a JSON exception.
 std::optional<nlohmann::json> read_json_file(const std::string& file,
                                              std::vector<Problem>& problems);
+
+/// The same for text already in memory, with the same limits and problems (named after file): what
+/// read_json_file does once it has read the bytes.
+std::optional<nlohmann::json> parse_json_text(std::string_view text, const std::string& file,
+                                              std::vector<Problem>& problems);
 
 }  // namespace host
