@@ -30,8 +30,8 @@
 #include "host/handle.hpp"
 #include "host/log.hpp"
 #include "host/object.hpp"
-#include "host/platform/contacts.hpp"
 #include "host/platform/headless_platform.hpp"
+#include "host/platform/physics_world.hpp"
 #include "host/platform/platform.hpp"
 #include "host/random.hpp"
 #include "host/routine_scheduler.hpp"
@@ -196,6 +196,9 @@ private:
     void run_phase(Phase phase);
     void compact(PhaseList& list);
     void dispatch_contacts();
+    /// Ends at once every touching pair with a collider on this object (or this one collider),
+    /// which is leaving the simulation: both sides get their exit hook while both are still valid.
+    void end_contacts(const Object* object, const Collider* collider);
     void flush_destruction();
     void destroy_now(Object& o);
     void run_destruction_hooks(Object& o);
@@ -232,8 +235,14 @@ private:
     struct Touch {
         Ref<Collider> a, b;
         std::uint64_t key;  // slots of a (high) and b (low)
+        bool trigger;       // a trigger contact (either is a trigger), else a solid one
+        [[nodiscard]] bool same(const Touch& t) const {
+            return key == t.key && a == t.a && b == t.b && trigger == t.trigger;
+        }
     };
-    std::vector<Touch> touching_;  // the last physics step's overlaps, sorted by key
+    // The pairs touching since the last physics step, sorted by key; a pair that leaves the
+    // simulation in between is taken out at once (end_contacts).
+    std::vector<Touch> touching_;
     std::vector<ContactPair> contact_scratch_;
 
     std::vector<const Template*> resources_;
