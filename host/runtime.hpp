@@ -13,6 +13,8 @@
 //   load_scene_now    refused inside a frame (use load_scene); elsewhere at once
 //   set_active, set_enabled, set_parent, add_component    at once; a walk of the tree that the
 //                     change reaches stops where the change made it stale
+//   a collider leaving the simulation (disabled, deactivated, destroyed)    its touching pairs
+//                     end at once: both sides' exit hooks run while both are still valid
 // Memory of whatever is destroyed is freed at the start of the next frame, so a hook, an event
 // or a routine that is still on the stack never runs on freed memory; Refs read absent at once.
 #include <array>

@@ -231,6 +231,38 @@ TEST_F(Contacts, TheLeavingSideIsToldOnlyByItsComponentsThatAreStillLive) {
     EXPECT_THAT(contact_lines(), ElementsAre("Plate.disable", "Zone.exit(Plate)"));
 }
 
+TEST_F(Contacts, EveryComponentOfALeavingObjectHearsTheExitWhereverItStands) {
+    // The probe comes before the collider: the object's pairs end before either is disabled.
+    host::Collider& zone = collider("Zone", true);
+    Object& plate = rt.create_object("Plate");
+    plate.add_component<Probe>();
+    host::Collider& c = plate.add_component<host::Collider>();
+    touch(zone, c);
+    contact_frame();
+    trace.clear();
+    plate.set_active(false);
+    EXPECT_THAT(contact_lines(),
+                ElementsAre("Zone.exit(Plate)", "Plate.exit(Zone)", "Plate.disable"));
+}
+
+TEST_F(Contacts, AColliderTakenOutWhileTheStepsContactsAreToldHearsNoMoreOfThem) {
+    host::Collider& zone = collider("Zone", true);
+    host::Collider& cup = collider("Cup", false);
+    host::Collider& plate = collider("Plate", false);
+    touch(zone, cup);
+    touch(zone, plate);
+    // The zone's first enter puts the plate away: its own enter, due next, is not told after the
+    // exit that its leaving gave.
+    zone.object().get_component<Probe>()->on["enter"] = [&plate](Probe& p) {
+        p.on.erase("enter");
+        plate.object().set_active(false);
+    };
+    EXPECT_THAT(contact_frame(),
+                ElementsAre("Zone.enter(Cup)", "Zone.exit(Plate)", "Plate.exit(Zone)",
+                            "Plate.disable", "Cup.enter(Zone)"));
+    EXPECT_THAT(contact_frame(), ElementsAre("Zone.stay(Cup)", "Cup.stay(Zone)"));
+}
+
 TEST_F(Contacts, AnExitHookThatBringsTheColliderBackWins) {
     host::Collider& zone = collider("Zone", true);
     host::Collider& plate = collider("Plate", false);
