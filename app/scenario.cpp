@@ -9,6 +9,7 @@
 #include "app/step_applier.hpp"
 #include "app/transcript.hpp"
 #include "host/level/build_list.hpp"
+#include "host/physics/bullet_world.hpp"
 #include "host/store/sqlite_store.hpp"
 
 namespace app {
@@ -22,6 +23,8 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     std::unique_ptr<host::SqliteStore> store;
     host::BuildList list;
     host::Platform slots = platform.platform();
+    host::BulletWorld physics;  // the runtime's physics world; outlives it like the rest
+    slots.physics = &physics;
     if (!options.store_file.empty()) {
         store = std::make_unique<host::SqliteStore>(options.store_file, platform.log);
         slots.store = store.get();

@@ -7,7 +7,8 @@
 //               scene is built; for objects loaded inactive, at their first activation)
 //   on_enable   each time it becomes active and enabled
 //   on_start    once, at the start of the first frame in which it is live, before any tick
-//   on_physics_tick, on_trigger_*, on_tick, on_late_tick, on_ik, on_gui   every frame while live
+//   on_physics_tick, on_trigger_*, on_collision_*, on_tick, on_late_tick, on_ik, on_gui
+//               every frame while live (contacts: when a collider of its object touches another)
 //   on_disable  each time it stops being active and enabled (also before destruction)
 //   on_destroy  once, at the end of the frame in which it (or its object) was destroyed
 #include <algorithm>
@@ -45,6 +46,9 @@ public:
     virtual void on_trigger_enter(Collider& /*other*/) {}
     virtual void on_trigger_stay(Collider& /*other*/) {}
     virtual void on_trigger_exit(Collider& /*other*/) {}
+    virtual void on_collision_enter(Collider& /*other*/) {}
+    virtual void on_collision_stay(Collider& /*other*/) {}
+    virtual void on_collision_exit(Collider& /*other*/) {}
     virtual void on_ik() {}
     virtual void on_gui() {}
     virtual void on_disable() {}

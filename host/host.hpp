@@ -12,6 +12,7 @@
 #include "host/platform/collider.hpp"
 #include "host/platform/input.hpp"
 #include "host/platform/render.hpp"
+#include "host/platform/rigid_body.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/routine.hpp"
 #include "host/runtime.hpp"

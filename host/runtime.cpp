@@ -119,6 +119,9 @@ void Runtime::refresh_activity(Object& o, bool parent_active) {
             if (c.enabled_ && !c.live_ && o.active_in_world_) enable_component(c);
         }
     } else {
+        // Its colliders leave the simulation: their pairs end before any component of the object
+        // is disabled, so every live component on either side hears the exit.
+        if (!touching_.empty()) end_contacts(&o, nullptr);
         // A hook that activates the object again makes this walk stale: the newer change wins.
         for (std::size_t i = 0; i < o.components_.size() && !o.active_in_world_; ++i) {
             Component& c = *o.components_[i];
@@ -157,6 +160,11 @@ void Runtime::disable_component(Component& c) {
         phases_[p].dirty = true;
         c.phase_slot_[p] = -1;
     }
+    if (!touching_.empty())
+        if (const auto* collider = dynamic_cast<const Collider*>(&c)) {
+            end_contacts(nullptr, collider);
+            if (c.live_) return;  // an exit hook enabled it again: the newer change wins
+        }
     c.on_disable();
 }
 
@@ -179,7 +187,7 @@ constexpr auto Runtime::frame_table() {
         {"loading", "background scene loads advance their progress", &Runtime::advance_loads},
         {"physics",
          "for each fixed step of game time owed: on_physics_tick, then the physics world's step "
-         "and its trigger contacts, sorted: every exit, then enter, then stay",
+         "and its trigger and collision contacts, sorted: every exit, then enter, then stay",
          &Runtime::run_physics},
         {"tick", "on_tick", &Runtime::run_hooks<Phase::tick>},
         {"routines",
@@ -317,22 +325,33 @@ void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&))
         if (c.is_active_and_enabled()) (c.*hook)(other);
     }
 }
+
+struct ContactHooks {
+    void (Component::*trigger)(Collider&);
+    void (Component::*collision)(Collider&);
+};
+constexpr ContactHooks exit_hooks{&Component::on_trigger_exit, &Component::on_collision_exit};
+constexpr ContactHooks enter_hooks{&Component::on_trigger_enter, &Component::on_collision_enter};
+constexpr ContactHooks stay_hooks{&Component::on_trigger_stay, &Component::on_collision_stay};
 }  // namespace
 
 void Runtime::dispatch_contacts() {
     contact_scratch_.clear();
     platform_.physics->overlaps(contact_scratch_);
     // Each pair once, lower slot first, sorted by slots: the order never depends on how the
-    // physics world happened to list them.
+    // physics world happened to list them. A collider that is no longer live has left the
+    // simulation (and its pairs have ended) even if the world still lists it.
     std::vector<Touch> now;
     now.reserve(contact_scratch_.size());
     for (const ContactPair& p : contact_scratch_) {
         Collider* a = p.a.get();
         Collider* b = p.b.get();
-        if (!a || !b || a == b) continue;
+        if (!a || !b || a == b || !a->is_active_and_enabled() || !b->is_active_and_enabled())
+            continue;
         if (b->handle_index() < a->handle_index()) std::swap(a, b);
         now.push_back({Ref<Collider>(a), Ref<Collider>(b),
-                       (std::uint64_t{a->handle_index()} << 32) | b->handle_index()});
+                       (std::uint64_t{a->handle_index()} << 32) | b->handle_index(),
+                       a->is_trigger || b->is_trigger});
     }
     auto by_key = [](const Touch& x, const Touch& y) { return x.key < y.key; };
     std::sort(now.begin(), now.end(), by_key);
@@ -348,28 +367,58 @@ void Runtime::dispatch_contacts() {
             ended.push_back(touching_[i++]);
         } else if (i == touching_.size() || now[j].key < touching_[i].key) {
             begun.push_back(now[j++]);
-        } else if (touching_[i].a == now[j].a && touching_[i].b == now[j].b) {
+        } else if (touching_[i].same(now[j])) {
             kept.push_back(now[j]);
             ++i, ++j;
-        } else {  // same slots, new occupants: the old pair ended, a new one began
+        } else {  // same slots, new occupants or a trigger no more: the old pair ended
             ended.push_back(touching_[i++]);
             begun.push_back(now[j++]);
         }
     }
-    auto send = [](const std::vector<Touch>& list, void (Component::*hook)(Collider&)) {
+    // The new list stands before any hook runs: a hook that takes a collider out of the
+    // simulation ends its pairs in it (end_contacts), and those are not told anything more here.
+    touching_ = std::move(now);
+    auto still_touching = [this](const Touch& t) {
+        auto it = std::lower_bound(touching_.begin(), touching_.end(), t,
+                                   [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        return it != touching_.end() && it->same(t);
+    };
+    auto send = [&](const std::vector<Touch>& list, const ContactHooks& hooks, bool current) {
         for (const Touch& t : list) {
             // A pair whose collider was destroyed since is dropped: there is no other to name.
             Collider* a = t.a.get();
             Collider* b = t.b.get();
-            if (!a || !b) continue;
+            if (!a || !b || (current && !still_touching(t))) continue;
+            auto hook = t.trigger ? hooks.trigger : hooks.collision;
             notify(*a, *b, hook);
             notify(*b, *a, hook);
         }
     };
-    send(ended, &Component::on_trigger_exit);
-    send(begun, &Component::on_trigger_enter);
-    send(kept, &Component::on_trigger_stay);
-    touching_ = std::move(now);
+    send(ended, exit_hooks, false);
+    send(begun, enter_hooks, true);
+    send(kept, stay_hooks, true);
+}
+
+void Runtime::end_contacts(const Object* object, const Collider* collider) {
+    std::vector<Touch> ended;
+    std::erase_if(touching_, [&](const Touch& t) {
+        const Collider* a = t.a.get();
+        const Collider* b = t.b.get();
+        const bool ends = !a || !b ||
+                          (collider ? a == collider || b == collider
+                                    : &a->object() == object || &b->object() == object);
+        if (ends) ended.push_back(t);
+        return ends;
+    });
+    // In key order, like the step's own exits; each side is told while the other is still there.
+    for (const Touch& t : ended) {
+        Collider* a = t.a.get();
+        Collider* b = t.b.get();
+        if (!a || !b) continue;
+        auto hook = t.trigger ? &Component::on_trigger_exit : &Component::on_collision_exit;
+        notify(*a, *b, hook);
+        notify(*b, *a, hook);
+    }
 }
 
 void Runtime::flush_destruction() {

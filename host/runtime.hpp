@@ -13,6 +13,8 @@
 //   load_scene_now    refused inside a frame (use load_scene); elsewhere at once
 //   set_active, set_enabled, set_parent, add_component    at once; a walk of the tree that the
 //                     change reaches stops where the change made it stale
+//   a collider leaving the simulation (disabled, deactivated, destroyed)    its touching pairs
+//                     end at once: both sides' exit hooks run while both are still valid
 // Memory of whatever is destroyed is freed at the start of the next frame, so a hook, an event
 // or a routine that is still on the stack never runs on freed memory; Refs read absent at once.
 #include <array>
@@ -30,8 +32,8 @@
 #include "host/handle.hpp"
 #include "host/log.hpp"
 #include "host/object.hpp"
-#include "host/platform/contacts.hpp"
 #include "host/platform/headless_platform.hpp"
+#include "host/platform/physics_world.hpp"
 #include "host/platform/platform.hpp"
 #include "host/random.hpp"
 #include "host/routine_scheduler.hpp"
@@ -196,6 +198,9 @@ private:
     void run_phase(Phase phase);
     void compact(PhaseList& list);
     void dispatch_contacts();
+    /// Ends at once every touching pair with a collider on this object (or this one collider),
+    /// which is leaving the simulation: both sides get their exit hook while both are still valid.
+    void end_contacts(const Object* object, const Collider* collider);
     void flush_destruction();
     void destroy_now(Object& o);
     void run_destruction_hooks(Object& o);
@@ -232,8 +237,14 @@ private:
     struct Touch {
         Ref<Collider> a, b;
         std::uint64_t key;  // slots of a (high) and b (low)
+        bool trigger;       // a trigger contact (either is a trigger), else a solid one
+        [[nodiscard]] bool same(const Touch& t) const {
+            return key == t.key && a == t.a && b == t.b && trigger == t.trigger;
+        }
     };
-    std::vector<Touch> touching_;  // the last physics step's overlaps, sorted by key
+    // The pairs touching since the last physics step, sorted by key; a pair that leaves the
+    // simulation in between is taken out at once (end_contacts).
+    std::vector<Touch> touching_;
     std::vector<ContactPair> contact_scratch_;
 
     std::map<std::string, const Template*, std::less<>> resources_;  // by name

@@ -70,6 +70,36 @@ struct TypeInfo {
 
 class TypeRegistry;
 
+/// A rule that a designer field's value must keep beyond its kind: the problem with the value in
+/// words ("must be more than 0 kg, found -1"), empty when the value is fine.
+template <class F>
+using FieldRule = std::string (*)(const F&);
+
+namespace detail {
+/// Field types whose decoded value needs nothing from the file to be read back: the ones a
+/// FieldRule can look at while the level is checked.
+template <class F>
+concept PlainField = std::is_arithmetic_v<F> || NamedEnum<F> || std::is_same_v<F, Vec3> ||
+    std::is_same_v<F, Color> || std::is_same_v<F, Rect>;
+
+/// Reads a plain field's decoded value back into F.
+template <PlainField F>
+F plain_value(const FieldValue& v) {
+    class NoFile final : public BuildSink {
+    public:
+        std::string_view text(TextSpan) override { return {}; }
+        Object* object(TableIndex) override { return nullptr; }
+        const Template* template_at(TableIndex) override { return nullptr; }
+        Sprite* sprite(TableIndex) override { return nullptr; }
+        Material* material(TableIndex) override { return nullptr; }
+        void build_event(Event&, TableIndex) override {}
+    } none;
+    F out{};
+    FieldTraits<F>::apply(out, v, none);
+    return out;
+}
+}  // namespace detail
+
 /// Fills in one TypeInfo; handed to T::describe.
 template <class T>
 class TypeBuilder {
@@ -79,6 +109,12 @@ public:
     /// A designer field bound to a member (of T or of a base of T).
     template <class F, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member);
+    /// A designer field whose value must also keep rule: checking level data reports the rule's
+    /// problem at the field (file, object, component and field named), like a value of the wrong
+    /// kind, so a level that breaks it never loads.
+    template <detail::PlainField F, class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member,
+                                                        FieldRule<F> rule);
     /// An operation taking nothing or one bool, int, float, string, object or component argument.
     template <class R, class B, class... A>
     requires std::is_base_of_v<B, T> TypeBuilder& op(std::string name, R (B::*fn)(A...));
@@ -226,6 +262,23 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
         FieldTraits<F>::apply(static_cast<T&>(c).*member, v, sink);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+template <detail::PlainField F, class B>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, F B::*member, FieldRule<F> rule) {
+    field(std::move(name), member);
+    FieldInfo& f = info_.fields.back();
+    f.decode = [decode = std::move(f.decode), rule](const Json& j, CheckSink& sink) {
+        FieldValue v = decode(j, sink);
+        if (std::holds_alternative<std::monostate>(v.value)) return v;
+        std::string problem = rule(detail::plain_value<F>(v));
+        if (problem.empty()) return v;
+        sink.error(std::move(problem));
+        return FieldValue{};
+    };
     return *this;
 }
 

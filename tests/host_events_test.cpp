@@ -319,7 +319,7 @@ TEST_F(Calls, ButtonFindsItsImage) {
 // ---- triggers ----
 
 /// The physics world as a test sets it: these pairs overlap until told otherwise.
-class FakeContacts : public host::ContactSource {
+class FakeContacts : public host::PhysicsWorld {
 public:
     std::vector<host::ContactPair> pairs;
     int steps = 0;

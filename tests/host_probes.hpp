@@ -58,6 +58,9 @@ public:
     void on_trigger_enter(host::Collider& other) override { contact("enter", other); }
     void on_trigger_stay(host::Collider& other) override { contact("stay", other); }
     void on_trigger_exit(host::Collider& other) override { contact("exit", other); }
+    void on_collision_enter(host::Collider& other) override { contact("collision_enter", other); }
+    void on_collision_stay(host::Collider& other) override { contact("collision_stay", other); }
+    void on_collision_exit(host::Collider& other) override { contact("collision_exit", other); }
 
     // operations
     void Ping() {
@@ -134,7 +137,7 @@ private:
 };
 
 /// A platform of headless doubles whose physics world is `contacts`.
-inline host::Platform with_physics(host::ContactSource& contacts) {
+inline host::Platform with_physics(host::PhysicsWorld& contacts) {
     host::Platform p;
     p.physics = &contacts;
     return p;

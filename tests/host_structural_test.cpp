@@ -1,8 +1,9 @@
 // Structural changes made from inside the frame: every kind of change (scene loads, destruction,
 // reparenting, activation, new components) from every kind of callback (tick, gui pass, event,
-// routine, delayed call, trigger contact, destruction hook). Each takes effect at its documented
-// point or is refused with an error naming the call to use; either way the tree stays consistent
-// and nothing touches freed memory (the address sanitizer build runs these too).
+// routine, delayed call, trigger contact, the exit heard when the other of a contact leaves,
+// destruction hook). Each takes effect at its documented point or is refused with an error naming
+// the call to use; either way the tree stays consistent and nothing touches freed memory (the
+// address sanitizer build runs these too).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using host::Object;
 using host_test::Probe;
 
 /// The physics world of the test: the actor and the other always overlap.
-class TouchingPair final : public host::ContactSource {
+class TouchingPair final : public host::PhysicsWorld {
 public:
     host::Ref<host::Collider> a, b;
     void step(double) override {}
@@ -192,6 +193,12 @@ const Callback callbacks[] = {
      }},
     {"trigger contact",
      [](host::Runtime&, Probe& a, Probe&, auto run) { a.on["enter"] = [run](Probe&) { run(); }; }},
+    {"exit of a contact that leaves",
+     [](host::Runtime&, Probe& a, Probe& other, auto run) {
+         // The other is put away once they touch: the actor's exit runs inside that walk.
+         a.on["exit"] = [run](Probe&) { run(); };
+         other.on["tick"] = [](Probe& o) { o.object().set_active(false); };
+     }},
     {destruction_hook,
      [](host::Runtime& rt, Probe& a, Probe& other, auto run) {
          // The other goes first, and the actor's change runs from the other's on_destroy.

@@ -13,7 +13,7 @@ class AppServices;
 class Input;
 class Vibration;
 class AudioOutput;
-class ContactSource;
+class PhysicsWorld;
 class HttpClient;
 class AdSdk;
 class AnalyticsSdk;
@@ -27,7 +27,7 @@ struct Platform {
     Input* input = nullptr;          // keys, axes and touches
     Vibration* vibration = nullptr;
     AudioOutput* audio = nullptr;       // what is heard
-    ContactSource* physics = nullptr;   // the physics world: none, no contacts
+    PhysicsWorld* physics = nullptr;    // the physics world: none, no contacts
     HttpClient* http = nullptr;         // none: no network
     AdSdk* ads = nullptr;               // none: no ads
     AnalyticsSdk* analytics = nullptr;  // none: events are not sent

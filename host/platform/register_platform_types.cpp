@@ -5,6 +5,7 @@
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/render.hpp"
+#include "host/platform/rigid_body.hpp"
 #include "host/platform/widgets.hpp"
 
 namespace host {
@@ -19,6 +20,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.add<Collider>("Collider");
+    r.add<RigidBody>("RigidBody");
     r.add<MiniMapItem>("MiniMapItem");
     r.add<CollectControl>("CollectControl");
 }

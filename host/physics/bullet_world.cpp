@@ -1,0 +1,529 @@
+#include "host/physics/bullet_world.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/object.hpp"
+#include "host/platform/collider.hpp"
+#include "host/platform/rigid_body.hpp"
+#include "host/runtime.hpp"
+#include "host/slot_map.hpp"
+
+namespace host {
+
+namespace {
+
+btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 from_bt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat from_bt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+Vec3 abs(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+/// A pose in the world: an object's position and rotation, with the offset of a shape in it.
+btTransform placed(Vec3 position, Quat rotation, Vec3 offset) {
+    return btTransform(bt(rotation), bt(position + rotation.rotate(offset)));
+}
+
+// Filter groups: static colliders meet only what moves; bodies and what rides them meet all.
+constexpr int dynamic_group = btBroadphaseProxy::DefaultFilter;
+constexpr int static_group = btBroadphaseProxy::StaticFilter;
+constexpr int kinematic_group = btBroadphaseProxy::KinematicFilter;
+constexpr int all_groups = dynamic_group | static_group | kinematic_group;
+constexpr int static_meets = dynamic_group | kinematic_group;
+
+/// One collider of an entry as it was built.
+struct Part {
+    Ref<Collider> collider;
+    Collider::Shape shape = Collider::Shape::box;
+    Vec3 size, center;
+    bool trigger = false;
+    bool left_out = false;  // its size was not usable: in the entry, not in the simulation
+    Vec3 offset;            // center at the object's scale
+    std::unique_ptr<btCollisionShape> bt_shape;
+    /// Its own collision object: a static collider or a trigger riding a body. Null for a body's
+    /// solid collider, which is (part of) the body's shape.
+    std::unique_ptr<btCollisionObject> own;
+};
+
+/// An object with live colliders or a live rigid body.
+struct Entry {
+    Ref<Object> object;
+    Vec3 scale;  // lossy scale the shapes were built at
+    std::vector<Part> parts;
+
+    // The body, when the object has a live one (and its mass is usable).
+    Ref<RigidBody> body;
+    bool body_left_out = false;  // there is one, but its mass is not usable: static colliders
+    bool kinematic = false;
+    float mass = 0;
+    bool gravity = true;
+    unsigned frozen = 0;
+    std::unique_ptr<btCompoundShape> compound;  // the shape unless a single solid collider is
+    std::unique_ptr<btRigidBody> rigid;
+    int single = -1;            // the part that is the body's whole shape, or -1 for the compound
+    std::vector<int> children;  // compound child -> part
+    Vec3 body_offset;           // the single part's offset: where the body sits in the object
+
+    // The object's pose as last given to the simulation or taken from it.
+    Vec3 position;
+    Quat rotation;
+    bool dirty = false;  // to be built again from what is live on the object
+
+    [[nodiscard]] bool dynamic() const { return rigid && !kinematic; }
+};
+
+}  // namespace
+
+struct BulletWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity{0, -9.81f, 0};
+
+    SlotMap<Entry> entries;
+    std::vector<SlotId> by_object;     // entry of each object, by the object's handle slot
+    std::vector<std::uint32_t> dirty;  // entries to build again, in the order they changed
+
+    Impl() { world.setGravity(bt(gravity)); }
+    ~Impl() {
+        for (std::uint32_t i = 0; i < entries.slot_count(); ++i)
+            if (entries.live(i)) take_out(entries.at(i));
+    }
+
+    Entry* find(const Object& o) {
+        const std::uint32_t slot = o.handle_index();
+        if (slot >= by_object.size()) return nullptr;
+        Entry* e = entries.get(by_object[slot]);
+        return e && e->object.get() == &o ? e : nullptr;
+    }
+    const Entry* find(const Object& o) const { return const_cast<Impl*>(this)->find(o); }
+
+    /// Something of the object joined or left: its entry is built again from what is live then,
+    /// before anything reads the simulation (so an object that changes many times in a row, as
+    /// it comes to life or goes, is built once).
+    void changed(Object& o) {
+        const std::uint32_t slot = o.handle_index();
+        if (slot >= by_object.size()) by_object.resize(slot + 1);
+        Entry* e = find(o);
+        if (!e) {
+            by_object[slot] = entries.insert(Entry{});
+            e = entries.get(by_object[slot]);
+            e->object = Ref<Object>(&o);
+        }
+        if (!e->dirty) {
+            e->dirty = true;
+            dirty.push_back(by_object[slot].index);
+        }
+    }
+
+    void flush() {
+        for (std::size_t i = 0; i < dirty.size(); ++i) {
+            const std::uint32_t index = dirty[i];
+            if (!entries.live(index) || !entries.at(index).dirty) continue;
+            entries.at(index).dirty = false;
+            build(index);
+        }
+        dirty.clear();
+    }
+
+    void take_out(Entry& e) {
+        for (Part& p : e.parts)
+            if (p.own) world.removeCollisionObject(p.own.get());
+        if (e.rigid) world.removeRigidBody(e.rigid.get());
+        // Every Bullet object goes before the shapes it uses.
+        e.rigid.reset();
+        e.compound.reset();
+        e.parts.clear();
+        e.children.clear();
+        e.single = -1;
+        e.body = nullptr;
+        e.body_left_out = false;
+    }
+
+    void erase(std::uint32_t index) {
+        take_out(entries.at(index));
+        entries.erase(index);
+    }
+
+    static std::unique_ptr<btCollisionShape> make_shape(const Part& p, Vec3 scale) {
+        const Vec3 s = abs(scale);
+        switch (p.shape) {
+            case Collider::Shape::sphere:
+                return std::make_unique<btSphereShape>(p.size.x * 0.5f * std::max({s.x, s.y, s.z}));
+            case Collider::Shape::capsule: {
+                const float radius = p.size.x * 0.5f * std::max(s.x, s.z);
+                const float height = p.size.y * s.y;
+                return std::make_unique<btCapsuleShape>(radius,
+                                                        std::max(height - 2 * radius, 0.0f));
+            }
+            case Collider::Shape::box:
+                break;
+        }
+        const Vec3 half = p.size * s * 0.5f;
+        auto box = std::make_unique<btBoxShape>(bt(half));
+        // Bullet keeps its margin inside a box: small boxes get a margin to their size.
+        box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+        return box;
+    }
+
+    /// The part as the collider is now; false when its size or its object's scale leaves it none.
+    static bool describe_part(Part& p, const Collider& c, Vec3 scale, Log& log) {
+        p.shape = c.shape;
+        p.size = c.size;
+        p.center = c.center;
+        p.trigger = c.is_trigger;
+        p.offset = c.center * scale;
+        std::string problem = Collider::size_problem(c.size);
+        if (problem.empty() && !(scale.x != 0 && scale.y != 0 && scale.z != 0))
+            problem = "its object's scale " + vector_text(scale) + " leaves it no size";
+        if (problem.empty()) return true;
+        log.error(c.object().path() + " [Collider] size: " + problem +
+                  "; the collider is left out of the physics world");
+        return false;
+    }
+
+    void build(std::uint32_t index) {
+        Entry& e = entries.at(index);
+        take_out(e);
+        Object* o = e.object.get();
+        if (!o) return erase(index);
+        RigidBody* body = nullptr;
+        for (const auto& c : o->components()) {
+            if (!c->is_active_and_enabled()) continue;
+            if (auto* col = dynamic_cast<Collider*>(c.get())) {
+                e.parts.emplace_back().collider = Ref<Collider>(col);
+            } else if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && !body) {
+                body = rb;
+            }
+        }
+        if (e.parts.empty() && !body) return erase(index);
+
+        Log& log = o->runtime().log();
+        e.scale = o->transform().lossy_scale();
+        e.position = o->transform().position();
+        e.rotation = o->transform().rotation();
+        for (Part& p : e.parts) {
+            p.left_out = !describe_part(p, *p.collider.get(), e.scale, log);
+            if (!p.left_out) p.bt_shape = make_shape(p, e.scale);
+        }
+        if (body) {
+            e.body = Ref<RigidBody>(body);
+            e.kinematic = body->is_kinematic;
+            e.mass = body->mass;
+            if (std::string problem = RigidBody::mass_problem(body->mass);
+                !problem.empty() && !e.kinematic) {
+                log.error(o->path() + " [RigidBody] mass: " + problem +
+                          "; its colliders stay static");
+                e.body_left_out = true;
+            } else {
+                build_body(e, index, *body);
+            }
+        }
+        for (std::size_t i = 0; i < e.parts.size(); ++i) {
+            Part& p = e.parts[i];
+            if (p.left_out || (e.rigid && !p.trigger)) continue;
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(p.bt_shape.get());
+            obj->setWorldTransform(placed(e.position, e.rotation, p.offset));
+            obj->setInterpolationWorldTransform(obj->getWorldTransform());
+            obj->setUserIndex(static_cast<int>(index));
+            obj->setUserIndex2(static_cast<int>(i));
+            int flags = e.rigid ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                : btCollisionObject::CF_STATIC_OBJECT;
+            if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            obj->setCollisionFlags(flags);
+            if (e.rigid) {
+                obj->setActivationState(DISABLE_DEACTIVATION);
+                obj->setIgnoreCollisionCheck(e.rigid.get(), true);
+                e.rigid->setIgnoreCollisionCheck(obj.get(), true);
+            }
+            world.addCollisionObject(obj.get(), e.rigid ? kinematic_group : static_group,
+                                     e.rigid ? all_groups : static_meets);
+            p.own = std::move(obj);
+        }
+    }
+
+    void build_body(Entry& e, std::uint32_t index, RigidBody& body) {
+        std::vector<int> solids;
+        for (std::size_t i = 0; i < e.parts.size(); ++i)
+            if (!e.parts[i].left_out && !e.parts[i].trigger) solids.push_back(static_cast<int>(i));
+        btCollisionShape* shape = nullptr;
+        e.body_offset = {};
+        if (solids.size() == 1) {
+            e.single = solids.front();
+            shape = e.parts[static_cast<std::size_t>(e.single)].bt_shape.get();
+            e.body_offset = e.parts[static_cast<std::size_t>(e.single)].offset;
+        } else {
+            e.compound = std::make_unique<btCompoundShape>();
+            for (int i : solids) {
+                const Part& p = e.parts[static_cast<std::size_t>(i)];
+                e.compound->addChildShape(btTransform(btQuaternion::getIdentity(), bt(p.offset)),
+                                          p.bt_shape.get());
+                e.children.push_back(i);
+            }
+            shape = e.compound.get();
+        }
+        const float mass = e.kinematic ? 0.0f : body.mass;
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = placed(e.position, e.rotation, e.body_offset);
+        e.rigid = std::make_unique<btRigidBody>(info);
+        btRigidBody& rb = *e.rigid;
+        rb.setUserIndex(static_cast<int>(index));
+        rb.setUserIndex2(-1);
+        if (e.kinematic)
+            rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setActivationState(DISABLE_DEACTIVATION);
+        e.gravity = body.use_gravity;
+        use_gravity(rb, e.gravity);
+        world.addRigidBody(&rb, e.kinematic ? kinematic_group : dynamic_group, all_groups);
+        if (!e.gravity) rb.setGravity(btVector3(0, 0, 0));
+        e.frozen = ~0u;  // set below
+        constrain(e, body.frozen_axes());
+        if (!e.kinematic) {
+            rb.setLinearVelocity(bt(body.velocity()) * rb.getLinearFactor());
+            rb.setAngularVelocity(bt(body.angular_velocity()) * rb.getAngularFactor());
+        }
+    }
+
+    static void use_gravity(btRigidBody& rb, bool on) {
+        const int flags = rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+        rb.setFlags(on ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
+    }
+
+    static void constrain(Entry& e, unsigned frozen) {
+        if (frozen == e.frozen) return;
+        e.frozen = frozen;
+        auto axes = [](unsigned bits) {
+            return btVector3(bits & 1u ? 0.0f : 1.0f, bits & 2u ? 0.0f : 1.0f,
+                             bits & 4u ? 0.0f : 1.0f);
+        };
+        btRigidBody& rb = *e.rigid;
+        rb.setLinearFactor(axes(frozen & RigidBody::position_bits));
+        rb.setAngularFactor(axes((frozen & RigidBody::rotation_bits) >> 3));
+        rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+        rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+    }
+
+    /// Whether what the entry was built from has changed: its colliders (which are live, their
+    /// fields), its body (which, its kind, its mass while unusable) or its object's scale.
+    static bool stale(const Entry& e, const Object& o) {
+        std::size_t part = 0;
+        const RigidBody* body = nullptr;
+        for (const auto& c : o.components()) {
+            if (!c->is_active_and_enabled()) continue;
+            if (const auto* col = dynamic_cast<const Collider*>(c.get())) {
+                if (part == e.parts.size()) return true;
+                const Part& p = e.parts[part++];
+                if (p.collider.get() != col || p.shape != col->shape || p.size != col->size ||
+                    p.center != col->center || p.trigger != col->is_trigger)
+                    return true;
+            } else if (const auto* rb = dynamic_cast<const RigidBody*>(c.get()); rb && !body) {
+                body = rb;
+            }
+        }
+        if (part != e.parts.size() || e.body.get() != body) return true;
+        if (body && body->is_kinematic != e.kinematic) return true;
+        // A mass that became unusable leaves the body out; a usable one brings it back.
+        if (body && !body->is_kinematic &&
+            (e.body_left_out ? body->mass != e.mass : !RigidBody::mass_problem(body->mass).empty()))
+            return true;
+        return !(o.transform().lossy_scale() == e.scale);
+    }
+
+    /// Step 1 for one entry.
+    void before_step(std::uint32_t index) {
+        Object* o = entries.at(index).object.get();
+        if (!o) return erase(index);
+        if (stale(entries.at(index), *o)) {
+            build(index);
+            if (!entries.live(index)) return;
+        }
+        Entry& e = entries.at(index);
+        Transform& tf = o->transform();
+        RigidBody* body = e.body.get();
+        RigidBody::Requests asked;
+        if (body) asked = body->take_requests();  // a body left out does nothing asked of it
+        if (!e.rigid) body = nullptr;
+        if (body) {
+            if (asked.move_position) tf.set_position(asked.position);
+            if (asked.move_rotation) tf.set_rotation(asked.rotation);
+        }
+        const Vec3 position = tf.position();
+        const Quat rotation = tf.rotation();
+        const bool moved = !(position == e.position) || !(rotation == e.rotation);
+        e.position = position;
+        e.rotation = rotation;
+        if (moved) {
+            for (Part& p : e.parts)
+                if (p.own) {
+                    p.own->setWorldTransform(placed(position, rotation, p.offset));
+                    if (!e.rigid) p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
+                }
+        }
+        if (!body) return;
+        btRigidBody& rb = *e.rigid;
+        constrain(e, body->frozen_axes());
+        if (moved) {
+            // A kinematic body moves there through the step (Bullet works out its velocity from
+            // where it was); a dynamic one that code put somewhere is put there now.
+            rb.setWorldTransform(placed(position, rotation, e.body_offset));
+            if (!e.kinematic) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        }
+        if (e.kinematic) return;
+        if (body->mass != e.mass) {
+            e.mass = body->mass;
+            btVector3 inertia(0, 0, 0);
+            rb.getCollisionShape()->calculateLocalInertia(e.mass, inertia);
+            rb.setMassProps(e.mass, inertia);
+            rb.updateInertiaTensor();
+        }
+        if (body->use_gravity != e.gravity) {
+            e.gravity = body->use_gravity;
+            use_gravity(rb, e.gravity);
+            rb.setGravity(e.gravity ? bt(gravity) : btVector3(0, 0, 0));
+        }
+        if (asked.velocity_set) {
+            rb.setLinearVelocity(bt(body->velocity()) * rb.getLinearFactor());
+            rb.setAngularVelocity(bt(body->angular_velocity()) * rb.getAngularFactor());
+        }
+        if (!(asked.force == Vec3{})) rb.applyCentralForce(bt(asked.force));
+    }
+
+    /// Step 3 for one entry.
+    void after_step(Entry& e) {
+        if (!e.rigid) return;
+        RigidBody* body = e.body.get();
+        Object* o = e.object.get();
+        if (!body || !o) return;
+        const btRigidBody& rb = *e.rigid;
+        if (!e.kinematic) {
+            const btTransform& t = rb.getWorldTransform();
+            const Quat rotation = from_bt(t.getRotation());
+            Transform& tf = o->transform();
+            tf.set_rotation(rotation);
+            tf.set_position(from_bt(t.getOrigin()) - rotation.rotate(e.body_offset));
+            // As the transform reads them back, so that only a move made by code shows as one.
+            e.position = tf.position();
+            e.rotation = tf.rotation();
+        }
+        body->report_motion(from_bt(rb.getLinearVelocity()), from_bt(rb.getAngularVelocity()));
+    }
+
+    /// The collider a collision object's contact point is on (index: the compound child).
+    const Part* part_of(const btCollisionObject& obj, int child) const {
+        const auto index = static_cast<std::uint32_t>(obj.getUserIndex());
+        if (!entries.live(index)) return nullptr;
+        const Entry& e = entries.at(index);
+        int part = obj.getUserIndex2();
+        if (part < 0) {
+            if (e.single >= 0)
+                part = e.single;
+            else if (child >= 0 && static_cast<std::size_t>(child) < e.children.size())
+                part = e.children[static_cast<std::size_t>(child)];
+            else
+                return nullptr;
+        }
+        return &e.parts[static_cast<std::size_t>(part)];
+    }
+};
+
+BulletWorld::BulletWorld() : impl_(std::make_unique<Impl>()) {}
+BulletWorld::~BulletWorld() = default;
+
+void BulletWorld::step(double fixed_step) {
+    Impl& w = *impl_;
+    w.flush();
+    for (std::uint32_t i = 0; i < w.entries.slot_count(); ++i)
+        if (w.entries.live(i)) w.before_step(i);
+    // One step of exactly this length: no sub-steps, no interpolation.
+    w.world.stepSimulation(static_cast<btScalar>(fixed_step), 0);
+    for (std::uint32_t i = 0; i < w.entries.slot_count(); ++i)
+        if (w.entries.live(i)) w.after_step(w.entries.at(i));
+}
+
+void BulletWorld::overlaps(std::vector<ContactPair>& out) {
+    Impl& w = *impl_;
+    btDispatcher& d = w.dispatcher;
+    for (int m = 0; m < d.getNumManifolds(); ++m) {
+        const btPersistentManifold& pm = *d.getManifoldByIndexInternal(m);
+        const btCollisionObject& o0 = *pm.getBody0();
+        const btCollisionObject& o1 = *pm.getBody1();
+        if (o0.getUserIndex() == o1.getUserIndex()) continue;  // one object's own colliders
+        const bool moving = w.entries.at(static_cast<std::uint32_t>(o0.getUserIndex())).dynamic() ||
+                            w.entries.at(static_cast<std::uint32_t>(o1.getUserIndex())).dynamic();
+        const Part* last0 = nullptr;
+        const Part* last1 = nullptr;
+        for (int k = 0; k < pm.getNumContacts(); ++k) {
+            const btManifoldPoint& pt = pm.getContactPoint(k);
+            if (pt.getDistance() > touch_distance) continue;
+            const Part* p0 = w.part_of(o0, pt.m_index0);
+            const Part* p1 = w.part_of(o1, pt.m_index1);
+            if (!p0 || !p1 || (p0 == last0 && p1 == last1)) continue;
+            // Solid colliders touch when something dynamic is among them; a kinematic body
+            // against a static collider only passes through.
+            if (!p0->trigger && !p1->trigger && !moving) continue;
+            out.push_back({p0->collider, p1->collider});
+            last0 = p0;
+            last1 = p1;
+        }
+    }
+}
+
+void BulletWorld::add(Collider& collider) {
+    impl_->changed(collider.object());
+}
+void BulletWorld::remove(Collider& collider) {
+    impl_->changed(collider.object());
+}
+void BulletWorld::add(RigidBody& body) {
+    impl_->changed(body.object());
+}
+void BulletWorld::remove(RigidBody& body) {
+    impl_->changed(body.object());
+}
+
+Vec3 BulletWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void BulletWorld::set_gravity(Vec3 g) {
+    Impl& w = *impl_;
+    w.gravity = g;
+    // The world's gravity goes to every body that has not turned it off.
+    w.world.setGravity(bt(g));
+}
+
+bool BulletWorld::simulates(const Collider& collider) const {
+    impl_->flush();
+    const Entry* e = impl_->find(collider.object());
+    if (!e) return false;
+    for (const Part& p : e->parts)
+        if (p.collider.get() == &collider)
+            return !p.left_out && (p.own || (e->rigid && !p.trigger));
+    return false;
+}
+
+std::size_t BulletWorld::object_count() const {
+    impl_->flush();
+    return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
+}  // namespace host

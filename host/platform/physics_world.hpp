@@ -1,0 +1,42 @@
+#pragma once
+// The physics world as the runtime sees it: colliders and rigid bodies join and leave it as they
+// become live and stop being live, it advances by one fixed step at a time, and after each step it
+// lists the pairs of colliders that touch. The runtime compares that list with the previous
+// step's and tells the components of both objects (see Runtime::run_physics).
+//
+// host::BulletWorld (host/physics/bullet_world.hpp) is the simulation the game runs on; tests may
+// hand the runtime a world of their own that reports whichever pairs they like.
+#include <vector>
+
+#include "host/handle.hpp"
+
+namespace host {
+
+class Collider;
+class RigidBody;
+
+/// Two colliders that touch (or, with a trigger among them, overlap) after a physics step.
+struct ContactPair {
+    Ref<Collider> a, b;
+};
+
+class PhysicsWorld {
+public:
+    virtual ~PhysicsWorld() = default;
+    /// Advances the simulation by one fixed step of game time.
+    virtual void step(double fixed_step) = 0;
+    /// Appends every pair of colliders that touch after the last step, in any order.
+    virtual void overlaps(std::vector<ContactPair>& out) = 0;
+
+    /// A collider became live (enabled on an object active in the world): it takes part from the
+    /// next step on.
+    virtual void add(Collider& /*collider*/) {}
+    /// A collider stopped being live (disabled, its object deactivated, or destroyed): it is out
+    /// of the simulation from now on.
+    virtual void remove(Collider& /*collider*/) {}
+    /// The same for rigid bodies: an object without a live one holds static colliders.
+    virtual void add(RigidBody& /*body*/) {}
+    virtual void remove(RigidBody& /*body*/) {}
+};
+
+}  // namespace host
