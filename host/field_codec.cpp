@@ -83,10 +83,20 @@ TableIndex index_of(const FieldValue& v) {
 }  // namespace
 
 std::optional<float> float_of(const Json& j) {
-    if (!j.is_number()) return std::nullopt;
-    const double d = j.get<double>();
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
-    return static_cast<float>(d);
+    // Whole numbers all lie within a float's range, and convert as they are.
+    switch (j.type()) {
+        case Json::value_t::number_integer:
+            return static_cast<float>(*j.get_ptr<const Json::number_integer_t*>());
+        case Json::value_t::number_unsigned:
+            return static_cast<float>(*j.get_ptr<const Json::number_unsigned_t*>());
+        case Json::value_t::number_float: {
+            const double d = *j.get_ptr<const Json::number_float_t*>();
+            if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+            return static_cast<float>(d);
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<std::int64_t> whole_number(const Json& j, std::int64_t lo, std::int64_t hi) {
@@ -110,17 +120,15 @@ FloatsRead read_floats(const Json& j, std::size_t lo, std::size_t hi, float* out
     if (!j.is_array()) return FloatsRead::not_a_list;
     const auto& list = j.get_ref<const Json::array_t&>();
     if (list.size() < lo || list.size() > hi) return FloatsRead::not_a_list;
-    for (const Json& e : list)
-        if (!e.is_number()) return FloatsRead::not_a_list;
+    bool fits = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::optional<float> f = float_of(list[i]);
-        if (!f) {
-            bad = i;
-            return FloatsRead::out_of_range;
-        }
-        out[i] = *f;
+        if (!list[i].is_number()) return FloatsRead::not_a_list;
+        if (const std::optional<float> f = float_of(list[i]))
+            out[i] = *f;
+        else if (fits)
+            fits = false, bad = i;
     }
-    return FloatsRead::ok;
+    return fits ? FloatsRead::ok : FloatsRead::out_of_range;
 }
 
 // bool
