@@ -51,7 +51,7 @@ int check(const std::vector<std::string>& files, std::ostream& out, std::ostream
     for (const auto& p : problems)
         err << p.text() << "\n";
     if (!problems.empty()) {
-        err << counted(problems.size(), "problem") << "\n";
+        err << counted(host::problem_count(problems), "problem") << "\n";
         return 1;
     }
     out << "ok: " << counted(files.size(), "file") << ", no problems\n";

@@ -201,3 +201,22 @@ TEST(DataFolders, TheFirstThatHasTheFileWins) {
 }
 
 }  // namespace
+
+TEST(CommandLine, ACappedListOfProblemsStillCountsThemAll) {
+    // More problems than are listed: the count is of all of them, not of the lines shown.
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("chores-many-problems-" + std::to_string(::getpid()) + ".json");
+    {
+        std::ofstream out(file);
+        out << "{\"objects\": [";
+        for (int i = 0; i < 1200; ++i)
+            out << (i ? ", " : "") << "{\"name\": \"O\", \"odd\": 1}";
+        out << "]}";
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(app::run_command_line({"check", file.string()}, out, err, nowhere()), 1);
+    const std::string text = err.str();
+    EXPECT_NE(text.find("... and 200 more problems\n1200 problems\n"), std::string::npos)
+        << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    std::filesystem::remove(file);
+}
