@@ -1,12 +1,13 @@
 #pragma once
 // A trail of footprints shown one after the other, each for a quarter of a second, round and
 // round, once StartFootSteps is called.
-#include "core/GameManager.hpp"
+#include <vector>
+
 #include "host/host.hpp"
 
 class FootStepManager : public host::Component {
 public:
-    ObjectArray FootSteps;
+    std::vector<host::Ref<host::Object>> FootSteps;
 
     /// Without footprints in level data, takes the children in order and shows them all.
     void on_create() override;
