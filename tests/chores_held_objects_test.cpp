@@ -181,6 +181,39 @@ TEST_F(HeldObjects, TheThrowerThrowsWhatWasPickedUpAlongItsFacing) {
     EXPECT_EQ(throws->object_to_throw.get(), nullptr);
 }
 
+TEST_F(HeldObjects, LevelDataKnowsTheHeldObjectsTypesWithTheirFieldsAndOperations) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> fields, ops;
+    };
+    const Case cases[] = {
+        {"vWeaponConstrain",
+         {"isDroped", "DropedOnce", "Name", "_glowOptions", "UseOriginalScale", "MyOriginalScale",
+          "MyTempScale", "My_RB_Collider"},
+         {"Inv_Weapon_FreezeAll", "Inv_Weapon_Freeze_Rotations", "Inv_Weapon_Freeze_Positions",
+          "UpdateThrowObj", "RemoveThrowObj"}},
+        {"HitEffect", {"WeaponConstrain", "OnHit"}, {}},
+        {"FootStepManager", {"FootSteps"}, {"StartFootSteps", "ManageFootSteps"}},
+        {"self_Destruct", {}, {"ActiveFalse", "ActiveFalseDelay"}},
+        {"validateMe", {}, {}},
+        {"ThrowManager", {"object_to_throw", "throw_strength"}, {"Throw"}},
+        {"Animator", {"bools_on"}, {"SetTrigger", "ResetTrigger"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const host::TypeInfo* t = rt.types().find(c.type);
+        ASSERT_NE(t, nullptr);
+        std::vector<std::string> fields, ops;
+        for (const auto& f : t->fields)
+            fields.push_back(f.name);
+        for (const auto& o : t->ops)
+            ops.push_back(o.name);
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(ops, c.ops);
+    }
+    EXPECT_TRUE(rt.types().find("FootStepManager")->ops_named("ManageFootSteps")[0]->is_routine);
+}
+
 // ---- the trail of footprints ----
 
 TEST_F(HeldObjects, ATrailShowsOneFootprintAfterTheOtherAQuarterOfASecondEach) {
