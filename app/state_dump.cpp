@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/render.hpp"
 #include "host/platform/widgets.hpp"
@@ -92,6 +93,8 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
         if (auto* r = dynamic_cast<const host::Renderer*>(c.get()))
             for (const host::Material* m : r->shared_materials)
                 out += ", " + material_part(m);
+        if (auto* a = dynamic_cast<const host::Animator*>(c.get()); a && !a->calls().empty())
+            out += ", animator " + a->calls().back();
     }
     return out;
 }

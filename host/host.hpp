@@ -7,6 +7,7 @@
 #include "host/log.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
+#include "host/platform/animator.hpp"
 #include "host/platform/app_services.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"

@@ -16,6 +16,7 @@
 #include "app/scenario_reader.hpp"
 #include "app/state_dump.hpp"
 #include "app/transcript.hpp"
+#include "host/platform/animator.hpp"
 #include "host/platform/render.hpp"
 
 using nlohmann::json;
@@ -404,6 +405,15 @@ TEST(Peek, ShowsARenderersMaterialsInOrder) {
         renderer.shared_materials = c.materials;
         EXPECT_EQ(app::peek_line(*rt, "Prop"), c.line);
     }
+}
+
+TEST(Peek, ShowsTheLastCallAnAnimatorWasGiven) {
+    auto rt = app::make_game_runtime();
+    auto& animator = rt->create_object("Mother").add_component<host::Animator>();
+    EXPECT_EQ(app::peek_line(*rt, "Mother"), "Mother: active");
+    animator.set_bool("Walk", true);
+    animator.set_trigger("Pick");
+    EXPECT_EQ(app::peek_line(*rt, "Mother"), "Mother: active, animator set_trigger(Pick)");
 }
 
 }  // namespace

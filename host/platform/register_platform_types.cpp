@@ -2,6 +2,8 @@
 
 #include "host/packages/character_controller.hpp"
 #include "host/packages/minimap.hpp"
+#include "host/packages/throw_manager.hpp"
+#include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/render.hpp"
@@ -23,6 +25,8 @@ void register_platform_types(TypeRegistry& r) {
     r.add<RigidBody>("RigidBody");
     r.add<MiniMapItem>("MiniMapItem");
     r.add<CollectControl>("CollectControl");
+    r.add<ThrowManager>("ThrowManager");
+    r.add<Animator>("Animator");
 }
 
 }  // namespace host

@@ -1,0 +1,37 @@
+#include "chores/HitEffect.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace {
+/// Tags of what a falling object does not hit: the player, other holdables, the game's volumes.
+constexpr std::array<std::string_view, 5> ignored_tags = {"Player", "Weapon", "Action",
+                                                          "TriggerHandlers", "PCollider"};
+}  // namespace
+
+void HitEffect::on_create() {
+    if (WeaponConstrain.get()) return;
+    if (host::Object* parent = object().parent())
+        if (auto* w = parent->get_component<vWeaponConstrain>()) WeaponConstrain = w;
+}
+
+void HitEffect::on_trigger_enter(host::Collider& other) {
+    hit(other);
+}
+
+void HitEffect::on_collision_enter(host::Collider& other) {
+    hit(other);
+}
+
+void HitEffect::hit(host::Collider& other) {
+    const vWeaponConstrain* w = WeaponConstrain.get();
+    if (!w || !w->isDroped || !object().compare_tag("HitSensor")) return;
+    for (std::string_view tag : ignored_tags)
+        if (other.object().compare_tag(tag)) return;
+    OnHit.fire();
+}
+
+void HitEffect::describe(host::TypeBuilder<HitEffect>& t) {
+    t.field("WeaponConstrain", &HitEffect::WeaponConstrain);
+    t.field("OnHit", &HitEffect::OnHit);
+}
