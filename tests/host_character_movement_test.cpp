@@ -15,6 +15,7 @@ namespace {
 
 using host::Vec3;
 using host_test::CharacterWorld;
+using host_test::fingerprint;
 
 class Movement : public CharacterWorld {};
 
@@ -273,6 +274,8 @@ TEST(CharacterDeterminism, TwoRunsAreBitIdentical) {
     const auto a = walk_about();
     const auto b = walk_about();
     EXPECT_EQ(a, b);
+    // The same figure in every build: debug, release and sanitizers alike.
+    EXPECT_EQ(fingerprint(a), 11843445352630009524u);
 }
 
 }  // namespace

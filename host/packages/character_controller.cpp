@@ -10,9 +10,9 @@ namespace host {
 
 namespace {
 /// Every object active in the world under o, o included, depth first.
-void each_active(const Object& o, const std::function<void(Object&)>& fn) {
+void each_active(Object& o, const std::function<void(Object&)>& fn) {
     if (!o.active_in_world()) return;
-    fn(const_cast<Object&>(o));
+    fn(o);
     for (const auto& ch : o.children())
         each_active(*ch, fn);
 }
