@@ -624,16 +624,7 @@ TEST(PhysicsDeterminism, TwoRunsGiveTheSameNumbersBitForBit) {
 
 namespace {
 
-/// FNV-1a over the numbers of a run.
-std::uint64_t fingerprint(const std::vector<std::uint32_t>& bits) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint32_t b : bits)
-        for (int i = 0; i < 4; ++i) {
-            h ^= (b >> (8 * i)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    return h;
-}
+using host_test::fingerprint;
 
 TEST(PhysicsDeterminism, EveryBuildOfTheGameGivesTheSameNumbers) {
     // Debug, release and sanitizer builds all run on the one Bullet library of the system: the

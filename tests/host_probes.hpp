@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,17 @@ protected:
     Lines trace;
     host::Runtime rt;
 };
+
+/// FNV-1a over the numbers of a run (their bits), for determinism checks across builds.
+inline std::uint64_t fingerprint(const std::vector<std::uint32_t>& bits) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint32_t b : bits)
+        for (int i = 0; i < 4; ++i) {
+            h ^= (b >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
 
 /// A fresh folder for level files, removed afterwards.
 class TempDir {

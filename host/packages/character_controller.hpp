@@ -1,8 +1,12 @@
 #pragma once
-// The third-person character controller package, as far as the chores use it: the collect control
-// holds what the player carries in the left and right hand, and can make the player let go.
+// The collect control of the third-person character package: what the player carries in the left
+// and right hand, taking the nearest "Weapon" within reach, and letting go.
+#include <string>
+#include <string_view>
+
 #include "host/component.hpp"
 #include "host/object.hpp"
+#include "host/packages/field_rules.hpp"
 #include "host/signal.hpp"
 #include "host/type_registry.hpp"
 
@@ -10,30 +14,50 @@ namespace host {
 
 class CollectControl : public Component {
 public:
+    /// The tag of what PickUp takes.
+    static constexpr std::string_view pick_up_tag = "Weapon";
+
     Ref<Object> left_hand_item;
     Ref<Object> right_hand_item;
+    /// Metres from the player's position to an object's position that PickUp still reaches.
+    float reach = 1.5f;
+    /// The hands the items are parented to; absent: the player's own object.
+    Ref<Object> right_hand;
+    Ref<Object> left_hand;
+    /// Emitted after an item was taken into a hand.
+    Signal<> ItemPickedUp;
     /// Emitted after an item was let go (the game's action buttons listen here).
     Signal<> ItemRemoved;
 
-    /// Lets go of what the left hand holds: it falls free where it is.
+    /// Takes the nearest free "Weapon" within reach into the hand its Collectable asks for (the
+    /// right one without a Collectable), if that hand is empty; nearest first, then the lower
+    /// handle slot. Fires the item's OnPickUp, then ItemPickedUp. Nothing in reach: nothing.
+    void PickUp();
+    /// Lets go of what the left hand holds: it falls free where it is, its OnDrop fires, then
+    /// ItemRemoved.
     void RemoveLeftWeapon() { release(left_hand_item); }
     void RemoveRightWeapon() { release(right_hand_item); }
+
+    /// What PickUp would take now, or nullptr.
+    [[nodiscard]] Object* nearest_free_item() const;
+    /// Whether one of this control's hands holds the object.
+    [[nodiscard]] bool holds(const Object& o) const {
+        return left_hand_item.get() == &o || right_hand_item.get() == &o;
+    }
 
     static void describe(TypeBuilder<CollectControl>& t) {
         t.field("left_hand_item", &CollectControl::left_hand_item);
         t.field("right_hand_item", &CollectControl::right_hand_item);
+        t.field("reach", &CollectControl::reach, &negative_problem);
+        t.field("right_hand", &CollectControl::right_hand);
+        t.field("left_hand", &CollectControl::left_hand);
+        t.op("PickUp", &CollectControl::PickUp);
         t.op("RemoveLeftWeapon", &CollectControl::RemoveLeftWeapon);
         t.op("RemoveRightWeapon", &CollectControl::RemoveRightWeapon);
     }
 
 private:
-    void release(Ref<Object>& item) {
-        Object* o = item.get();
-        item = nullptr;
-        if (!o) return;
-        o->set_parent(nullptr, true);
-        ItemRemoved.emit();
-    }
+    void release(Ref<Object>& item);
 };
 
 }  // namespace host

@@ -500,6 +500,52 @@ void BulletWorld::remove(RigidBody& body) {
     impl_->changed(body.object());
 }
 
+bool BulletWorld::ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit) {
+    Impl& w = *impl_;
+    w.flush();
+    // The nearest hit that is neither a trigger nor the ignored object's; on equal fractions the
+    // first reported stays, and Bullet reports in the broadphase's order, which is the order
+    // entries were added, so the same world gives the same answer.
+    struct Nearest : btCollisionWorld::RayResultCallback {
+        const Impl& w;
+        int ignored;
+        const Part* part = nullptr;
+        btVector3 normal;
+        Nearest(const Impl& world, int ignore_index) : w(world), ignored(ignore_index) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() == ignored) return false;
+            if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+            return RayResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                 bool normal_in_world) override {
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const Part* p = w.part_of(*r.m_collisionObject, child);
+            if (!p || p->trigger) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            part = p;
+            normal = normal_in_world
+                         ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    };
+    int ignored = -1;
+    if (ignore && w.find(*ignore))
+        ignored = static_cast<int>(w.by_object[ignore->handle_index()].index);
+    Nearest cb(w, ignored);
+    w.world.rayTest(bt(from), bt(to), cb);
+    if (!cb.part) return false;
+    const float f = static_cast<float>(cb.m_closestHitFraction);
+    hit.collider = cb.part->collider;
+    hit.point = from + (to - from) * f;
+    hit.normal = from_bt(cb.normal.normalized());
+    hit.distance = (to - from).length() * f;
+    return true;
+}
+
 Vec3 BulletWorld::gravity() const {
     return impl_->gravity;
 }

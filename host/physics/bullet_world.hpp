@@ -43,6 +43,8 @@ public:
     void remove(Collider& collider) override;
     void add(RigidBody& body) override;
     void remove(RigidBody& body) override;
+    /// Against the simulation as the last step left it (and what joined since).
+    bool ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit) override;
 
     /// Metres per second squared; (0, -9.81, 0) to begin with.
     [[nodiscard]] Vec3 gravity() const;

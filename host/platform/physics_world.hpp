@@ -9,15 +9,25 @@
 #include <vector>
 
 #include "host/handle.hpp"
+#include "host/math.hpp"
 
 namespace host {
 
 class Collider;
+class Object;
 class RigidBody;
 
 /// Two colliders that touch (or, with a trigger among them, overlap) after a physics step.
 struct ContactPair {
     Ref<Collider> a, b;
+};
+
+/// Where a ray first meets a solid collider.
+struct RayHit {
+    Ref<Collider> collider;
+    Vec3 point;          // world position of the hit
+    Vec3 normal;         // the surface's world normal there
+    float distance = 0;  // metres from the ray's start
 };
 
 class PhysicsWorld {
@@ -37,6 +47,13 @@ public:
     /// The same for rigid bodies: an object without a live one holds static colliders.
     virtual void add(RigidBody& /*body*/) {}
     virtual void remove(RigidBody& /*body*/) {}
+
+    /// The first solid collider on the segment from `from` to `to`, skipping triggers and the
+    /// colliders of `ignore` (the one asking, as a character feeling for the floor under it).
+    /// False when nothing is in the way, as in a world without queries.
+    virtual bool ray_cast(Vec3 /*from*/, Vec3 /*to*/, const Object* /*ignore*/, RayHit& /*hit*/) {
+        return false;
+    }
 };
 
 }  // namespace host

@@ -1,7 +1,13 @@
 #include "host/platform/register_platform_types.hpp"
 
 #include "host/packages/character_controller.hpp"
+#include "host/packages/collectable.hpp"
+#include "host/packages/door.hpp"
+#include "host/packages/joystick_press.hpp"
+#include "host/packages/melee_manager.hpp"
 #include "host/packages/minimap.hpp"
+#include "host/packages/third_person_camera.hpp"
+#include "host/packages/third_person_controller.hpp"
 #include "host/packages/throw_manager.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
@@ -27,6 +33,12 @@ void register_platform_types(TypeRegistry& r) {
     r.add<CollectControl>("CollectControl");
     r.add<ThrowManager>("ThrowManager");
     r.add<Animator>("Animator");
+    r.add<Collectable>("Collectable");
+    r.add<ThirdPersonController>("ThirdPersonController");
+    r.add<ThirdPersonCamera>("ThirdPersonCamera");
+    r.add<MeleeManager>("MeleeManager");
+    r.add<PackageDoor>("Door");
+    r.add<JoystickPress>("JoystickPress");
 }
 
 }  // namespace host
