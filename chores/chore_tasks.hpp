@@ -41,7 +41,7 @@ public:
 
 private:
     void Help();
-    int CurItem_Index = 0;
+    [[maybe_unused]] int CurItem_Index = 0;  // kept as the game declares it; nothing reads it
 };
 
 /// Shows the first of the chore's minimap markers.
