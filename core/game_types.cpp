@@ -1,11 +1,23 @@
 #include "core/game_types.hpp"
 
+#include "chores/BabyRoomFloor.hpp"
+#include "chores/BabyWashroomFloor.hpp"
+#include "chores/CollectableWhereAbout.hpp"
+#include "chores/DustbinManager.hpp"
 #include "chores/FadeControl.hpp"
 #include "chores/FootStepManager.hpp"
 #include "chores/GlowOptions.hpp"
 #include "chores/HitEffect.hpp"
+#include "chores/HouseFloor.hpp"
 #include "chores/Instruction_Script.hpp"
+#include "chores/KidRoomBed.hpp"
+#include "chores/KidRoomFloor.hpp"
+#include "chores/KidWashroomFloor.hpp"
+#include "chores/KitchenFloor.hpp"
 #include "chores/Level_Settings.hpp"
+#include "chores/ParentRoomFloor.hpp"
+#include "chores/ParentWashroomFloor.hpp"
+#include "chores/ShowerTubManager.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TutorialHandler.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
@@ -34,6 +46,18 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<FootStepManager>("FootStepManager");
     r.add<self_Destruct>("self_Destruct");
     r.add<validateMe>("validateMe");
+    r.add<HouseFloor>("HouseFloor");
+    r.add<KitchenFloor>("KitchenFloor");
+    r.add<KidRoomFloor>("KidRoomFloor");
+    r.add<KidWashroomFloor>("KidWashroomFloor");
+    r.add<BabyRoomFloor>("BabyRoomFloor");
+    r.add<BabyWashroomFloor>("BabyWashroomFloor");
+    r.add<ParentRoomFloor>("ParentRoomFloor");
+    r.add<ParentWashroomFloor>("ParentWashroomFloor");
+    r.add<KidRoomBed>("KidRoomBed");
+    r.add<ShowerTubManager>("ShowerTubManager");
+    r.add<DustbinManager>("DustbinManager");
+    r.add<CollectableWhereAbout>("CollectableWhereAbout");
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");

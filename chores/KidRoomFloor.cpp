@@ -1,0 +1,10 @@
+#include "chores/KidRoomFloor.hpp"
+
+std::vector<DropZone::Wanted> KidRoomFloor::wanted() {
+    return {{"CarKey", &OnMaxCarKey, MaxCarKey, &CarKeyCount}};
+}
+
+void KidRoomFloor::describe(host::TypeBuilder<KidRoomFloor>& t) {
+    t.field("OnMaxCarKey", &KidRoomFloor::OnMaxCarKey);
+    t.field("CarKeyCount", &KidRoomFloor::CarKeyCount);
+}

@@ -1,0 +1,10 @@
+#include "chores/KidWashroomFloor.hpp"
+
+std::vector<DropZone::Wanted> KidWashroomFloor::wanted() {
+    return {{"CarKey", &OnMaxCarKey, MaxCarKey, &CarKeyCount}};
+}
+
+void KidWashroomFloor::describe(host::TypeBuilder<KidWashroomFloor>& t) {
+    t.field("OnMaxCarKey", &KidWashroomFloor::OnMaxCarKey);
+    t.field("CarKeyCount", &KidWashroomFloor::CarKeyCount);
+}

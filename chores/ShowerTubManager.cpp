@@ -1,0 +1,10 @@
+#include "chores/ShowerTubManager.hpp"
+
+std::vector<DropZone::Wanted> ShowerTubManager::wanted() {
+    return {{"MakeupKit", &OnMaxMakeup, MaxMakeup, &MakeupCount}};
+}
+
+void ShowerTubManager::describe(host::TypeBuilder<ShowerTubManager>& t) {
+    t.field("OnMaxMakeup", &ShowerTubManager::OnMaxMakeup);
+    t.field("MakeupCount", &ShowerTubManager::MakeupCount);
+}
