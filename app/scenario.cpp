@@ -1,6 +1,9 @@
 #include "app/scenario.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "app/config.hpp"
 #include "app/game_runtime.hpp"
@@ -8,6 +11,7 @@
 #include "app/state_dump.hpp"
 #include "app/step_applier.hpp"
 #include "app/transcript.hpp"
+#include "app/walk.hpp"
 #include "host/level/build_list.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/store/sqlite_store.hpp"
@@ -49,10 +53,58 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     if (!open_scene(list, *rt, s.build_list, s.scene, err)) return 1;
     Transcript transcript(*rt);
     std::size_t next = 0;
+    // Held axes waiting to let go, by the time they do; a later step on the same axis replaces
+    // the hold.
+    struct Hold {
+        double until;
+        std::string axis;
+        std::string held_for;
+    };
+    std::vector<Hold> holds;
+    std::optional<Walk> walk;  // a walk_to on its way; the steps after it wait for it
+    double delay = 0;          // how much later than written the steps apply: the walks' times
     // Frames run until the end time; a step applies between frames, once its time has come.
     const double eps = 1e-9;
+    auto due = [&](double at) { return at <= rt->clock().real_time() + eps; };
+    // The earliest held axis due by `by`, or holds.end().
+    auto first_hold = [&](double by) {
+        auto h = std::min_element(holds.begin(), holds.end(),
+                                  [](const Hold& a, const Hold& b) { return a.until < b.until; });
+        return h != holds.end() && h->until <= by + eps && due(h->until) ? h : holds.end();
+    };
+    auto fail = [&](const Step& st, const std::string& why) {
+        // What led up to it stays on record.
+        transcript.print(out);
+        err << name_shown(s.file) << ": " << st.where << ": " << why << "\n";
+        return 1;
+    };
     while (true) {
-        while (next < s.steps.size() && s.steps[next].at <= rt->clock().real_time() + eps) {
+        if (walk) {
+            std::string why;
+            switch (walk->steer(*rt, why)) {
+                case Walk::State::walking:
+                    break;
+                case Walk::State::arrived:
+                    transcript.arrived(walk->step().path);
+                    delay += rt->clock().real_time() - walk->started();
+                    walk.reset();
+                    break;
+                case Walk::State::failed:
+                    return fail(s.steps[next - 1], why);
+            }
+        }
+        while (true) {
+            // Held axes let go at their times, during a walk too; the steps wait for the walk.
+            const double step_at = !walk && next < s.steps.size()
+                                       ? s.steps[next].at + delay
+                                       : std::numeric_limits<double>::infinity();
+            if (auto h = first_hold(step_at); h != holds.end()) {
+                rt->input().set_axis(h->axis, 0);
+                transcript.axis_released(h->axis, h->held_for);
+                holds.erase(h);
+                continue;
+            }
+            if (walk || next >= s.steps.size() || !due(step_at)) break;
             const Step& st = s.steps[next++];
             if (const auto* peek = std::get_if<steps::Peek>(&st.action)) {
                 for (const std::string& path : peek->paths)
@@ -60,14 +112,25 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                 continue;
             }
             transcript.step(st.action);
-            if (auto why = apply_step(st.action, *rt, platform)) {
-                // What led up to it stays on record.
-                transcript.print(out);
-                err << name_shown(s.file) << ": " << st.where << ": " << *why << "\n";
-                return 1;
+            if (auto why = apply_step(st.action, *rt, platform)) return fail(st, *why);
+            if (const auto* a = std::get_if<steps::Axis>(&st.action)) {
+                std::erase_if(holds, [&](const Hold& h) { return h.axis == a->name; });
+                if (a->hold_for)
+                    holds.push_back(
+                        {st.at + delay + a->hold_for->value, a->name, a->hold_for->text});
+            }
+            if (const auto* w = std::get_if<steps::WalkTo>(&st.action)) {
+                walk.emplace(*w, rt->clock().real_time());
+                std::string why;
+                if (walk->steer(*rt, why) == Walk::State::arrived) {
+                    transcript.arrived(w->path);
+                    walk.reset();
+                }
             }
         }
-        if (next >= s.steps.size() && rt->clock().real_time() + eps >= s.end) break;
+        if (!walk && next >= s.steps.size() && holds.empty() &&
+            rt->clock().real_time() + eps >= s.end + delay)
+            break;
         const std::uint64_t loads_before = rt->scene_loads();
         rt->step(s.frame_time);
         if (rt->quit_requested()) {

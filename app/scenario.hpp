@@ -65,10 +65,27 @@ struct Key {
     std::string name;
     std::optional<bool> held;  // as written; absent means held
 };
-/// Sets a named axis.
+/// Sets a named axis; with a hold time, sets it back to 0 that many seconds later.
 struct Axis {
     std::string name;
     WrittenNumber value;
+    std::optional<WrittenNumber> hold_for;  // "for": seconds
+};
+/// Puts a thumb down on the object: its JoystickPress is pressed (a Button waits for the release).
+struct Press {
+    std::string path;
+};
+/// Lifts the thumb off the object: its JoystickPress is released and its Button clicked.
+struct Release {
+    std::string path;
+};
+/// Steers the player (the first ThirdPersonController) with the axes "Horizontal" and "Vertical"
+/// towards the object at path, frame by frame, until it is within `within` metres on the floor;
+/// past `limit` seconds the run fails.
+struct WalkTo {
+    std::string path;
+    WrittenNumber within;
+    WrittenNumber limit;
 };
 /// Sets the network the game sees.
 struct Network {
@@ -91,7 +108,8 @@ struct Peek {
 }  // namespace steps
 
 using Action = std::variant<steps::Call, steps::Click, steps::Key, steps::Axis, steps::Network,
-                            steps::TimeScale, steps::SetActive, steps::Peek>;
+                            steps::TimeScale, steps::SetActive, steps::Peek, steps::Press,
+                            steps::Release, steps::WalkTo>;
 
 /// Visits an Action with one lambda per kind of step: std::visit(Overloaded{...}, action).
 template <class... F>

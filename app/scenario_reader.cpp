@@ -129,10 +129,19 @@ Decoded decode_call(const json& st, const std::string& where, Problems& problems
     return c;
 }
 
-Decoded decode_click(const json& st, const std::string& where, Problems& problems) {
-    auto path = text(st, "click", where, problems);
+// The name of a step's key, as a template argument.
+template <std::size_t N>
+struct KeyName {
+    char text[N];
+    constexpr KeyName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// A step of one object path under its kind's key: click, press, release.
+template <class Kind, KeyName key>
+Decoded decode_path(const json& st, const std::string& where, Problems& problems) {
+    auto path = text(st, key.text, where, problems);
     if (!path) return std::nullopt;
-    return steps::Click{*path};
+    return Kind{*path};
 }
 
 Decoded decode_key(const json& st, const std::string& where, Problems& problems) {
@@ -158,7 +167,37 @@ Decoded decode_axis(const json& st, const std::string& where, Problems& problems
         problems.add(where + ".value", "expected a finite number");
         return std::nullopt;
     }
-    return steps::Axis{*name, written(*value)};
+    std::optional<WrittenNumber> hold_for;
+    if (auto f = st.find("for"); f != st.end()) {
+        if (!within(*f, 0, limits::max_time) || f->get<double>() == 0) {
+            problems.add(where + ".for",
+                         "expected seconds more than 0, at most " + decimal(limits::max_time));
+            return std::nullopt;
+        }
+        hold_for = written(*f);
+    }
+    return steps::Axis{*name, written(*value), hold_for};
+}
+
+Decoded decode_walk_to(const json& st, const std::string& where, Problems& problems) {
+    auto path = text(st, "walk_to", where, problems);
+    const json* near = required(st, "within", &json::is_number, where,
+                                "a walk_to step needs \"within\": metres", problems);
+    const json* limit = required(st, "limit", &json::is_number, where,
+                                 "a walk_to step needs \"limit\": seconds", problems);
+    if (!path || !near || !limit) return std::nullopt;
+    bool fit = true;
+    if (!finite(*near) || near->get<double>() <= 0) {
+        problems.add(where + ".within", "expected metres more than 0");
+        fit = false;
+    }
+    if (!within(*limit, 0, limits::max_time) || limit->get<double>() == 0) {
+        problems.add(where + ".limit",
+                     "expected seconds more than 0, at most " + decimal(limits::max_time));
+        fit = false;
+    }
+    if (!fit) return std::nullopt;
+    return steps::WalkTo{*path, written(*near), written(*limit)};
 }
 
 Decoded decode_network(const json& st, const std::string& where, Problems& problems) {
@@ -205,15 +244,20 @@ struct StepKind {
 };
 const StepKind step_kinds[] = {
     {"call", {"a call step", {"at", "after", "call", "op", "component", "arg"}}, decode_call},
-    {"click", {"a click step", {"at", "after", "click"}}, decode_click},
+    {"click", {"a click step", {"at", "after", "click"}}, decode_path<steps::Click, "click">},
     {"key", {"a key step", {"at", "after", "key", "held"}}, decode_key},
-    {"axis", {"an axis step", {"at", "after", "axis", "value"}}, decode_axis},
+    {"axis", {"an axis step", {"at", "after", "axis", "value", "for"}}, decode_axis},
     {"network", {"a network step", {"at", "after", "network"}}, decode_network},
     {"time_scale", {"a time_scale step", {"at", "after", "time_scale"}}, decode_time_scale},
     {"set_active",
      {"a set_active step", {"at", "after", "set_active", "active"}},
      decode_set_active},
     {"peek", {"a peek step", {"at", "after", "peek"}}, decode_peek},
+    {"press", {"a press step", {"at", "after", "press"}}, decode_path<steps::Press, "press">},
+    {"release",
+     {"a release step", {"at", "after", "release"}},
+     decode_path<steps::Release, "release">},
+    {"walk_to", {"a walk_to step", {"at", "after", "walk_to", "within", "limit"}}, decode_walk_to},
 };
 
 std::string step_kind_list() {
@@ -384,10 +428,25 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
         problems.add("build", "a scenario needs a build list");
     if (problems.count() != 0) return std::nullopt;
     if (!s.steps.empty()) s.end = std::max(s.end, s.steps.back().at);
+    // A held axis lets go within the run; a walk may take up to its limit, and each walk holds
+    // the steps after it back, so the longest run adds every limit.
+    double longest = s.end;
+    double walks = 0;
+    for (const Step& st : s.steps) {
+        if (const auto* a = std::get_if<steps::Axis>(&st.action); a && a->hold_for)
+            s.end = std::max(s.end, st.at + a->hold_for->value);
+        if (const auto* w = std::get_if<steps::WalkTo>(&st.action)) walks += w->limit.value;
+    }
+    longest = std::max(longest, s.end) + walks;
+    if (longest > limits::max_time) {
+        problems.add("steps", "the holds and walks may last " + decimal(longest) +
+                                  " s: a run lasts at most one simulated day");
+        return std::nullopt;
+    }
     // Both are within their ranges; together they may still ask for too many frames. Counted in
     // the clock's whole nanoseconds, as the run counts them.
     const std::int64_t frame_ns = host::Clock::to_ns(s.frame_time);
-    const std::int64_t frames = (host::Clock::to_ns(s.end) + frame_ns - 1) / frame_ns;
+    const std::int64_t frames = (host::Clock::to_ns(longest) + frame_ns - 1) / frame_ns;
     if (frames > limits::max_frames) {
         problems.add("frame_time", "too short for a run of " + decimal(s.end) + " s (" +
                                        std::to_string(frames) + " frames; a run has at most " +

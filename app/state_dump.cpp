@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "host/packages/third_person_controller.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/render.hpp"
+#include "host/platform/rigid_body.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/store/settings_store.hpp"
 
@@ -95,6 +97,11 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
                 out += ", " + material_part(m);
         if (auto* a = dynamic_cast<const host::Animator*>(c.get()); a && !a->calls().empty())
             out += ", animator " + a->calls().back();
+    }
+    // Where a body or the player is in the world, once per object.
+    if (o->get_component<host::RigidBody>() || o->get_component<host::ThirdPersonController>()) {
+        const host::Vec3 p = o->transform().position();
+        out += ", at " + numbers({p.x, p.y, p.z});
     }
     return out;
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/quote.hpp"
+#include "app/walk.hpp"
 #include "host/call_resolver.hpp"
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
+#include "host/packages/joystick_press.hpp"
 #include "host/platform/widgets.hpp"
 
 namespace app {
@@ -87,6 +89,29 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 return std::nullopt;
             },
             [](const steps::Peek&) -> Result { return std::nullopt; },
+            [&](const steps::Press& p) -> Result {
+                host::Object* o = rt.find(p.path);
+                if (!o) return no_object_at(p.path);
+                auto* j = o->get_component<host::JoystickPress>();
+                if (!j && !o->get_component<host::Button>())
+                    return quote(p.path) + " has no JoystickPress or Button";
+                // A Button clicks when the thumb lifts, at the release.
+                if (j) j->Press();
+                return std::nullopt;
+            },
+            [&](const steps::Release& r) -> Result {
+                host::Object* o = rt.find(r.path);
+                if (!o) return no_object_at(r.path);
+                auto* j = o->get_component<host::JoystickPress>();
+                auto* b = o->get_component<host::Button>();
+                if (!j && !b) return quote(r.path) + " has no JoystickPress or Button";
+                if (j) j->Release();
+                if (b && !b->click())
+                    rt.log().info("(click ignored: button not interactable or not active)");
+                return std::nullopt;
+            },
+            // The walk itself goes on frame by frame in the run; here only whether it can start.
+            [&](const steps::WalkTo& w) -> Result { return Walk::problem(w, rt); },
         },
         action);
 }

@@ -25,34 +25,42 @@ std::string_view network_name(host::Reachability reach) {
 }  // namespace
 
 std::string describe_step(const Action& action) {
-    return std::visit(
-        Overloaded{
-            [](const steps::Call& c) {
-                std::string out = "> call " + c.path + " op " + c.op;
-                if (c.component) out += " component " + *c.component;
-                if (c.arg) out += " arg " + shown(*c.arg);
-                return out;
-            },
-            [](const steps::Click& c) { return "> click " + c.path; },
-            [](const steps::Key& k) {
-                return "> key " + k.name + (k.held ? " held " + shown(*k.held) : "");
-            },
-            [](const steps::Axis& a) { return "> axis " + a.name + " value " + a.value.text; },
-            [](const steps::Network& n) {
-                return "> network " + std::string(network_name(n.reach));
-            },
-            [](const steps::TimeScale& t) { return "> time_scale " + t.scale.text; },
-            [](const steps::SetActive& s) {
-                return "> set_active " + s.path + " active " + shown(s.active);
-            },
-            [](const steps::Peek& p) {
-                std::string out = "> peek";
-                for (const std::string& path : p.paths)
-                    out += " " + path;
-                return out;
-            },
-        },
-        action);
+    return std::visit(Overloaded{
+                          [](const steps::Call& c) {
+                              std::string out = "> call " + c.path + " op " + c.op;
+                              if (c.component) out += " component " + *c.component;
+                              if (c.arg) out += " arg " + shown(*c.arg);
+                              return out;
+                          },
+                          [](const steps::Click& c) { return "> click " + c.path; },
+                          [](const steps::Key& k) {
+                              return "> key " + k.name + (k.held ? " held " + shown(*k.held) : "");
+                          },
+                          [](const steps::Axis& a) {
+                              return "> axis " + a.name + " value " + a.value.text +
+                                     (a.hold_for ? " for " + a.hold_for->text : "");
+                          },
+                          [](const steps::Network& n) {
+                              return "> network " + std::string(network_name(n.reach));
+                          },
+                          [](const steps::TimeScale& t) { return "> time_scale " + t.scale.text; },
+                          [](const steps::SetActive& s) {
+                              return "> set_active " + s.path + " active " + shown(s.active);
+                          },
+                          [](const steps::Peek& p) {
+                              std::string out = "> peek";
+                              for (const std::string& path : p.paths)
+                                  out += " " + path;
+                              return out;
+                          },
+                          [](const steps::Press& p) { return "> press " + p.path; },
+                          [](const steps::Release& r) { return "> release " + r.path; },
+                          [](const steps::WalkTo& w) {
+                              return "> walk_to " + w.path + " within " + w.within.text +
+                                     " limit " + w.limit.text;
+                          },
+                      },
+                      action);
 }
 
 std::string stamp(double seconds) {

@@ -28,6 +28,12 @@ public:
 
     /// "> step", for a step about to be applied.
     void step(const Action& action) { mark(describe_step(action)); }
+    /// "> axis Horizontal value 0 (held for 2)", when a held axis lets go.
+    void axis_released(const std::string& name, const std::string& held_for) {
+        mark("> axis " + name + " value 0 (held for " + held_for + ")");
+    }
+    /// "= walk_to Kitchen/Sink: there", when a walk has brought the player within reach.
+    void arrived(const std::string& path) { mark("= walk_to " + path + ": there"); }
     /// "? line", for what a peek saw of one object.
     void peek(const std::string& line) { mark("? " + line); }
     /// "= scene N (name) is up", after the frame that brought a scene up.

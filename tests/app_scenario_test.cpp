@@ -15,7 +15,9 @@
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "app/state_dump.hpp"
+#include "app/step_applier.hpp"
 #include "app/transcript.hpp"
+#include "host/packages/joystick_press.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/render.hpp"
 
@@ -120,7 +122,7 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
         {R"("click")", "steps[0]: expected a step object"},
         {R"({"jump": "Player"})",
          "steps[0]: unknown step (one of call, click, key, axis, network, time_scale, "
-         "set_active, peek)"},
+         "set_active, peek, press, release, walk_to)"},
         {R"({"key": "A", "axis": "B", "value": 1})",
          R"(steps[0]: a step does one thing: both "key" and "axis")"},
         {R"({"click": "A", "held": true})",
@@ -138,6 +140,21 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
         {R"({"at": 1, "after": 1, "click": "A"})",
          R"(steps[0]: a step has "at" or "after", not both)"},
         {R"({"after": -1, "click": "A"})", "steps[0].after: expected seconds"},
+        {R"({"axis": "A", "value": 1, "for": 0})",
+         "steps[0].for: expected seconds more than 0, at most 86400"},
+        {R"({"axis": "A", "value": 1, "for": "long"})",
+         "steps[0].for: expected seconds more than 0, at most 86400"},
+        {R"({"press": 3})", "steps[0].press: expected a string"},
+        {R"({"release": "A", "value": 1})",
+         "steps[0].value: unknown key (a release step has at, after, release)"},
+        {R"({"walk_to": "A", "limit": 10})", R"(steps[0]: a walk_to step needs "within": metres)"},
+        {R"({"walk_to": "A", "within": 1})", R"(steps[0]: a walk_to step needs "limit": seconds)"},
+        {R"({"walk_to": "A", "within": 0, "limit": 10})",
+         "steps[0].within: expected metres more than 0"},
+        {R"({"walk_to": "A", "within": 1, "limit": -1})",
+         "steps[0].limit: expected seconds more than 0, at most 86400"},
+        {R"({"at": 86000, "axis": "A", "value": 1, "for": 800})",
+         "steps: the holds and walks may last 86800 s: a run lasts at most one simulated day"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;
@@ -375,6 +392,121 @@ TEST(ScenarioRun, AFailingStepKeepsTheTranscriptBeforeIt) {
               "   1.000 ? Canvas/Menu: inactive\n"
               "   1.500 > click Canvas/Nowhere\n");
     EXPECT_EQ(err.str(), std::string(file) + ": steps[3]: no object at \"Canvas/Nowhere\"\n");
+}
+
+// A scenario of the walking example (a player, a box, a pick-up button).
+json walking(json steps) {
+    return {{"build", "../examples/walk_build.json"}, {"steps", std::move(steps)}};
+}
+
+TEST(ScenarioReader, DecodesTheThumbsSteps) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(walking(json::parse(R"([
+        {"axis": "Vertical", "value": 0.5, "for": 2},
+        {"press": "Canvas/PickUp"},
+        {"release": "Canvas/PickUp"},
+        {"walk_to": "Box", "within": 1.5, "limit": 10}
+    ])")),
+                                file, errors);
+    ASSERT_TRUE(s) << ::testing::PrintToString(errors);
+    EXPECT_EQ(std::get<app::steps::Axis>(s->steps[0].action).hold_for->value, 2.0);
+    EXPECT_EQ(std::get<app::steps::Press>(s->steps[1].action).path, "Canvas/PickUp");
+    EXPECT_EQ(std::get<app::steps::Release>(s->steps[2].action).path, "Canvas/PickUp");
+    const auto& w = std::get<app::steps::WalkTo>(s->steps[3].action);
+    EXPECT_EQ(w.path, "Box");
+    EXPECT_EQ(w.within.value, 1.5);
+    EXPECT_EQ(w.limit.value, 10.0);
+    EXPECT_EQ(s->end, 2);  // the hold lets go at 2
+    std::vector<std::string> described;
+    for (const app::Step& st : s->steps)
+        described.push_back(app::describe_step(st.action));
+    EXPECT_EQ(described, (std::vector<std::string>{
+                             "> axis Vertical value 0.5 for 2", "> press Canvas/PickUp",
+                             "> release Canvas/PickUp", "> walk_to Box within 1.5 limit 10"}));
+}
+
+TEST(ScenarioRun, TheThumbsStepsAndWhatTheyReport) {
+    struct Case {
+        const char* name;
+        const char* build;  // "walk" or "menu"
+        const char* steps;
+        int code;
+        const char* log;    // the start of the transcript
+        const char* error;  // after the file's name
+    };
+    const Case cases[] = {
+        {"a held axis lets go at its time", "walk",
+         R"([{"at": 0.1, "axis": "Horizontal", "value": 1, "for": 0.2},
+             {"at": 0.2, "peek": ["Box"]}])",
+         0,
+         "# log\n"
+         "   0.100 > axis Horizontal value 1 for 0.2\n"
+         "   0.200 ? Box: active, at (2.0, 0.25, 3.0)\n"
+         "   0.300 > axis Horizontal value 0 (held for 0.2)\n",
+         ""},
+        {"a later step on the axis replaces the hold", "walk",
+         R"([{"at": 0.1, "axis": "Horizontal", "value": 1, "for": 0.2},
+             {"at": 0.2, "axis": "Horizontal", "value": 0.5}])",
+         0,
+         "# log\n"
+         "   0.100 > axis Horizontal value 1 for 0.2\n"
+         "   0.200 > axis Horizontal value 0.5\n"
+         "# state\n",
+         ""},
+        {"a walk that runs out of time", "walk",
+         R"([{"walk_to": "Box", "within": 0.5, "limit": 0.5}, {"peek": ["Box"]}])", 1,
+         "# log\n"
+         "   0.000 > walk_to Box within 0.5 limit 0.5\n",
+         ": steps[0]: walk_to \"Box\": the player is still 2.6 m away after 0.5 s\n"},
+        {"a walk to nothing", "walk", R"([{"walk_to": "Nowhere", "within": 1, "limit": 5}])", 1,
+         "# log\n"
+         "   0.000 > walk_to Nowhere within 1 limit 5\n",
+         ": steps[0]: walk_to \"Nowhere\": no object there\n"},
+        {"a walk without a player", "menu", R"([{"walk_to": "Audio", "within": 1, "limit": 5}])", 1,
+         "# log\n"
+         "   0.000 > walk_to Audio within 1 limit 5\n",
+         ": steps[0]: walk_to \"Audio\": no player (no ThirdPersonController) in the scene\n"},
+        {"a press on what takes none", "walk", R"([{"press": "Box"}])", 1,
+         "# log\n"
+         "   0.000 > press Box\n",
+         ": steps[0]: \"Box\" has no JoystickPress or Button\n"},
+        {"a release on nothing", "walk", R"([{"release": "Canvas/Nowhere"}])", 1,
+         "# log\n"
+         "   0.000 > release Canvas/Nowhere\n",
+         ": steps[0]: no object at \"Canvas/Nowhere\"\n"},
+        {"a button clicks at the release", "menu",
+         R"([{"press": "Canvas/Menu/Settings"}, {"peek": ["Canvas/Menu"]},
+             {"after": 0.5, "release": "Canvas/Menu/Settings"}, {"peek": ["Canvas/Menu"]}])",
+         0,
+         "# log\n"
+         "   0.000 > press Canvas/Menu/Settings\n"
+         "   0.000 ? Canvas/Menu: active\n"
+         "   0.500 > release Canvas/Menu/Settings\n"
+         "   0.500 ? Canvas/Menu: inactive\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        const json steps = json::parse(c.steps);
+        auto s = app::read_scenario(
+            std::string(c.build) == "walk" ? walking(steps) : with_steps(steps), file, errors);
+        ASSERT_TRUE(s) << c.name << ::testing::PrintToString(errors);
+        std::ostringstream out, err;
+        EXPECT_EQ(app::run_scenario(*s, out, err), c.code) << c.name;
+        EXPECT_EQ(out.str().substr(0, std::string(c.log).size()), c.log) << c.name;
+        EXPECT_EQ(err.str(), c.error[0] ? std::string(file) + c.error : "") << c.name;
+    }
+}
+
+TEST(ScenarioRun, AJoystickPressIsPressedAndReleased) {
+    auto rt = app::make_game_runtime();
+    host::Object& o = rt->create_object("Stick");
+    auto& press = o.add_component<host::JoystickPress>();
+    host::HeadlessPlatform platform;
+    EXPECT_EQ(app::apply_step(app::steps::Press{"Stick"}, *rt, platform), std::nullopt);
+    EXPECT_TRUE(press.pressed);
+    EXPECT_EQ(app::apply_step(app::steps::Release{"Stick"}, *rt, platform), std::nullopt);
+    EXPECT_FALSE(press.pressed);
 }
 
 TEST(Peek, ShowsARenderersMaterialsInOrder) {
