@@ -31,6 +31,7 @@
 
 #include "host/log.hpp"
 #include "host/store/sqlite_store.hpp"
+#include "tests/sqlite_raw.hpp"
 
 namespace fs = std::filesystem;
 using host::Log;
@@ -143,26 +144,7 @@ std::string as_player(const std::function<std::string()>& body) {
     return out;
 }
 
-// A plain SQLite connection, for making files and holding locks behind the store's back.
-class Raw {
-public:
-    explicit Raw(const fs::path& path) {
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db_);
-    }
-    ~Raw() { sqlite3_close(db_); }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-
-    void run(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-            ADD_FAILURE() << sql << ": " << (message != nullptr ? message : "?");
-        sqlite3_free(message);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using store_test::RawDb;
 
 std::string where(const fs::path& path) {
     return "settings store " + path.string();
@@ -202,8 +184,8 @@ void write_progress_and_die(const fs::path& path) {
 
 // A file made by another tool, in rollback-journal mode: it is read without a -wal or -shm file.
 void write_rollback_journal_file(const fs::path& path) {
-    Raw(path).run(std::string(kOwnTable) +
-                  "; INSERT INTO settings VALUES ('coins', 0, 42), ('speed', 1, 1.5)");
+    RawDb(path).exec(std::string(kOwnTable) +
+                     "; INSERT INTO settings VALUES ('coins', 0, 42), ('speed', 1, 1.5)");
 }
 
 struct ReadOnlyCase {
@@ -338,9 +320,9 @@ TEST(SettingsStoreFile, FileHeldByAnotherProgramIsReadAndKept) {
         SCOPED_TRACE(hold);
         Folder folder;
         const fs::path path = folder.path / "progress.db";
-        Raw other(path);
-        other.run(std::string(kOwnTable) + "; INSERT INTO settings VALUES ('coins', 0, 9)");
-        other.run(hold);
+        RawDb other(path);
+        other.exec(std::string(kOwnTable) + "; INSERT INTO settings VALUES ('coins', 0, 9)");
+        other.exec(hold);
         const auto before = snapshot(folder.path);
         {
             Log log;
@@ -352,7 +334,7 @@ TEST(SettingsStoreFile, FileHeldByAnotherProgramIsReadAndKept) {
             store.set_int("coins", 10);
         }
         EXPECT_TRUE(snapshot(folder.path) == before);
-        other.run("COMMIT");
+        other.exec("COMMIT");
 
         Log log;
         SqliteStore store(path, log);
@@ -511,7 +493,7 @@ TEST(SettingsStoreFile, FailingDiskKeepsTheFileAndWhatCouldBeRead) {
         SCOPED_TRACE(c.name);
         Folder folder;
         const fs::path path = folder.path / "progress.db";
-        Raw(path).run(std::string(kOwnTable) + "; INSERT INTO settings VALUES ('coins', 0, 9)");
+        RawDb(path).exec(std::string(kOwnTable) + "; INSERT INTO settings VALUES ('coins', 0, 9)");
         const auto before = snapshot(folder.path);
         {
             FaultyFileSystem disk;
@@ -564,8 +546,8 @@ TEST(SettingsStoreFile, ColumnsDeclaredWithOtherTypesReadBackEverySave) {
         Folder folder;
         const fs::path path = folder.path / "progress.db";
         // A row written by the other tool, as that tool's types keep it.
-        Raw(path).run(std::string("CREATE TABLE settings ") + declaration +
-                      "; INSERT INTO settings VALUES ('rooms', 0, 3)");
+        RawDb(path).exec(std::string("CREATE TABLE settings ") + declaration +
+                         "; INSERT INTO settings VALUES ('rooms', 0, 3)");
         std::string expected;
         {
             Log log;
@@ -608,7 +590,7 @@ TEST(SettingsStoreFile, StrictColumnsThatCannotHoldTheSavesAreMovedAside) {
         SCOPED_TRACE(c.columns);
         Folder folder;
         const fs::path path = folder.path / "progress.db";
-        Raw(path).run(std::string("CREATE TABLE settings (") + c.columns + ") STRICT");
+        RawDb(path).exec(std::string("CREATE TABLE settings (") + c.columns + ") STRICT");
         const std::string original = read_bytes(path);
         const fs::path aside = folder.path / "progress.db.unreadable-1";
         {
@@ -655,7 +637,7 @@ TEST(SettingsStoreFile, AnotherProgramsDatabaseIsRefusedUntouched) {
         SCOPED_TRACE(c.sql);
         Folder folder;
         const fs::path path = folder.path / "progress.db";
-        Raw(path).run(c.sql);
+        RawDb(path).exec(c.sql);
         const auto before = snapshot(folder.path);
         {
             Log log;

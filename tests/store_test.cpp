@@ -34,6 +34,7 @@
 #include "host/log.hpp"
 #include "host/store/memory_store.hpp"
 #include "host/store/sqlite_store.hpp"
+#include "tests/sqlite_raw.hpp"
 
 namespace fs = std::filesystem;
 using host::Log;
@@ -43,6 +44,8 @@ using host::SqliteStore;
 using host::StoreEntry;
 
 namespace {
+
+using store_test::RawDb;
 
 // A fresh folder under the system temp folder, removed with everything in it afterwards.
 class TempDir {
@@ -122,41 +125,6 @@ bool same_float(float a, float b) {
     return (std::isnan(a) && std::isnan(b)) ||
            std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
-
-// A plain SQLite connection, for making and reading files behind the store's back.
-class RawDb {
-public:
-    explicit RawDb(const fs::path& path) {
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db_);
-    }
-    ~RawDb() { sqlite3_close(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    void exec(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (message != nullptr ? message : "?");
-        }
-        sqlite3_free(message);
-    }
-    // The first column of the first row, as text; nullopt when there is no row.
-    std::optional<std::string> text(const std::string& sql) {
-        sqlite3_stmt* statement = nullptr;
-        std::optional<std::string> out;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
-        } else if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            out = value != nullptr ? value : "NULL";
-        }
-        sqlite3_finalize(statement);
-        return out;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 const std::string kMemoryOnly = "progress will only be kept in memory this session";
 
