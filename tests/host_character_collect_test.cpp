@@ -152,6 +152,23 @@ TEST_F(Collecting, WithoutHandsTheItemGoesToThePlayer) {
 
 // ---- letting go ----
 
+TEST_F(Collecting, ADroppedItemGoesBackUnderWhereItLayUnlessThatIsGone) {
+    // A chore's things lie under its level: dropped, they stay there, so they go when it goes.
+    Object& level = rt.create_object("Level");
+    Object& key = item("Key", {1, 0, 0}, "Weapon", "right");
+    key.set_parent(&level, true);
+    collect->PickUp();
+    ASSERT_EQ(collect->right_hand_item.get(), &key);
+    collect->RemoveRightWeapon();
+    EXPECT_EQ(key.parent(), &level);
+
+    collect->PickUp();
+    rt.destroy(level);
+    rt.step(0.02);  // the level goes at the end of the frame; the key in the hand stays
+    collect->RemoveRightWeapon();
+    EXPECT_EQ(key.parent(), nullptr);
+}
+
 TEST_F(Collecting, RemovalKeepsTheWorldPositionAndFiresOnDropThenItemRemoved) {
     Object& mop = item("Mop", {1, 0, 0}, "Weapon", "right");
     Object& sponge = item("Sponge", {0, 0, 1}, "Weapon", "left");

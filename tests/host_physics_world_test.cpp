@@ -499,6 +499,33 @@ TEST_F(Physics, ATriggerOnAFallingBodyRidesWithItAndMeetsStaticTriggers) {
     EXPECT_THAT(seen, ::testing::Not(::testing::Contains("Bucket.enter(Bucket)")));
 }
 
+TEST_F(Physics, ATriggerOnAChildOfABodyRidesWithItAndNeverMeetsItsCarrier) {
+    // The player's own trigger sits on a child object, as in the house: it must follow the
+    // walking body, meet the static volumes it walks into, and not touch the body itself.
+    floor();
+    Collider& spot = solid("Spot", {3, 1, 0}, Collider::Shape::box, {1, 2, 1});
+    spot.is_trigger = true;
+    spot.object().add_component<Probe>();
+    RigidBody& b = body("Walker", {0, 1, 0});
+    b.constraints = {RigidBody::Freeze::rotation};
+    Collider& sensor = solid("Sensor", {}, Collider::Shape::box, {1.2f, 1.2f, 1.2f}, &b.object());
+    sensor.is_trigger = true;
+    sensor.object().add_component<Probe>();
+    steps(10);
+    EXPECT_THAT(take_contacts(),
+                ::testing::Not(::testing::Contains(::testing::HasSubstr("Sensor"))));
+    for (int i = 0; i < 100 && at(b).x < 3; ++i) {
+        b.set_velocity({2, 0, 0});
+        steps(1);
+    }
+    const Lines seen = take_contacts();
+    EXPECT_THAT(seen, ::testing::Contains("Spot.enter(Sensor)").Times(1));
+    EXPECT_THAT(seen, ::testing::Contains("Sensor.enter(Spot)").Times(1));
+    EXPECT_THAT(seen, ::testing::Not(::testing::Contains("Sensor.enter(Walker)")));
+    EXPECT_THAT(seen, ::testing::Not(::testing::Contains("Walker.enter(Sensor)")));
+    EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(Physics, ABodyOfTwoCollidersRestsOnBothAndNamesEachInItsContacts) {
     floor();
     // A dumbbell: two boxes 2 m apart along x, one body.

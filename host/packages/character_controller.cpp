@@ -58,17 +58,20 @@ void CollectControl::PickUp() {
     Object* hand = (left ? left_hand : right_hand).get();
     if (!hand) hand = &object();
     (left ? left_hand_item : right_hand_item) = item;
+    (left ? left_home_ : right_home_) = item->parent();
     item->set_parent(hand, true);
     item->transform().local_position = {};
     if (collectable) collectable->OnPickUp.fire();
     ItemPickedUp.emit();
 }
 
-void CollectControl::release(Ref<Object>& item) {
+void CollectControl::release(Ref<Object>& item, Ref<Object>& home) {
     Object* o = item.get();
+    Object* back = home.get();
     item = nullptr;
+    home = nullptr;
     if (!o) return;
-    o->set_parent(nullptr, true);
+    o->set_parent(back, true);
     if (auto* collectable = o->get_component<Collectable>()) collectable->OnDrop.fire();
     ItemRemoved.emit();
 }

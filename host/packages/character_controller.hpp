@@ -33,10 +33,11 @@ public:
     /// right one without a Collectable), if that hand is empty; nearest first, then the lower
     /// handle slot. Fires the item's OnPickUp, then ItemPickedUp. Nothing in reach: nothing.
     void PickUp();
-    /// Lets go of what the left hand holds: it falls free where it is, its OnDrop fires, then
-    /// ItemRemoved.
-    void RemoveLeftWeapon() { release(left_hand_item); }
-    void RemoveRightWeapon() { release(right_hand_item); }
+    /// Lets go of what the left hand holds: it falls free where it is, back under the parent it
+    /// had before it was taken (the root when that is gone), so a chore's things stay in its
+    /// level; its OnDrop fires, then ItemRemoved.
+    void RemoveLeftWeapon() { release(left_hand_item, left_home_); }
+    void RemoveRightWeapon() { release(right_hand_item, right_home_); }
 
     /// What PickUp would take now, or nullptr.
     [[nodiscard]] Object* nearest_free_item() const;
@@ -57,7 +58,11 @@ public:
     }
 
 private:
-    void release(Ref<Object>& item);
+    void release(Ref<Object>& item, Ref<Object>& home);
+
+    // Where each hand's item lay in the tree before it was taken.
+    Ref<Object> left_home_;
+    Ref<Object> right_home_;
 };
 
 }  // namespace host

@@ -74,6 +74,10 @@ struct Entry {
     unsigned frozen = 0;
     std::unique_ptr<btCompoundShape> compound;  // the shape unless a single solid collider is
     std::unique_ptr<btRigidBody> rigid;
+    // Without a body of its own, the entry of the nearest ancestor with one: the colliders ride
+    // along with that body (a trigger on a child of the player), and never meet it. -1: none.
+    int carrier = -1;
+    const btRigidBody* carrier_rigid = nullptr;
     int single = -1;            // the part that is the body's whole shape, or -1 for the compound
     std::vector<int> children;  // compound child -> part
     Vec3 body_offset;           // the single part's offset: where the body sits in the object
@@ -84,6 +88,8 @@ struct Entry {
     bool dirty = false;  // to be built again from what is live on the object
 
     [[nodiscard]] bool dynamic() const { return rigid && !kinematic; }
+    /// Whether its colliders move: its own body's, or a body it rides on.
+    [[nodiscard]] bool moves() const { return rigid || carrier >= 0; }
 };
 
 }  // namespace
@@ -152,6 +158,8 @@ struct BulletWorld::Impl {
         e.parts.clear();
         e.children.clear();
         e.single = -1;
+        e.carrier = -1;
+        e.carrier_rigid = nullptr;
         e.body = nullptr;
         e.body_left_out = false;
     }
@@ -198,6 +206,14 @@ struct BulletWorld::Impl {
         return false;
     }
 
+    /// The entry of the nearest ancestor of o with a body in the simulation, or -1.
+    int carrier_of(const Object& o) const {
+        for (const Object* p = o.parent(); p; p = p->parent())
+            if (const Entry* e = find(*p); e && e->rigid)
+                return static_cast<int>(by_object[p->handle_index()].index);
+        return -1;
+    }
+
     void build(std::uint32_t index) {
         Entry& e = entries.at(index);
         take_out(e);
@@ -222,6 +238,11 @@ struct BulletWorld::Impl {
             p.left_out = !describe_part(p, *p.collider.get(), e.scale, log);
             if (!p.left_out) p.bt_shape = make_shape(p, e.scale);
         }
+        if (!body) {
+            e.carrier = carrier_of(*o);
+            if (e.carrier >= 0)
+                e.carrier_rigid = entries.at(static_cast<std::uint32_t>(e.carrier)).rigid.get();
+        }
         if (body) {
             e.body = Ref<RigidBody>(body);
             e.kinematic = body->is_kinematic;
@@ -244,17 +265,19 @@ struct BulletWorld::Impl {
             obj->setInterpolationWorldTransform(obj->getWorldTransform());
             obj->setUserIndex(static_cast<int>(index));
             obj->setUserIndex2(static_cast<int>(i));
-            int flags = e.rigid ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                : btCollisionObject::CF_STATIC_OBJECT;
+            int flags = e.moves() ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                  : btCollisionObject::CF_STATIC_OBJECT;
             if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             obj->setCollisionFlags(flags);
+            if (e.moves()) obj->setActivationState(DISABLE_DEACTIVATION);
             if (e.rigid) {
-                obj->setActivationState(DISABLE_DEACTIVATION);
                 obj->setIgnoreCollisionCheck(e.rigid.get(), true);
                 e.rigid->setIgnoreCollisionCheck(obj.get(), true);
             }
-            world.addCollisionObject(obj.get(), e.rigid ? kinematic_group : static_group,
-                                     e.rigid ? all_groups : static_meets);
+            // Bullet asks both objects of a pair, so the rider's own word keeps the two apart.
+            if (e.carrier_rigid) obj->setIgnoreCollisionCheck(e.carrier_rigid, true);
+            world.addCollisionObject(obj.get(), e.moves() ? kinematic_group : static_group,
+                                     e.moves() ? all_groups : static_meets);
             p.own = std::move(obj);
         }
     }
@@ -348,11 +371,20 @@ struct BulletWorld::Impl {
         return !(o.transform().lossy_scale() == e.scale);
     }
 
+    /// Whether an entry without a body now rides on another body than it was built on.
+    bool carrier_changed(const Entry& e, const Object& o) const {
+        if (e.rigid || e.body_left_out) return false;
+        const int now = carrier_of(o);
+        if (now != e.carrier) return true;
+        return now >= 0 &&
+               entries.at(static_cast<std::uint32_t>(now)).rigid.get() != e.carrier_rigid;
+    }
+
     /// Step 1 for one entry.
     void before_step(std::uint32_t index) {
         Object* o = entries.at(index).object.get();
         if (!o) return erase(index);
-        if (stale(entries.at(index), *o)) {
+        if (stale(entries.at(index), *o) || carrier_changed(entries.at(index), *o)) {
             build(index);
             if (!entries.live(index)) return;
         }
@@ -375,7 +407,8 @@ struct BulletWorld::Impl {
             for (Part& p : e.parts)
                 if (p.own) {
                     p.own->setWorldTransform(placed(position, rotation, p.offset));
-                    if (!e.rigid) p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
+                    if (!e.moves())
+                        p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
                 }
         }
         if (!body) return;
@@ -467,8 +500,11 @@ void BulletWorld::overlaps(std::vector<ContactPair>& out) {
         const btCollisionObject& o0 = *pm.getBody0();
         const btCollisionObject& o1 = *pm.getBody1();
         if (o0.getUserIndex() == o1.getUserIndex()) continue;  // one object's own colliders
-        const bool moving = w.entries.at(static_cast<std::uint32_t>(o0.getUserIndex())).dynamic() ||
-                            w.entries.at(static_cast<std::uint32_t>(o1.getUserIndex())).dynamic();
+        const Entry& e0 = w.entries.at(static_cast<std::uint32_t>(o0.getUserIndex()));
+        const Entry& e1 = w.entries.at(static_cast<std::uint32_t>(o1.getUserIndex()));
+        // What rides on a body never meets it.
+        if (e0.carrier == o1.getUserIndex() || e1.carrier == o0.getUserIndex()) continue;
+        const bool moving = e0.dynamic() || e1.dynamic();
         const Part* last0 = nullptr;
         const Part* last1 = nullptr;
         for (int k = 0; k < pm.getNumContacts(); ++k) {
