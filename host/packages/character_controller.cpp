@@ -65,12 +65,17 @@ void CollectControl::PickUp() {
 }
 
 void CollectControl::release(Ref<Object>& item) {
-    Object* o = item.get();
-    item = nullptr;
-    if (!o) return;
-    o->set_parent(nullptr, true);
-    if (auto* collectable = o->get_component<Collectable>()) collectable->OnDrop.fire();
-    ItemRemoved.emit();
+    if (Object* o = item.get()) {
+        item = nullptr;
+        o->set_parent(nullptr, true);
+        if (auto* collectable = o->get_component<Collectable>()) collectable->OnDrop.fire();
+        ItemRemoved.emit();
+    } else {
+        item = nullptr;
+    }
+    // Every remove operation ends here, held item or not, so that whoever shows the buttons of a
+    // held item (the game's action buttons) hides them whenever the game empties a hand.
+    runtime().collect_signals().hand_emptied.emit();
 }
 
 }  // namespace host

@@ -26,7 +26,7 @@ public:
     Ref<Object> left_hand;
     /// Emitted after an item was taken into a hand.
     Signal<> ItemPickedUp;
-    /// Emitted after an item was let go (the game's action buttons listen here).
+    /// Emitted after an item was let go.
     Signal<> ItemRemoved;
 
     /// Takes the nearest free "Weapon" within reach into the hand its Collectable asks for (the
@@ -34,7 +34,7 @@ public:
     /// handle slot. Fires the item's OnPickUp, then ItemPickedUp. Nothing in reach: nothing.
     void PickUp();
     /// Lets go of what the left hand holds: it falls free where it is, its OnDrop fires, then
-    /// ItemRemoved.
+    /// ItemRemoved. Held or not, it ends with the runtime's collect_signals().hand_emptied.
     void RemoveLeftWeapon() { release(left_hand_item); }
     void RemoveRightWeapon() { release(right_hand_item); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The press control of the on-screen joystick: the part of a button (a drop button's first child)
-// that knows whether the player's finger is on it.
+// that knows whether the player's finger is on it. Switched off (the component disabled, or its
+// object inactive), it does not react: a press is ignored, and a finger that was on it counts as
+// lifted, so it never stays pressed while nobody can lift it.
 #include "host/component.hpp"
 #include "host/type_registry.hpp"
 
@@ -10,8 +12,19 @@ class JoystickPress : public Component {
 public:
     bool pressed = false;
 
-    void Press() { pressed = true; }
-    void Release() { pressed = false; }
+    /// Puts the finger on it; false, and nothing changes, when it is not active and enabled.
+    bool press() {
+        if (!is_active_and_enabled()) return false;
+        pressed = true;
+        return true;
+    }
+    /// Lifts the finger (whether or not it is switched on).
+    void release() { pressed = false; }
+
+    void Press() { press(); }
+    void Release() { release(); }
+
+    void on_disable() override { pressed = false; }
 
     static void describe(TypeBuilder<JoystickPress>& t) {
         t.field("pressed", &JoystickPress::pressed);
