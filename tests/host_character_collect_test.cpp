@@ -230,12 +230,14 @@ TEST_F(Collecting, TheJoystickPressFollowsTheFinger) {
     EXPECT_FALSE(press.pressed);
 }
 
-// Switched off (disabled, or its object hidden) it ignores the finger, and one that was on it is
-// lifted; switched on again it follows the finger as before.
+// Switched off (disabled, or its object hidden) it ignores the finger, firing nothing, and one
+// that was on it is lifted; switched on again it follows the finger as before.
 TEST_F(Collecting, ASwitchedOffJoystickPressIgnoresTheFinger) {
     Object& button = rt.create_object("Drop");
     auto& press = rt.create_object("Press", &button).add_component<host::JoystickPress>();
+    press.on_press.add(*listener, *listener->type().op("Ping", host::ArgKind::none));
     press.Press();
+    EXPECT_EQ(listener->pings, 1);
     press.set_enabled(false);
     EXPECT_FALSE(press.pressed);
     EXPECT_FALSE(press.press());
@@ -247,9 +249,12 @@ TEST_F(Collecting, ASwitchedOffJoystickPressIgnoresTheFinger) {
     press.Press();
     EXPECT_FALSE(press.pressed);
 
+    EXPECT_EQ(listener->pings, 1);
+
     button.set_active(true);
     EXPECT_TRUE(press.press());
     EXPECT_TRUE(press.pressed);
+    EXPECT_EQ(listener->pings, 2);
 }
 
 // Every remove operation of every collect control, the player's made later included, ends with
