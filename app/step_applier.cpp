@@ -96,7 +96,8 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 if (!j && !o->get_component<host::Button>())
                     return quote(p.path) + " has no JoystickPress or Button";
                 // A Button clicks when the thumb lifts, at the release.
-                if (j) j->Press();
+                if (j && !j->press())
+                    rt.log().info("(press ignored: press control not enabled or not active)");
                 return std::nullopt;
             },
             [&](const steps::Release& r) -> Result {
@@ -105,7 +106,7 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 auto* j = o->get_component<host::JoystickPress>();
                 auto* b = o->get_component<host::Button>();
                 if (!j && !b) return quote(r.path) + " has no JoystickPress or Button";
-                if (j) j->Release();
+                if (j) j->release();
                 if (b && !b->click())
                     rt.log().info("(click ignored: button not interactable or not active)");
                 return std::nullopt;

@@ -10,6 +10,7 @@
 #include "chores/HitEffect.hpp"
 #include "chores/HouseFloor.hpp"
 #include "chores/Instruction_Script.hpp"
+#include "chores/InteractionButtonHandler.hpp"
 #include "chores/KidRoomBed.hpp"
 #include "chores/KidRoomFloor.hpp"
 #include "chores/KidWashroomFloor.hpp"
@@ -58,6 +59,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<ShowerTubManager>("ShowerTubManager");
     r.add<DustbinManager>("DustbinManager");
     r.add<CollectableWhereAbout>("CollectableWhereAbout");
+    r.add<InteractionButtonHandler>("InteractionButtonHandler");
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");

@@ -32,6 +32,7 @@
 #include "host/handle.hpp"
 #include "host/log.hpp"
 #include "host/object.hpp"
+#include "host/packages/collect_signals.hpp"
 #include "host/platform/headless_platform.hpp"
 #include "host/platform/physics_world.hpp"
 #include "host/platform/platform.hpp"
@@ -63,6 +64,9 @@ public:
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] DelayedCalls& delayed_calls() { return delayed_; }
     [[nodiscard]] Random& random() { return random_; }
+    /// What the collect controls of this runtime tell whoever listens (host/packages/
+    /// collect_signals.hpp).
+    [[nodiscard]] CollectSignals& collect_signals() { return collect_signals_; }
 
     // ---- the platform ----
     [[nodiscard]] const Platform& platform() const { return platform_; }
@@ -219,6 +223,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_;
     Random random_;
+    CollectSignals collect_signals_;
 
     std::string data_path_ = ".";
     std::map<std::string, std::string, std::less<>> settings_;

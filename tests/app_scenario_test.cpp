@@ -507,6 +507,12 @@ TEST(ScenarioRun, AJoystickPressIsPressedAndReleased) {
     EXPECT_TRUE(press.pressed);
     EXPECT_EQ(app::apply_step(app::steps::Release{"Stick"}, *rt, platform), std::nullopt);
     EXPECT_FALSE(press.pressed);
+
+    // Switched off, it ignores the press and the log says so.
+    press.set_enabled(false);
+    EXPECT_EQ(app::apply_step(app::steps::Press{"Stick"}, *rt, platform), std::nullopt);
+    EXPECT_FALSE(press.pressed);
+    EXPECT_TRUE(rt->log().contains("(press ignored: press control not enabled or not active)"));
 }
 
 TEST(Peek, ShowsARenderersMaterialsInOrder) {

@@ -1,7 +1,8 @@
 // Picking up and letting go with the collect control: PickUp takes the nearest free "Weapon"
 // within reach into the hand its Collectable names, firing OnPickUp; letting go keeps the item
-// where it is in the world and fires OnDrop, then ItemRemoved. The melee manager reads the right
-// hand, a door opens once, the joystick's press control follows the finger.
+// where it is in the world and fires OnDrop, then ItemRemoved, and every remove ends with the
+// runtime's hand_emptied. The melee manager reads the right hand, a door opens once, the
+// joystick's press control follows the finger while it is switched on.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -244,6 +245,57 @@ TEST_F(Collecting, TheJoystickPressFollowsTheFinger) {
     EXPECT_TRUE(press.pressed);
     press.Release();
     EXPECT_FALSE(press.pressed);
+}
+
+// Switched off (disabled, or its object hidden) it ignores the finger, firing nothing, and one
+// that was on it is lifted; switched on again it follows the finger as before.
+TEST_F(Collecting, ASwitchedOffJoystickPressIgnoresTheFinger) {
+    Object& button = rt.create_object("Drop");
+    auto& press = rt.create_object("Press", &button).add_component<host::JoystickPress>();
+    press.on_press.add(*listener, *listener->type().op("Ping", host::ArgKind::none));
+    press.Press();
+    EXPECT_EQ(listener->pings, 1);
+    press.set_enabled(false);
+    EXPECT_FALSE(press.pressed);
+    EXPECT_FALSE(press.press());
+    press.Press();
+    EXPECT_FALSE(press.pressed);
+
+    press.set_enabled(true);
+    button.set_active(false);
+    press.Press();
+    EXPECT_FALSE(press.pressed);
+
+    EXPECT_EQ(listener->pings, 1);
+
+    button.set_active(true);
+    EXPECT_TRUE(press.press());
+    EXPECT_TRUE(press.pressed);
+    EXPECT_EQ(listener->pings, 2);
+}
+
+// Every remove operation of every collect control, the player's made later included, ends with
+// the runtime's hand_emptied: after the control's own ItemRemoved when a hand held something, and
+// also when it held nothing.
+TEST_F(Collecting, EveryRemoveEndsWithTheRuntimesHandEmptied) {
+    host::Connection emptied =
+        rt.collect_signals().hand_emptied.connect([] { host_test::note("hand_emptied"); });
+    item("Mop", {0.5f, 0, 0});
+    collect->PickUp();
+    take();
+    collect->RemoveRightWeapon();
+    EXPECT_THAT(take(), ElementsAre("ItemRemoved", "hand_emptied"));
+    collect->RemoveLeftWeapon();
+    collect->RemoveRightWeapon();
+    EXPECT_THAT(take(), ElementsAre("hand_emptied", "hand_emptied"));
+
+    auto& later = rt.create_object("Other").add_component<CollectControl>();
+    later.RemoveLeftWeapon();
+    EXPECT_THAT(take(), ElementsAre("hand_emptied"));
+
+    emptied.disconnect();
+    collect->RemoveRightWeapon();
+    EXPECT_THAT(take(), IsEmpty());
 }
 
 }  // namespace

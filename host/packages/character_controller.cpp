@@ -70,10 +70,14 @@ void CollectControl::release(Ref<Object>& item, Ref<Object>& home) {
     Object* back = home.get();
     item = nullptr;
     home = nullptr;
-    if (!o) return;
-    o->set_parent(back, true);
-    if (auto* collectable = o->get_component<Collectable>()) collectable->OnDrop.fire();
-    ItemRemoved.emit();
+    if (o) {
+        o->set_parent(back, true);
+        if (auto* collectable = o->get_component<Collectable>()) collectable->OnDrop.fire();
+        ItemRemoved.emit();
+    }
+    // Every remove operation ends here, held item or not, so that whoever shows the buttons of a
+    // held item (the game's action buttons) hides them whenever the game empties a hand.
+    runtime().collect_signals().hand_emptied.emit();
 }
 
 }  // namespace host

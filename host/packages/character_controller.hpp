@@ -26,7 +26,7 @@ public:
     Ref<Object> left_hand;
     /// Emitted after an item was taken into a hand.
     Signal<> ItemPickedUp;
-    /// Emitted after an item was let go (the game's action buttons listen here).
+    /// Emitted after an item was let go.
     Signal<> ItemRemoved;
 
     /// Takes the nearest free "Weapon" within reach into the hand its Collectable asks for (the
@@ -35,7 +35,8 @@ public:
     void PickUp();
     /// Lets go of what the left hand holds: it falls free where it is, back under the parent it
     /// had before it was taken (the root when that is gone), so a chore's things stay in its
-    /// level; its OnDrop fires, then ItemRemoved.
+    /// level; its OnDrop fires, then ItemRemoved. Held or not, it ends with the runtime's
+    /// collect_signals().hand_emptied.
     void RemoveLeftWeapon() { release(left_hand_item, left_home_); }
     void RemoveRightWeapon() { release(right_hand_item, right_home_); }
 
