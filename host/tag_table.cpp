@@ -10,8 +10,11 @@ namespace host {
 
 namespace {
 
-/// Tags longer than this get no hint: the distance costs their length times each known tag's.
-constexpr std::size_t kLongestHinted = 64;
+/// The hint's distance costs the tag's length times each known tag's, so it is only sought for
+/// tags of at most this many bytes, among known tags as short, in a table of at most
+/// kMostHintedTags: whatever the data holds, a thousand problems cost well under a second.
+constexpr std::size_t kLongestHinted = 32;
+constexpr std::size_t kMostHintedTags = 256;
 
 char folded(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,14 +46,16 @@ bool TagTable::knows(std::string_view tag) const {
 }
 
 std::string TagTable::nearest(std::string_view tag) const {
-    if (tag.size() > kLongestHinted) return {};
+    if (tag.size() > kLongestHinted || tags_.size() > kMostHintedTags) return {};
     std::string_view best;
     std::size_t best_edits = 0;
     auto consider = [&](std::string_view known) {
-        if (known.size() > kLongestHinted) return;
-        const std::size_t d = edits(tag, known);
         // Near enough: one edit in a short tag, one in three in a longer one.
-        if (d > std::max<std::size_t>(1, known.size() / 3)) return;
+        const std::size_t most = std::max<std::size_t>(1, known.size() / 3);
+        if (known.size() > kLongestHinted) return;
+        if (known.size() > tag.size() + most || tag.size() > known.size() + most) return;
+        const std::size_t d = edits(tag, known);
+        if (d > most) return;
         if (best.empty() || d < best_edits) {
             best = known;
             best_edits = d;

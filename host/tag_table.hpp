@@ -18,7 +18,8 @@ public:
     /// True for a registered tag, for "Untagged" and for the empty tag (no tag at all).
     [[nodiscard]] bool knows(std::string_view tag) const;
     /// The registered tag closest to tag, when it is near enough to be a slip of the keyboard
-    /// ("Weapn", "weapon" for "Weapon"); empty otherwise.
+    /// ("Weapn", "weapon" for "Weapon"); empty otherwise, and for a tag longer than 32 bytes or
+    /// a table of more than 256 tags, where the search would cost too much.
     [[nodiscard]] std::string nearest(std::string_view tag) const;
     /// `tag "Weapn" is not a known tag (did you mean "Weapon"?)`; empty for a known tag.
     [[nodiscard]] std::string problem(std::string_view tag) const;

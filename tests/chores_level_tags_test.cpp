@@ -266,6 +266,26 @@ TEST_F(LevelTags, TheRunnerRefusesTheBuildListAndSaysWhy) {
                              "is never told of anything entering\n");
 }
 
+TEST_F(LevelTags, AHintIsOnlySoughtInATableOfAtMost256Tags) {
+    std::string tags = R"(, "tags": [)";
+    for (int i = 0; i < 300; ++i)
+        tags += (i ? ", \"Tag" : "\"Tag") + std::to_string(i) + "\"";
+    write(R"({"name": "Thing", "tag": "Tag3x"}, {"name": "Other", "tag": "Tag299"})", tags + "]");
+    EXPECT_THAT(check_list(), ElementsAre(R"(s.json: Thing: tag: tag "Tag3x" is not a known tag)"));
+}
+
+TEST_F(LevelTags, UnknownTagsPastTheListedProblemsAreCounted) {
+    std::string objects;
+    for (int i = 0; i < 1200; ++i)
+        objects += (i ? ", " : "") + std::string(R"({"name": "Mop", "tag": "Weapn"})");
+    write(objects);
+    const std::vector<std::string> lines = check_list();
+    ASSERT_EQ(lines.size(), host::kMaxListedProblems + 1);
+    EXPECT_EQ(lines.front(), R"(s.json: Mop: tag: tag "Weapn" is not a known tag (did you mean )"
+                             R"("Weapon"?))");
+    EXPECT_EQ(lines.back(), "... and 200 more problems");
+}
+
 // The broken example of docs/level-data.md, line for line.
 TEST(LevelTagsExample, TheBrokenExampleListsWhatTheDocsShow) {
     const std::string file = "data/examples/broken/tags_and_listeners.json";

@@ -130,10 +130,9 @@ public:
     }
     TableIndex check_event(const json& bindings) override;
     bool check_tag(std::string_view tag) override {
-        if (!ctx_.tags) return true;
-        std::string problem = ctx_.tags->problem(tag);
-        if (problem.empty()) return true;
-        error(std::move(problem));
+        if (!ctx_.tags || ctx_.tags->knows(tag)) return true;
+        // The hint is sought only for a problem that is listed.
+        error(problems_full(problems_) ? std::string() : ctx_.tags->problem(tag));
         return false;
     }
     void enter_element(std::size_t index) override { steps_.push_back(index); }
@@ -341,9 +340,10 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
                     break;
                 }
                 out.tag = text_of(v);
-                if (ctx_.tags)
-                    if (std::string problem = ctx_.tags->problem(out.tag); !problem.empty())
-                        report_at(node, *k.key, std::move(problem));
+                if (ctx_.tags && !ctx_.tags->knows(out.tag))
+                    report_at(
+                        node, *k.key,
+                        problems_full(problems_) ? std::string() : ctx_.tags->problem(out.tag));
                 break;
             case ObjectKey::active:
                 if (v.is_boolean())
