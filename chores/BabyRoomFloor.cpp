@@ -6,6 +6,7 @@ std::vector<DropZone::Wanted> BabyRoomFloor::wanted() {
 }
 
 void BabyRoomFloor::describe(host::TypeBuilder<BabyRoomFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxCarKey", &BabyRoomFloor::OnMaxCarKey);
     t.field("CarKeyCount", &BabyRoomFloor::CarKeyCount);
     t.field("OnMaxHeadphone", &BabyRoomFloor::OnMaxHeadphone);

@@ -6,6 +6,7 @@ std::vector<DropZone::Wanted> BabyWashroomFloor::wanted() {
 }
 
 void BabyWashroomFloor::describe(host::TypeBuilder<BabyWashroomFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxCarKey", &BabyWashroomFloor::OnMaxCarKey);
     t.field("CarKeyCount", &BabyWashroomFloor::CarKeyCount);
     t.field("OnMaxHeadphone", &BabyWashroomFloor::OnMaxHeadphone);

@@ -1,9 +1,10 @@
 #include "chores/DropZone.hpp"
 
 #include "core/saturating.hpp"
+#include "host/level/contact_rules.hpp"
 
 void DropZone::on_trigger_enter(host::Collider& other) {
-    if (!other.object().compare_tag("Weapon")) return;
+    if (!other.object().compare_tag(holdable_tag)) return;
     log("drop detected");
     if (auto* w = other.object().get_component<vWeaponConstrain>()) {
         log("constrain found");
@@ -35,7 +36,12 @@ void DropZone::log(std::string_view line) {
 }
 
 vWeaponConstrain* DropZone::lying_free(host::Collider& other) {
-    if (!other.object().compare_tag("Weapon")) return nullptr;
+    if (!other.object().compare_tag(holdable_tag)) return nullptr;
     auto* w = other.object().get_component<vWeaponConstrain>();
     return w && w->isDroped ? w : nullptr;
+}
+
+void DropZone::describe(host::TypeBuilder<DropZone>& t) {
+    t.compares_tag(holdable_tag);
+    t.object_rule(&host::needs_trigger_collider);
 }

@@ -11,7 +11,14 @@
 
 class DropZone : public host::Component {
 public:
+    /// The tag of what a destination counts: a holdable object.
+    static constexpr std::string_view holdable_tag = "Weapon";
+
     void on_trigger_enter(host::Collider& other) override;
+
+    /// What every destination declares: the tag it compares, and that it needs a trigger
+    /// collider to hear anything. Each destination's describe takes it over with base<DropZone>().
+    static void describe(host::TypeBuilder<DropZone>& t);
 
 protected:
     /// How a destination treats the DropedOnce of what it counts.

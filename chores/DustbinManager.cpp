@@ -18,6 +18,7 @@ void DustbinManager::snap(host::Object& thing) const {
 }
 
 void DustbinManager::describe(host::TypeBuilder<DustbinManager>& t) {
+    t.base<DropZone>();
     t.field("OnMaxDVD", &DustbinManager::OnMaxDVD);
     t.field("DVDCount", &DustbinManager::DVDCount);
     t.field("BinCentre", &DustbinManager::BinCentre);

@@ -9,6 +9,7 @@ std::vector<DropZone::Wanted> HouseFloor::wanted() {
 }
 
 void HouseFloor::describe(host::TypeBuilder<HouseFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxGlass", &HouseFloor::OnMaxGlass);
     t.field("OnMaxPerfume", &HouseFloor::OnMaxPerfume);
     t.field("OnMaxToys", &HouseFloor::OnMaxToys);

@@ -5,6 +5,7 @@ std::vector<DropZone::Wanted> KidRoomBed::wanted() {
 }
 
 void KidRoomBed::describe(host::TypeBuilder<KidRoomBed>& t) {
+    t.base<DropZone>();
     t.field("OnMaxSnake", &KidRoomBed::OnMaxSnake);
     t.field("SnakeCount", &KidRoomBed::SnakeCount);
 }

@@ -5,6 +5,7 @@ std::vector<DropZone::Wanted> KidRoomFloor::wanted() {
 }
 
 void KidRoomFloor::describe(host::TypeBuilder<KidRoomFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxCarKey", &KidRoomFloor::OnMaxCarKey);
     t.field("CarKeyCount", &KidRoomFloor::CarKeyCount);
 }

@@ -5,6 +5,7 @@ std::vector<DropZone::Wanted> KidWashroomFloor::wanted() {
 }
 
 void KidWashroomFloor::describe(host::TypeBuilder<KidWashroomFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxCarKey", &KidWashroomFloor::OnMaxCarKey);
     t.field("CarKeyCount", &KidWashroomFloor::CarKeyCount);
 }

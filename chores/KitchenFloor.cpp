@@ -6,6 +6,7 @@ std::vector<DropZone::Wanted> KitchenFloor::wanted() {
 }
 
 void KitchenFloor::describe(host::TypeBuilder<KitchenFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxCarKey", &KitchenFloor::OnMaxCarKey);
     t.field("CarKeyCount", &KitchenFloor::CarKeyCount);
     t.field("OnMaxHeadphone", &KitchenFloor::OnMaxHeadphone);

@@ -5,6 +5,7 @@ std::vector<DropZone::Wanted> ParentRoomFloor::wanted() {
 }
 
 void ParentRoomFloor::describe(host::TypeBuilder<ParentRoomFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxHeadphone", &ParentRoomFloor::OnMaxHeadphone);
     t.field("HeadphoneCount", &ParentRoomFloor::HeadphoneCount);
 }

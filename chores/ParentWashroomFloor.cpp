@@ -5,6 +5,7 @@ std::vector<DropZone::Wanted> ParentWashroomFloor::wanted() {
 }
 
 void ParentWashroomFloor::describe(host::TypeBuilder<ParentWashroomFloor>& t) {
+    t.base<DropZone>();
     t.field("OnMaxHeadphone", &ParentWashroomFloor::OnMaxHeadphone);
     t.field("HeadphoneCount", &ParentWashroomFloor::HeadphoneCount);
 }

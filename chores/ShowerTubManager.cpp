@@ -5,6 +5,7 @@ std::vector<DropZone::Wanted> ShowerTubManager::wanted() {
 }
 
 void ShowerTubManager::describe(host::TypeBuilder<ShowerTubManager>& t) {
+    t.base<DropZone>();
     t.field("OnMaxMakeup", &ShowerTubManager::OnMaxMakeup);
     t.field("MakeupCount", &ShowerTubManager::MakeupCount);
 }

@@ -48,6 +48,7 @@ struct Shipped {
             fail("the game's build list does not load");
         }
         context.types = &runtime->types();
+        context.tags = &runtime->types().tags();  // with the build list's own
         context.has_template = [this](std::string_view n) {
             return list.find_template(n) != nullptr;
         };

@@ -320,6 +320,16 @@ FieldValue decode_list(const Json& j, CheckSink& sink, const FieldCodec::Decode&
     return {std::move(items)};
 }
 
+FieldValue decode_tag(const Json& j, CheckSink& sink) {
+    if (!j.is_string()) {
+        sink.error("expected a tag (a string), found " + shown(j));
+        return {};
+    }
+    const std::string& tag = j.get_ref<const std::string&>();
+    if (!sink.check_tag(tag)) return {};
+    return {sink.keep_text(tag)};
+}
+
 std::string enum_kind_name(std::span<const std::string_view> names) {
     return "one of " + joined(names, "");
 }

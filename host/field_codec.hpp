@@ -80,6 +80,8 @@ public:
     virtual TableIndex need_material(std::string_view name) = 0;
     /// Checks an event's list of calls and returns the index of its resolved calls.
     virtual TableIndex check_event(const Json& bindings) = 0;
+    /// Whether tag is one the game knows; when not, the problem is reported here.
+    virtual bool check_tag(std::string_view /*tag*/) { return true; }
     /// Element i of a list field is checked next: what it reports names field[i].
     virtual void enter_element(std::size_t /*index*/) {}
     virtual void leave_element() {}
@@ -164,6 +166,8 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
 namespace detail {
 FieldValue decode_component_ref(const Json& j, CheckSink& sink, const TypeInfo& type);
 FieldValue decode_list(const Json& j, CheckSink& sink, const FieldCodec::Decode& element);
+/// A string field that names a tag: decoded as a string, checked with CheckSink::check_tag.
+FieldValue decode_tag(const Json& j, CheckSink& sink);
 std::string enum_kind_name(std::span<const std::string_view> names);
 FieldValue decode_enum(const Json& j, CheckSink& sink, std::span<const std::string_view> names);
 }  // namespace detail

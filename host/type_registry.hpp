@@ -20,11 +20,18 @@
 #include "host/field_codec.hpp"
 #include "host/object.hpp"
 #include "host/routine.hpp"
+#include "host/tag_table.hpp"
 #include "host/value.hpp"
 
 namespace host {
 
 struct TypeInfo;
+struct ObjectDef;
+
+/// A rule that the object carrying a component of a type must keep, looked at once the object's
+/// components are read: the problem in words ("has no trigger collider, so ..."), empty when the
+/// object is fine. Checking level data reports it at the component.
+using ObjectRule = std::string (*)(const ObjectDef& object);
 
 /// A designer field: its name, the kind of value it takes and how level data sets it: decode checks
 /// a JSON value once into a FieldValue, apply sets the field of a component from that value.
@@ -56,6 +63,9 @@ struct TypeInfo {
     /// Types this one derives from, so a field of a base type accepts it (set by
     /// TypeBuilder::base).
     std::vector<const TypeInfo*> bases;
+    /// What the object carrying one must be like (set by TypeBuilder::object_rule, and taken
+    /// over from the bases).
+    std::vector<ObjectRule> object_rules;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     /// Every overload of the named operation.
@@ -115,10 +125,22 @@ public:
     template <detail::PlainField F, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member,
                                                         FieldRule<F> rule);
+    /// A designer field whose string (or each string of whose list) is a tag the component
+    /// compares: checking level data reports one that is not a known tag.
+    template <class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& tag_field(std::string name,
+                                                            std::string B::*member);
+    template <class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& tag_field(std::string name,
+                                                            std::vector<std::string> B::*member);
+    /// Registers a tag that T compares objects' tags with, so that level data may use it.
+    TypeBuilder& compares_tag(std::string_view tag);
+    /// A rule for the object that carries a T (see ObjectRule).
+    TypeBuilder& object_rule(ObjectRule rule);
     /// An operation taking nothing or one bool, int, float, string, object or component argument.
     template <class R, class B, class... A>
     requires std::is_base_of_v<B, T> TypeBuilder& op(std::string name, R (B::*fn)(A...));
-    /// Declares that T derives from B: B's fields and operations apply to T too.
+    /// Declares that T derives from B: B's fields, operations and object rules apply to T too.
     template <class B>
     TypeBuilder& base();
 
@@ -145,9 +167,14 @@ public:
     [[nodiscard]] const TypeInfo* find(std::type_index t) const;
     [[nodiscard]] std::vector<const TypeInfo*> all() const;
 
+    /// The tags that the registered types compare, and those a loaded build list added.
+    [[nodiscard]] TagTable& tags() { return tags_; }
+    [[nodiscard]] const TagTable& tags() const { return tags_; }
+
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
     std::map<std::type_index, TypeInfo*> by_type_;
+    TagTable tags_;
 };
 
 // ---- implementation ------------------------------------------------------------------------
@@ -283,6 +310,40 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
 }
 
 template <class T>
+template <class B>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::tag_field(std::string name, std::string B::*member) {
+    field(std::move(name), member);
+    info_.fields.back().kind = "tag";
+    info_.fields.back().decode = &detail::decode_tag;
+    return *this;
+}
+
+template <class T>
+template <class B>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::tag_field(std::string name, std::vector<std::string> B::*member) {
+    field(std::move(name), member);
+    info_.fields.back().kind = "list of tag";
+    info_.fields.back().decode = [](const Json& j, CheckSink& sink) {
+        return detail::decode_list(j, sink, &detail::decode_tag);
+    };
+    return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::compares_tag(std::string_view tag) {
+    registry_.tags().add(tag);
+    return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::object_rule(ObjectRule rule) {
+    info_.object_rules.push_back(rule);
+    return *this;
+}
+
+template <class T>
 template <class R, class B, class... A>
 requires std::is_base_of_v<B, T> TypeBuilder<T>
 &TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
@@ -332,6 +393,8 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
         info_.fields.push_back(f);
     for (const OpInfo& o : b.ops)
         info_.ops.push_back(o);
+    info_.object_rules.insert(info_.object_rules.end(), b.object_rules.begin(),
+                              b.object_rules.end());
     return *this;
 }
 

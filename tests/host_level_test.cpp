@@ -114,7 +114,8 @@ constexpr const char* build_json = R"({
   "scenes": ["scenes/kitchen.json", "scenes/garden.json"],
   "templates": ["templates/things.json"],
   "sprites": [{"name": "Star", "file": "pictures/star.png", "width": 32, "height": 16}],
-  "materials": [{"name": "Glow", "color": [1, 0.9, 0.2, 0.5]}, {"name": "Matte"}]
+  "materials": [{"name": "Glow", "color": [1, 0.9, 0.2, 0.5]}, {"name": "Matte"}],
+  "tags": ["Room"]
 })";
 
 class Level : public host_test::Traced {

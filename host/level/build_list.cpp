@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/key_table.hpp"
+#include "host/level/designer_tags.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/quote.hpp"
 
@@ -21,7 +22,8 @@ std::string relative_to(const std::string& list_path, const std::string& entry) 
     return (fs::path(list_path).parent_path() / p).lexically_normal().string();
 }
 
-const KeyTable build_list_keys("a build list", {"scenes", "templates", "sprites", "materials"});
+const KeyTable build_list_keys("a build list",
+                               {"scenes", "templates", "sprites", "materials", "tags"});
 const KeyTable sprite_keys("a sprite", {"name", "file", "width", "height"});
 const KeyTable material_keys("a material", {"name", "color"});
 
@@ -173,6 +175,10 @@ bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Prob
     // Assets go to a scratch set first so a failed load leaves the runtime's untouched.
     Assets scratch;
     read_assets(*doc, path, scratch, problems);
+    // The tags the code compares and the build list's own; the runtime's table takes the latter
+    // only once everything loaded.
+    TagTable tags = runtime.types().tags();
+    read_designer_tags(*doc, path, tags, &problems);
 
     // Template names first: templates and scenes may name any of them.
     std::vector<std::pair<const std::string*, json>> template_docs;  // each file read, by path
@@ -191,6 +197,7 @@ bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Prob
     }
     LevelContext ctx;
     ctx.types = &runtime.types();
+    ctx.tags = &tags;
     ctx.has_template = [&](std::string_view n) { return template_names.count(n) > 0; };
     ctx.has_sprite = [&](std::string_view n) { return scratch.sprite(n) != nullptr; };
     ctx.has_material = [&](std::string_view n) { return scratch.material(n) != nullptr; };
@@ -220,6 +227,7 @@ bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Prob
         runtime.assets().add_sprite(*sp);
     for (const auto& [name, m] : scratch.materials())
         runtime.assets().add_material(*m);
+    runtime.types().tags() = std::move(tags);
     template_files_ = std::move(tfiles);
     // Every template first, then each file's links: templates may name each other.
     std::vector<std::shared_ptr<LevelLinks>> template_links;
@@ -308,6 +316,7 @@ std::vector<Problem> check_level_files(
         // list. They are read leniently, so that a problem elsewhere in the build list (another
         // scene, say) does not make every name in this file look missing.
         std::set<std::string, std::less<>> templates, sprites, materials;
+        TagTable tags = rt->types().tags();
         if (std::string owner = owning_build_list(file); !owner.empty()) {
             std::vector<Problem> ignored;
             if (auto list_doc = read_json_file(owner, ignored); list_doc && list_doc->is_object()) {
@@ -319,6 +328,7 @@ std::vector<Problem> check_level_files(
                 };
                 names("sprites", sprites);
                 names("materials", materials);
+                read_designer_tags(*list_doc, owner, tags, nullptr);
                 for (const std::string& tp :
                      file_list(*list_doc, "templates", owner, ignored, false))
                     if (auto tdoc = read_json_file(tp, ignored); tdoc && tdoc->is_object())
@@ -330,6 +340,7 @@ std::vector<Problem> check_level_files(
         }
         LevelContext ctx;
         ctx.types = &rt->types();
+        ctx.tags = &tags;
         ctx.has_template = [&](std::string_view n) { return templates.count(n) > 0; };
         ctx.has_sprite = [&](std::string_view n) { return sprites.count(n) > 0; };
         ctx.has_material = [&](std::string_view n) { return materials.count(n) > 0; };

@@ -1,13 +1,15 @@
 #pragma once
 // The build list: the numbered scenes of the game, its templates (also the built-in resources by
-// name), and its pictures and materials. Loading it reads and checks every file it names, so a
-// broken scene is found before the game starts rather than when the player reaches it.
+// name), its pictures and materials, and the designer's own tags. Loading it reads and checks every
+// file it names, so a broken scene is found before the game starts rather than when the player
+// reaches it.
 //
 //   {
 //     "scenes":    ["scenes/menu.json", "scenes/gameplay.json"],
 //     "templates": ["templates/effects.json"],
 //     "sprites":   [{"name": "M_ON", "file": "pictures/m_on.png", "width": 96, "height": 96}],
-//     "materials": [{"name": "Glow", "color": [1, 0.9, 0.2, 0]}]
+//     "materials": [{"name": "Glow", "color": [1, 0.9, 0.2, 0]}],
+//     "tags":      ["Sofa"]
 //   }
 #include <functional>
 #include <map>
@@ -26,8 +28,8 @@ inline constexpr int kMaxSpriteSize = 1 << 16;
 
 class BuildList final : public SceneSource {
 public:
-    /// Reads the build list at path and everything it names, registering its assets and
-    /// templates with the runtime. False when anything has a problem (all appended to problems);
+    /// Reads the build list at path and everything it names, registering its assets, templates
+    /// and tags with the runtime. False when anything has a problem (all appended to problems);
     /// the runtime then holds none of it.
     bool load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems);
 

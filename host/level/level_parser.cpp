@@ -6,6 +6,7 @@
 
 #include "host/key_table.hpp"
 #include "host/quote.hpp"
+#include "host/tag_table.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
@@ -128,6 +129,12 @@ public:
         return tables_.materials.add(name);
     }
     TableIndex check_event(const json& bindings) override;
+    bool check_tag(std::string_view tag) override {
+        if (!ctx_.tags || ctx_.tags->knows(tag)) return true;
+        // The hint is sought only for a problem that is listed.
+        error(problems_full(problems_) ? std::string() : ctx_.tags->problem(tag));
+        return false;
+    }
     void enter_element(std::size_t index) override { steps_.push_back(index); }
     void leave_element() override { steps_.pop_back(); }
 
@@ -236,6 +243,8 @@ private:
         return {reference};
     }
     void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
+    /// What each component's type asks of the object carrying it (TypeInfo::object_rules).
+    void object_rules(const ObjectDef& def, std::uint32_t node);
     /// A list of lo to hi numbers at an object's key, into out; the problem when it is not one.
     bool floats_at(std::uint32_t node, std::string_view key, const json& v, std::size_t count,
                    float* out, const char* what);
@@ -326,10 +335,15 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
                 }
                 break;
             case ObjectKey::tag:
-                if (v.is_string())
-                    out.tag = text_of(v);
-                else
+                if (!v.is_string()) {
                     report_at(node, *k.key, "expected a string");
+                    break;
+                }
+                out.tag = text_of(v);
+                if (ctx_.tags && !ctx_.tags->knows(out.tag))
+                    report_at(
+                        node, *k.key,
+                        problems_full(problems_) ? std::string() : ctx_.tags->problem(out.tag));
                 break;
             case ObjectKey::active:
                 if (v.is_boolean())
@@ -380,6 +394,7 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         out.components.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
             component(list[i], out, i, node);
+        object_rules(out, node);
     }
     if (children) {
         const auto& list = children->get_ref<const json::array_t&>();
@@ -465,6 +480,13 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
         def.fields.push_back({f, f->decode(v, *this)});
     }
     owner.components.push_back(std::move(def));
+}
+
+void Checker::object_rules(const ObjectDef& def, std::uint32_t node) {
+    for (const ComponentDef& c : def.components)
+        for (ObjectRule rule : c.type->object_rules)
+            if (std::string problem = rule(def); !problem.empty())
+                report_at(Site{node, c.type->name}, "", std::move(problem));
 }
 
 TableIndex Checker::check_event(const json& bindings) {

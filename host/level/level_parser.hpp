@@ -17,10 +17,13 @@
 namespace host {
 
 class TypeRegistry;
+class TagTable;
 
 /// What references in a file may name besides its own object ids.
 struct LevelContext {
     const TypeRegistry* types = nullptr;
+    /// The tags that objects and tag fields may name; null: tags are not checked.
+    const TagTable* tags = nullptr;
     std::function<bool(std::string_view)> has_template;
     std::function<bool(std::string_view)> has_sprite;
     std::function<bool(std::string_view)> has_material;

@@ -56,6 +56,7 @@ public:
         t.op("PickUp", &CollectControl::PickUp);
         t.op("RemoveLeftWeapon", &CollectControl::RemoveLeftWeapon);
         t.op("RemoveRightWeapon", &CollectControl::RemoveRightWeapon);
+        t.compares_tag(pick_up_tag);
     }
 
 private:
