@@ -100,6 +100,12 @@ struct SetActive {
     std::string path;
     bool active = true;
 };
+/// Writes keys into the settings store, as the top-level "store" does before the start (a day to
+/// reach before the scene is loaded again, say). `text` is the step as written, for the transcript.
+struct Store {
+    std::vector<host::StoreEntry> entries;
+    std::string text;
+};
 /// Writes what the objects show into the transcript; changes nothing.
 struct Peek {
     std::vector<std::string> paths;
@@ -109,7 +115,7 @@ struct Peek {
 
 using Action = std::variant<steps::Call, steps::Click, steps::Key, steps::Axis, steps::Network,
                             steps::TimeScale, steps::SetActive, steps::Peek, steps::Press,
-                            steps::Release, steps::WalkTo>;
+                            steps::Release, steps::WalkTo, steps::Store>;
 
 /// Visits an Action with one lambda per kind of step: std::visit(Overloaded{...}, action).
 template <class... F>

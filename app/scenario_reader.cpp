@@ -107,6 +107,25 @@ WrittenNumber written(const json& v) {
 
 using Decoded = std::optional<Action>;
 
+/// {"key": number, ...} as store entries: each value an int or a float, and only when it fits one.
+std::vector<host::StoreEntry> store_entries(const json& v, const std::string& where,
+                                            Problems& problems) {
+    std::vector<host::StoreEntry> out;
+    if (!v.is_object()) {
+        problems.add(where, "expected {\"key\": number, ...}");
+        return out;
+    }
+    for (auto e = v.begin(); e != v.end(); ++e) {
+        if (whole(*e, INT_MIN, INT_MAX))
+            out.push_back({e.key(), static_cast<int>(e->get<long long>())});
+        else if (e->is_number_float() && within(*e, -FLT_MAX, FLT_MAX))
+            out.push_back({e.key(), static_cast<float>(e->get<double>())});
+        else
+            problems.add(where + "." + name_shown(e.key()), "expected an int or a float");
+    }
+    return out;
+}
+
 Decoded decode_call(const json& st, const std::string& where, Problems& problems) {
     steps::Call c;
     auto path = text(st, "call", where, problems);
@@ -226,6 +245,14 @@ Decoded decode_set_active(const json& st, const std::string& where, Problems& pr
     return steps::SetActive{*path, active->get<bool>()};
 }
 
+Decoded decode_store(const json& st, const std::string& where, Problems& problems) {
+    const json& v = st.at("store");
+    const std::size_t before = problems.count();
+    std::vector<host::StoreEntry> entries = store_entries(v, where + ".store", problems);
+    if (problems.count() != before) return std::nullopt;
+    return steps::Store{std::move(entries), v.dump()};
+}
+
 Decoded decode_peek(const json& st, const std::string& where, Problems& problems) {
     const json& v = st.at("peek");
     if (!v.is_array() || v.empty() ||
@@ -253,6 +280,7 @@ const StepKind step_kinds[] = {
      {"a set_active step", {"at", "after", "set_active", "active"}},
      decode_set_active},
     {"peek", {"a peek step", {"at", "after", "peek"}}, decode_peek},
+    {"store", {"a store step", {"at", "after", "store"}}, decode_store},
     {"press", {"a press step", {"at", "after", "press"}}, decode_path<steps::Press, "press">},
     {"release",
      {"a release step", {"at", "after", "release"}},
@@ -396,19 +424,7 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
                      "expected a whole number of frames");
                 break;
             case store:
-                if (!v.is_object()) {
-                    problems.add(k, "expected {\"key\": number, ...}");
-                    break;
-                }
-                // Each value becomes an int or a float here, and only when it fits one.
-                for (auto e = v.begin(); e != v.end(); ++e) {
-                    if (whole(*e, INT_MIN, INT_MAX))
-                        s.store.push_back({e.key(), static_cast<int>(e->get<long long>())});
-                    else if (e->is_number_float() && within(*e, -FLT_MAX, FLT_MAX))
-                        s.store.push_back({e.key(), static_cast<float>(e->get<double>())});
-                    else
-                        problems.add(k + "." + name_shown(e.key()), "expected an int or a float");
-                }
+                s.store = store_entries(v, k, problems);
                 break;
             case settings: {
                 std::vector<std::string> found;

@@ -89,6 +89,15 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 return std::nullopt;
             },
             [](const steps::Peek&) -> Result { return std::nullopt; },
+            [&](const steps::Store& s) -> Result {
+                for (const host::StoreEntry& e : s.entries) {
+                    if (const int* i = std::get_if<int>(&e.value))
+                        rt.store().set_int(e.key, *i);
+                    else
+                        rt.store().set_float(e.key, std::get<float>(e.value));
+                }
+                return std::nullopt;
+            },
             [&](const steps::Press& p) -> Result {
                 host::Object* o = rt.find(p.path);
                 if (!o) return no_object_at(p.path);

@@ -54,6 +54,7 @@ std::string describe_step(const Action& action) {
                               return out;
                           },
                           [](const steps::Press& p) { return "> press " + p.path; },
+                          [](const steps::Store& s) { return "> store " + s.text; },
                           [](const steps::Release& r) { return "> release " + r.path; },
                           [](const steps::WalkTo& w) {
                               return "> walk_to " + w.path + " within " + w.within.text +

@@ -122,7 +122,10 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
         {R"("click")", "steps[0]: expected a step object"},
         {R"({"jump": "Player"})",
          "steps[0]: unknown step (one of call, click, key, axis, network, time_scale, "
-         "set_active, peek, press, release, walk_to)"},
+         "set_active, peek, store, press, release, walk_to)"},
+        {R"({"store": 5})", R"(steps[0].store: expected {"key": number, ...})"},
+        {R"({"store": {"curr_Day_No": "x"}})",
+         "steps[0].store.curr_Day_No: expected an int or a float"},
         {R"({"key": "A", "axis": "B", "value": 1})",
          R"(steps[0]: a step does one thing: both "key" and "axis")"},
         {R"({"click": "A", "held": true})",
@@ -330,6 +333,22 @@ TEST(ScenarioRun, TheStoreKeepsTheIntsAtTheEdgesOfTheirRange) {
     EXPECT_EQ(state["balance"], INT_MIN);
     EXPECT_EQ(state["day"], 2147483648LL) << "the day after the last one, not an overflow";
     EXPECT_EQ(state["store"]["curr_Day_No"], INT_MAX);
+}
+
+TEST(ScenarioRun, AStoreStepWritesItsKeysWhenItsTimeComes) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(
+        with("steps", json::parse(R"([{"at": 0.5, "store": {"curr_Day_No": 7, "Scale": 1.5}}])")),
+        file, errors);
+    ASSERT_TRUE(s) << ::testing::PrintToString(errors);
+    std::ostringstream out, err;
+    ASSERT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find(R"(   0.500 > store {"Scale":1.5,"curr_Day_No":7})"),
+              std::string::npos)
+        << out.str();
+    const json state = json::parse(out.str().substr(out.str().find("# state\n") + 8));
+    EXPECT_EQ(state["store"]["curr_Day_No"], 7);
+    EXPECT_EQ(state["store"]["Scale"], 1.5);
 }
 
 TEST(ScenarioRun, AStoreKeyThatIsNotUtf8IsShownReplaced) {
