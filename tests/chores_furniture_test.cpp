@@ -129,7 +129,7 @@ TEST_P(FridgeOperations, ChangeTheirOwnCompartmentOnly) {
         fridge->EnableUpperFridgeItems();
         fridge->EnableLowerFridgeItems();
     }
-    (fridge->*c.op)();
+    std::invoke(c.op, *fridge);
     EXPECT_TRUE(all_shown(upper, c.upper_shown));
     EXPECT_TRUE(all_shown(lower, c.lower_shown));
 }
