@@ -23,6 +23,7 @@
 #include "chores/TutorialHandler.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
 #include "chores/chore_tasks.hpp"
+#include "chores/furniture_contents.hpp"
 #include "chores/self_Destruct.hpp"
 #include "chores/vWeaponConstrain.hpp"
 #include "chores/validateMe.hpp"
@@ -60,6 +61,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<DustbinManager>("DustbinManager");
     r.add<CollectableWhereAbout>("CollectableWhereAbout");
     r.add<InteractionButtonHandler>("InteractionButtonHandler");
+    register_furniture(r);
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
