@@ -19,6 +19,7 @@
 #include "chores/ParentRoomFloor.hpp"
 #include "chores/ParentWashroomFloor.hpp"
 #include "chores/ShowerTubManager.hpp"
+#include "chores/SmartPhoneManager.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TutorialHandler.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
@@ -62,6 +63,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<CollectableWhereAbout>("CollectableWhereAbout");
     r.add<InteractionButtonHandler>("InteractionButtonHandler");
     register_furniture(r);
+    r.add<SmartPhoneManager>("SmartPhoneManager");
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
