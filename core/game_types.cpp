@@ -1,5 +1,6 @@
 #include "core/game_types.hpp"
 
+#include "chores/AwakingHandler.hpp"
 #include "chores/BabyRoomFloor.hpp"
 #include "chores/BabyWashroomFloor.hpp"
 #include "chores/CollectableWhereAbout.hpp"
@@ -16,12 +17,16 @@
 #include "chores/KidWashroomFloor.hpp"
 #include "chores/KitchenFloor.hpp"
 #include "chores/Level_Settings.hpp"
+#include "chores/PaintingHandler.hpp"
 #include "chores/ParentRoomFloor.hpp"
 #include "chores/ParentWashroomFloor.hpp"
+#include "chores/PourLiquidHandler.hpp"
 #include "chores/ShowerTubManager.hpp"
 #include "chores/SubTaskHandler.hpp"
+#include "chores/ThrowPaintHandler.hpp"
 #include "chores/TutorialHandler.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
+#include "chores/UnplugWireHandler.hpp"
 #include "chores/chore_tasks.hpp"
 #include "chores/self_Destruct.hpp"
 #include "chores/vWeaponConstrain.hpp"
@@ -60,6 +65,12 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<DustbinManager>("DustbinManager");
     r.add<CollectableWhereAbout>("CollectableWhereAbout");
     r.add<InteractionButtonHandler>("InteractionButtonHandler");
+    // the progress-bar chores
+    r.add<PaintingHandler>("PaintingHandler");
+    r.add<AwakingHandler>("AwakingHandler");
+    r.add<PourLiquidHandler>("PourLiquidHandler");
+    r.add<ThrowPaintHandler>("ThrowPaintHandler");
+    r.add<UnplugWireHandler>("UnplugWireHandler");
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
