@@ -1,5 +1,6 @@
 #include "core/game_types.hpp"
 
+#include "chores/AwakingHandler.hpp"
 #include "chores/BabyRoomFloor.hpp"
 #include "chores/BabyWashroomFloor.hpp"
 #include "chores/CollectableWhereAbout.hpp"
@@ -16,13 +17,17 @@
 #include "chores/KidWashroomFloor.hpp"
 #include "chores/KitchenFloor.hpp"
 #include "chores/Level_Settings.hpp"
+#include "chores/PaintingHandler.hpp"
 #include "chores/ParentRoomFloor.hpp"
 #include "chores/ParentWashroomFloor.hpp"
+#include "chores/PourLiquidHandler.hpp"
 #include "chores/ShowerTubManager.hpp"
 #include "chores/SmartPhoneManager.hpp"
 #include "chores/SubTaskHandler.hpp"
+#include "chores/ThrowPaintHandler.hpp"
 #include "chores/TutorialHandler.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
+#include "chores/UnplugWireHandler.hpp"
 #include "chores/chore_tasks.hpp"
 #include "chores/furniture_contents.hpp"
 #include "chores/self_Destruct.hpp"
@@ -64,6 +69,12 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<InteractionButtonHandler>("InteractionButtonHandler");
     register_furniture(r);
     r.add<SmartPhoneManager>("SmartPhoneManager");
+    // the progress-bar chores
+    r.add<PaintingHandler>("PaintingHandler");
+    r.add<AwakingHandler>("AwakingHandler");
+    r.add<PourLiquidHandler>("PourLiquidHandler");
+    r.add<ThrowPaintHandler>("ThrowPaintHandler");
+    r.add<UnplugWireHandler>("UnplugWireHandler");
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");

@@ -1,0 +1,5 @@
+#include "chores/UnplugWireHandler.hpp"
+
+void UnplugWireHandler::describe(host::TypeBuilder<UnplugWireHandler>& t) {
+    t.base<TaskSpot>();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The gameplay screen's shared progress bar (the game manager's _ProgressBar), as the chores that
+// count steps use it: shown and hidden by switching the bar's parent, filled with the share of the
+// steps done. Whichever spot wrote last owns what the bar shows.
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "host/host.hpp"
+#include "host/level/level_defs.hpp"
+
+namespace progress_bar {
+
+/// The bar, when there is a game manager that has one.
+[[nodiscard]] host::Image* bar();
+
+/// Shows (on) or hides the bar by switching its parent through the game manager; nothing without
+/// a manager, a bar or a parent.
+void show(bool on);
+
+/// Switches one object through the game manager, or directly when there is none yet (a spot made
+/// before the manager); an absent object is skipped.
+void switch_object(host::Object* obj, bool on);
+
+/// True when the spot has steps to count (steps more than 0). Else the error is logged, naming
+/// the spot and what is wrong with it (lacks: "has no splashes"), and the answer is false: the
+/// caller changes nothing, rather than show a share of no steps.
+bool has_steps(const host::Component& spot, float steps, std::string_view lacks);
+
+/// The share done / steps (steps more than 0), clamped to 0..1, written into the bar when there is
+/// one; true when it is full.
+bool fill(float done, float steps);
+
+/// For the level check of a spot type: each of the object's components of that type, with the
+/// decoded value of its field `steps_field` (null where the data leaves it out; a value the check
+/// already refused is skipped), goes to problem; the first problem found, as "FIELD: problem",
+/// else empty.
+[[nodiscard]] std::string steps_problem(const host::ObjectDef& object, const std::type_info& type,
+                                        std::string_view steps_field,
+                                        std::string (*problem)(const host::FieldValue* value));
+
+}  // namespace progress_bar
