@@ -4,7 +4,9 @@
 #include "host/packages/minimap.hpp"
 
 void SubTaskHandler::_SubTaskComplete() {
-    if (!object().active_in_world()) return;
+    // Once reported, a sub-task is gone at the end of the frame; a second report in the same
+    // frame (two things entering a destination at once) must not count it twice.
+    if (!object().active_in_world() || object().destroy_queued()) return;
     if (GameManager* gm = GameManager::Instance.get()) gm->SubTaskComplete(_SubTask_ID);
     runtime().destroy(object());
 }

@@ -181,6 +181,15 @@ TEST_F(SubTask, CompletedGoesAwayTheNextFrameAndItsRowStaysTicked) {
     EXPECT_EQ(gm->SubTasks_To_Perform, 2);
 }
 
+TEST_F(SubTask, ReportedTwiceInOneFrameItCountsOnce) {
+    // Two things entering a destination in the same step both fire its event.
+    handler(1)._SubTaskComplete();
+    handler(1)._SubTaskComplete();
+    EXPECT_EQ(gm->SubTasks_To_Perform, 2);
+    frames(1);
+    EXPECT_EQ(gm->SubTasks_To_Perform, 2);
+}
+
 TEST_F(SubTask, AnInactiveSubTaskDoesNotReport) {
     tasks->child(0)->set_active(false);
     handler(0)._SubTaskComplete();
