@@ -1,15 +1,27 @@
-// One frame of the physical house during a delivery chore, physics included, next to Bullet
-// stepping the same world on its own; and the same frame with 10, 100 and 1,000 extra free boxes.
+// One frame of the physical house during a chore, physics included, next to Bullet stepping the
+// same world on its own: a delivery, with 10, 100 and 1,000 extra free boxes too; a furniture
+// chore; a progress-bar chore.
 //
 // Runtime: the shipped house (data/build.json, scene 1) on a runtime whose physics slot is a
-// BulletWorld, on day 11, whose first chore is the sister's headphones (a delivery against a
-// 0:59 countdown). The story's OK is pressed, then every frame the player walks ("Vertical" held
-// at +1 for a second, then at -1 for a second, along the hall) and the headphones are thrown up
-// at 4 m/s once a second, so they are in flight for 0.8 s of each second and land on the floor
-// for the rest. The extra boxes (0.2 m, 0.5 kg, tagged "Weapon", each with a vWeaponConstrain)
-// are added to the loaded scene on a 0.5 m grid spread over the floors, clear of the walls, the
-// furniture, the player's way and the headphones, and settle for a second before measuring. One
-// 0.02 s frame (one physics step, every component of the house) per iteration.
+// BulletWorld, the store seeded with the chore's day and start index as the member scenarios
+// write them, the story's OK pressed, then the chore played up to the state measured the way the
+// scenarios play it (walking with the axes, pressing and clicking the HUD's buttons):
+// - delivery (BM_House_Frame): day 11, whose first chore is the sister's headphones (against a
+//   0:59 countdown). Every frame the player walks ("Vertical" held at +1 for a second, then at -1
+//   for a second, along the hall) and the headphones are thrown up at 4 m/s once a second, so
+//   they are in flight for 0.8 s of each second and land on the floor for the rest.
+// - furniture (BM_House_LaundryFrame): day 2, the mother's laundry (against a 1:59 countdown).
+//   The player walks into the parents' washroom to the washing machine, clicks its OpenMachine
+//   button (DrawerManager.Open) and takes the shirt out with the Action button; then walks with
+//   the shirt in hand on the delivery's schedule.
+// - progress bar (BM_House_FenceFrame): day 12, the father's fence. The player takes the paint
+//   brush, walks out of the front door to the fence's spot (the bar shown) and stands there; the
+//   Paint button is clicked (PaintingHandler.UpdateProgress) once every 12 s, at 6 s, 18 s and
+//   30 s: three of the fence's four patches, so that the chore still runs at the end.
+// The extra boxes (0.2 m, 0.5 kg, tagged "Weapon", each with a vWeaponConstrain) are added to the
+// loaded scene on a 0.5 m grid spread over the floors, clear of the walls, the furniture, the
+// player's way and the headphones, and settle for a second before measuring. One 0.02 s frame
+// (one physics step, every component of the house) per iteration.
 //
 // Bare: the same world built directly in a btDiscreteDynamicsWorld from the loaded runtime's
 // colliders and bodies as they are when measuring starts: the same shapes, sizes, margins and
@@ -17,13 +29,15 @@
 // as kinematic objects that never meet it, the same filter groups, frozen axes and masses, no
 // sleeping. Each step sets the capsule's horizontal velocity as the controller would and throws
 // the headphones on the same schedule, then one stepSimulation of 0.02 s. No ray casts, no
-// contact lists, no components: the floor under the runtime's figure.
+// contact lists, no components, no buttons: the floor under the runtime's figure.
 //
-// BM_House_Frame/N runs the runtime's frames, then as many bare steps on a world mirrored from it
-// at the start. Counters: per_frame is seconds per frame (SI prefixes: "40u" is 40 µs); bare is
-// seconds per bare step of the same run; ratio is per_frame / bare (the target is at most 1.3);
-// objects is the live objects; bodies is the Bullet objects of the world; playing is 1 while the
-// chore still runs at the last frame (no result popup). BM_House_BareStep/N is the bare step
+// BM_House_Frame/N (the delivery), BM_House_LaundryFrame/N and BM_House_FenceFrame/N run the
+// runtime's frames, then as many bare steps on a world mirrored from it at the start. Counters:
+// per_frame is seconds per frame (SI prefixes: "40u" is 40 µs); bare is seconds per bare step of
+// the same run; ratio is per_frame / bare (the target is at most 1.3); objects is the live objects;
+// bodies is the Bullet objects of the world; playing is 1 while the chore still runs at the last
+// frame (no result popup); painted, for the fence, is the patches painted by then.
+// BM_House_BareStep/N, BM_House_LaundryBareStep/N and BM_House_FenceBareStep/N are the bare steps
 // alone.
 #include <benchmark/benchmark.h>
 
@@ -40,7 +54,10 @@
 #include <vector>
 
 #include "app/game_runtime.hpp"
+#include "app/scenario.hpp"
+#include "app/step_applier.hpp"
 #include "app/walk.hpp"
+#include "chores/PaintingHandler.hpp"
 #include "chores/vWeaponConstrain.hpp"
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
@@ -56,17 +73,103 @@ namespace {
 constexpr double kFrame = 0.02;  // one physics step a frame
 constexpr int kStoryFrames = 25;
 constexpr int kSettleFrames = 50;
-constexpr int kTurnFrames = 50;  // the player turns round and the headphones go up this often
+constexpr int kTurnFrames = 50;    // the player turns round and the headphones go up this often
+constexpr int kPaintFrames = 600;  // the fence is painted this often, half of it after the start
 constexpr float kThrowSpeed = 4;
 constexpr float kBoxSize = 0.2f;
 constexpr float kBoxMass = 0.5f;
 constexpr float kGrid = 0.5f;
-constexpr const char* kFlyer = "Chores/Sister/Headphones/Headphones";
+
+/// One step of the way to a chore's measured state, as the member scenarios play it: applied
+/// `after` seconds after the one before (a walk_to goes on until the player arrives).
+struct Move {
+    double after;
+    app::Action action;
+};
+
+/// A walk_to of the scenarios: within `within` metres (as written), in at most 15 s.
+Move walk_to(std::string path, const char* within) {
+    return {0, app::steps::WalkTo{std::move(path), {std::stod(within), within}, {15, "15"}}};
+}
+Move click(double after, std::string path) {
+    return {after, app::steps::Click{std::move(path)}};
+}
+Move press(double after, std::string path) {
+    return {after, app::steps::Press{std::move(path)}};
+}
+Move release(double after, std::string path) {
+    return {after, app::steps::Release{std::move(path)}};
+}
+
+constexpr const char* kAction = "Canvas/HUD/Controls/Action";
+
+/// A chore of the house: how the member scenarios reach it and what the player does in it while
+/// it is measured.
+struct Chore {
+    int day_no = 0;           // curr_Day_No as the store keeps it (10 is day 11)
+    int start_index = 0;      // Start_Index_of_All_Payable_Tasks_List
+    std::vector<Move> way{};  // after the story's OK
+    bool walks = false;       // "Vertical" at +1 for a second, then at -1 for a second
+    std::string flyer{};      // thrown up once a second; empty: nothing is
+    std::string button{};     // clicked every kPaintFrames frames, half of it after the start
+    std::string held{};       // in the player's hand when measuring starts
+    std::string shown{};      // active when measuring starts
+    std::string painting{};   // the PaintingHandler's object, for the painted counter
+};
+
+/// The sister's headphones, as data/scenarios/headphones.json seeds them: day 11 begins with them.
+Chore delivery() {
+    return {.day_no = 10,
+            .start_index = 40,
+            .walks = true,
+            .flyer = "Chores/Sister/Headphones/Headphones"};
+}
+
+/// The mother's laundry, as data/scenarios/mother_chores.json plays it on day 2.
+Chore laundry() {
+    return {.day_no = 1,
+            .start_index = 2,
+            .way = {walk_to("House/Doorways/ParentWashroom/HallSide", "0.4"),
+                    walk_to("House/Doorways/ParentWashroom/RoomSide", "0.4"),
+                    walk_to("Chores/Mother/Laundry/MachineSide", "0.3"),
+                    click(0.3, "Canvas/HUD/Controls/ChoreActions/OpenMachine"),
+                    walk_to("Chores/Mother/Laundry/Shirt", "1.0"), press(0.3, kAction),
+                    release(0.1, kAction)},
+            .walks = true,
+            .held = "Chores/Mother/Laundry/Shirt",
+            .shown = "Chores/Mother/Laundry/LineSide"};
+}
+
+/// The father's fence, as data/scenarios/father_chores.json plays it on day 12.
+Chore fence() {
+    return {.day_no = 11,
+            .start_index = 47,
+            .way = {walk_to("Chores/Father/Fence/PaintBrush", "0.8"),
+                    press(0, kAction),
+                    release(0.1, kAction),
+                    walk_to("House/Doorways/FrontDoor/HallSide", "0.4"),
+                    walk_to("House/Doorways/FrontDoor/RoomSide", "0.4"),
+                    walk_to("Chores/Father/Fence/FenceSide", "0.4"),
+                    {0.2, app::steps::Peek{}}},  // where the scenario looks at the bar
+            .button = "Canvas/HUD/Controls/ChoreActions/Paint",
+            .held = "Chores/Father/Fence/PaintBrush",
+            .shown = "Canvas/HUD/ChoreProgress",
+            .painting = "Chores/Father/Fence/Fence"};
+}
 
 /// What the driver does at frame k of the measurement, in both worlds.
 struct Schedule {
-    static float walk(long k) { return (k / kTurnFrames) % 2 == 0 ? 1.0f : -1.0f; }
-    static bool throw_up(long k) { return k % kTurnFrames == 0; }
+    const Chore& chore;
+    [[nodiscard]] float walk(long k) const {
+        if (!chore.walks) return 0;
+        return (k / kTurnFrames) % 2 == 0 ? 1.0f : -1.0f;
+    }
+    [[nodiscard]] bool throw_up(long k) const {
+        return !chore.flyer.empty() && k % kTurnFrames == 0;
+    }
+    [[nodiscard]] bool click(long k) const {
+        return !chore.button.empty() && k % kPaintFrames == kPaintFrames / 2;
+    }
 };
 
 /// An axis-aligned box in the world.
@@ -121,55 +224,127 @@ struct LiveParts {
     }
 };
 
-/// The shipped house on day 11, its story closed, with n extra boxes settled on its floors.
+/// The shipped house on the chore's day, its story closed, the chore played up to where it is
+/// measured, with n extra boxes settled on its floors.
 struct PhysicalHouse {
     // Everything here outlives the runtime, which holds the build list's templates and the slots.
     host::HeadlessPlatform headless;
     host::BulletWorld physics;
     host::BuildList list;
     std::unique_ptr<host::Runtime> rt;
+    const Chore& chore;
+    Schedule schedule{chore};
     host::Object* player = nullptr;
-    host::RigidBody* flyer = nullptr;
-    bool ok = false;
+    host::RigidBody* flyer = nullptr;  // nullptr when the chore throws nothing
+    std::string problem;               // why the house is not ready to measure; empty when it is
 
-    explicit PhysicalHouse(int boxes) {
+    PhysicalHouse(const Chore& c, int boxes) : chore(c) {
         host::Platform slots = headless.platform();
         slots.physics = &physics;
         rt = app::make_game_runtime(slots);
-        // As data/scenarios/headphones.json seeds it: day 11 begins with the headphones.
-        rt->store().set_int("curr_Day_No", 10);
-        rt->store().set_int("Start_Index_of_All_Payable_Tasks_List", 40);
+        rt->store().set_int("curr_Day_No", chore.day_no);
+        rt->store().set_int("Start_Index_of_All_Payable_Tasks_List", chore.start_index);
         if (!app::open_scene(list, *rt, std::string(CHORES_SOURCE_DIR) + "/data/build.json", 1,
-                             std::cerr))
+                             std::cerr)) {
+            problem = "the house did not load";
             return;
+        }
         for (int i = 0; i < kStoryFrames; ++i)
             rt->step(kFrame);
         GameManager* gm = GameManager::Instance.get();
-        host::Object* thing = rt->find(kFlyer);
         player = app::find_player(*rt);
-        flyer = thing ? thing->get_component<host::RigidBody>() : nullptr;
-        if (!gm || !player || !flyer || !thing->active_in_world()) return;
+        if (!gm || !player) {
+            problem = "the house has no game manager or no player";
+            return;
+        }
+        // Found by its path while it still lies in its chore: taken, it goes under the hand.
+        const host::Object* held = chore.held.empty() ? nullptr : rt->find(chore.held);
         gm->Story_Ok();
+        if (!play_the_way() || !ready(held)) return;
         add_boxes(boxes);
         for (int i = 0; i < kSettleFrames; ++i)
             rt->step(kFrame);
-        ok = placed_boxes == boxes;
+        if (placed_boxes != boxes) problem = "there is no room for the extra boxes";
     }
+
+    [[nodiscard]] bool ok() const { return problem.empty(); }
 
     /// Frame k of the measurement.
     void frame(long k) {
-        rt->input().set_axis(host::ThirdPersonController::vertical_axis, Schedule::walk(k));
-        if (Schedule::throw_up(k)) flyer->set_velocity({0, kThrowSpeed, 0});
+        rt->input().set_axis(host::ThirdPersonController::vertical_axis, schedule.walk(k));
+        if (schedule.throw_up(k)) flyer->set_velocity({0, kThrowSpeed, 0});
+        if (schedule.click(k)) clicked += app::apply_step(click_, *rt, headless) ? 0 : 1;
         rt->step(kFrame);
     }
 
     [[nodiscard]] bool playing() const { return !Game_Manager::Instance().IsPopup; }
 
+    /// The patches of the chore's painting spot painted so far; 0 without one.
+    [[nodiscard]] float painted() const {
+        const host::Object* o = chore.painting.empty() ? nullptr : rt->find(chore.painting);
+        const auto* p = o ? o->get_component<PaintingHandler>() : nullptr;
+        return p ? p->current_splash() : 0;
+    }
+
     int placed_boxes = 0;
+    int clicked = 0;  // the chore's button clicks that applied
+
+private:
+    app::Action click_{app::steps::Click{chore.button}};
+
+    /// Runs frames for `seconds` of play.
+    void wait(double seconds) {
+        for (long i = std::lround(seconds / kFrame); i > 0; --i)
+            rt->step(kFrame);
+    }
+
+    /// The chore's way, as a scenario plays it; false, the problem set, at a step that cannot go.
+    bool play_the_way() {
+        for (const Move& m : chore.way) {
+            wait(m.after);
+            if (const auto* to = std::get_if<app::steps::WalkTo>(&m.action)) {
+                if (auto why = app::Walk::problem(*to, *rt)) {
+                    problem = *why;
+                    return false;
+                }
+                app::Walk walk(*to, rt->clock().real_time());
+                app::Walk::State state;
+                while ((state = walk.steer(*rt, problem)) == app::Walk::State::walking)
+                    rt->step(kFrame);
+                if (state == app::Walk::State::failed) return false;
+            } else if (auto why = app::apply_step(m.action, *rt, headless)) {
+                problem = *why;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Whether what the chore measures is there: the thing thrown, the thing in the hand, what
+    /// is shown; the problem set when not.
+    bool ready(const host::Object* held) {
+        if (!chore.flyer.empty()) {
+            host::Object* thing = rt->find(chore.flyer);
+            flyer = thing ? thing->get_component<host::RigidBody>() : nullptr;
+            if (!flyer || !thing->active_in_world()) problem = chore.flyer + " is not there";
+        }
+        if (!chore.held.empty()) {
+            const host::Object* up = held ? held->parent() : nullptr;
+            while (up && up != player)
+                up = up->parent();
+            if (!up) problem = chore.held + " is not in the player's hand";
+        }
+        if (!chore.shown.empty()) {
+            const host::Object* thing = rt->find(chore.shown);
+            if (!thing || !thing->active_in_world()) problem = chore.shown + " is not shown";
+        }
+        if (!playing()) problem = "the chore is over before measuring starts";
+        return ok();
+    }
 
 private:
     /// The boxes on a grid over the house's floors, every cell clear of solid static colliders,
-    /// the player's way and the headphones; n of them, spread evenly over the free cells.
+    /// the player's way and what is thrown; n of them, spread evenly over the free cells.
     void add_boxes(int n) {
         if (n == 0) return;
         std::vector<Bounds> taken;
@@ -182,8 +357,10 @@ private:
         });
         const host::Vec3 from = player->transform().position();
         taken.push_back({{from.x - 1, 0, from.z - 1}, {from.x + 1, 2, from.z + 3}});
-        const host::Vec3 at = flyer->object().transform().position();
-        taken.push_back({{at.x - 1, 0, at.z - 1}, {at.x + 1, 2, at.z + 1}});
+        if (flyer) {
+            const host::Vec3 at = flyer->object().transform().position();
+            taken.push_back({{at.x - 1, 0, at.z - 1}, {at.x + 1, 2, at.z + 1}});
+        }
         std::vector<host::Vec3> cells;
         const float half = kBoxSize / 2;
         for (float z = -7.5f; z <= 7.5f; z += kGrid)
@@ -213,7 +390,8 @@ private:
 /// The same world in Bullet alone, mirrored from the runtime's live colliders and bodies.
 class BareHouse {
 public:
-    explicit BareHouse(const PhysicalHouse& house) {
+    explicit BareHouse(const PhysicalHouse& house)
+        : schedule_(house.schedule), throws_(house.flyer != nullptr) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         const auto* controller = house.player->get_component<host::ThirdPersonController>();
         const host::Vec3 f = controller->forward() * controller->walk_speed;
@@ -231,14 +409,14 @@ public:
     BareHouse(const BareHouse&) = delete;
     BareHouse& operator=(const BareHouse&) = delete;
 
-    [[nodiscard]] bool ok() const { return player_ && flyer_; }
+    [[nodiscard]] bool ok() const { return player_ && (flyer_ || !throws_); }
     [[nodiscard]] int object_count() const { return world_.getNumCollisionObjects(); }
 
     /// Step k of the measurement.
     void step(long k) {
         const btVector3 v = player_->getLinearVelocity();
-        player_->setLinearVelocity(btVector3(0, v.y(), 0) + walk_ * Schedule::walk(k));
-        if (Schedule::throw_up(k)) flyer_->setLinearVelocity(btVector3(0, kThrowSpeed, 0));
+        player_->setLinearVelocity(btVector3(0, v.y(), 0) + walk_ * schedule_.walk(k));
+        if (schedule_.throw_up(k)) flyer_->setLinearVelocity(btVector3(0, kThrowSpeed, 0));
         world_.stepSimulation(static_cast<btScalar>(kFrame), 0);
     }
 
@@ -309,7 +487,7 @@ private:
             objects_.push_back(std::move(obj));
         }
         if (&o == house.player) player_ = own;
-        if (&o == &house.flyer->object()) flyer_ = own;
+        if (house.flyer && &o == &house.flyer->object()) flyer_ = own;
     }
 
     btRigidBody* add_body(const host::Object& o, const host::RigidBody& body,
@@ -378,27 +556,30 @@ private:
     btRigidBody* player_ = nullptr;
     btRigidBody* flyer_ = nullptr;
     btVector3 walk_;
+    Schedule schedule_;
+    bool throws_;
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// The house with state.range(0) extra boxes and its bare mirror; without the mirror (and the
-/// benchmark skipped, saying why) when either cannot be made.
+/// The house at the chore with state.range(0) extra boxes and its bare mirror; without the mirror
+/// (and the benchmark skipped, saying why) when either cannot be made.
 struct HouseAndBare {
     PhysicalHouse house;
     std::optional<BareHouse> bare;
 
-    explicit HouseAndBare(benchmark::State& state) : house(static_cast<int>(state.range(0))) {
-        if (!house.ok) {
-            state.SkipWithError("the house did not load, or its chore or boxes are missing");
+    HouseAndBare(benchmark::State& state, const Chore& chore)
+        : house(chore, static_cast<int>(state.range(0))) {
+        if (!house.ok()) {
+            state.SkipWithError(house.problem.c_str());
             return;
         }
         bare.emplace(house);
         if (bare->ok()) return;
         bare.reset();
-        state.SkipWithError("the bare world has no player or no headphones");
+        state.SkipWithError("the bare world has no player or nothing to throw");
     }
 };
 
@@ -407,8 +588,8 @@ void set_per_frame(benchmark::State& state, long frames) {
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_House_Frame(benchmark::State& state) {
-    HouseAndBare worlds(state);
+void house_frames(benchmark::State& state, const Chore& chore) {
+    HouseAndBare worlds(state, chore);
     if (!worlds.bare) return;
     PhysicalHouse& house = worlds.house;
     long k = 0;
@@ -427,10 +608,11 @@ void BM_House_Frame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(house.rt->handles().live_count());
     state.counters["bodies"] = static_cast<double>(house.physics.object_count());
     state.counters["playing"] = house.playing() ? 1 : 0;
+    if (!chore.painting.empty()) state.counters["painted"] = house.painted();
 }
 
-void BM_House_BareStep(benchmark::State& state) {
-    HouseAndBare worlds(state);
+void bare_steps(benchmark::State& state, const Chore& chore) {
+    HouseAndBare worlds(state, chore);
     if (!worlds.bare) return;
     long k = 0;
     for (auto _ : state)
@@ -439,13 +621,42 @@ void BM_House_BareStep(benchmark::State& state) {
     state.counters["bodies"] = worlds.bare->object_count();
 }
 
+void BM_House_Frame(benchmark::State& state) {
+    house_frames(state, delivery());
+}
+void BM_House_BareStep(benchmark::State& state) {
+    bare_steps(state, delivery());
+}
+void BM_House_LaundryFrame(benchmark::State& state) {
+    house_frames(state, laundry());
+}
+void BM_House_LaundryBareStep(benchmark::State& state) {
+    bare_steps(state, laundry());
+}
+void BM_House_FenceFrame(benchmark::State& state) {
+    house_frames(state, fence());
+}
+void BM_House_FenceBareStep(benchmark::State& state) {
+    bare_steps(state, fence());
+}
+
 // 2,000 frames are 40 s of play: with the 1.5 s before them, the 0:59 countdown still runs.
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Iterations(2000)->Repetitions(5)->UseRealTime();
     b->ReportAggregatesOnly(true);
 }
 
+// The chore's own world, without extra boxes: 40 s of play, inside the laundry's 1:59 countdown
+// with the way to the shirt before it; the fence has no countdown.
+void own_world(benchmark::internal::Benchmark* b) {
+    b->Arg(0)->Iterations(2000)->Repetitions(5)->UseRealTime()->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_House_BareStep)->Apply(sizes);
 BENCHMARK(BM_House_Frame)->Apply(sizes);
+BENCHMARK(BM_House_LaundryBareStep)->Apply(own_world);
+BENCHMARK(BM_House_LaundryFrame)->Apply(own_world);
+BENCHMARK(BM_House_FenceBareStep)->Apply(own_world);
+BENCHMARK(BM_House_FenceFrame)->Apply(own_world);
