@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -526,24 +528,38 @@ TEST_F(Physics, ATriggerOnAChildOfABodyRidesWithItAndNeverMeetsItsCarrier) {
     EXPECT_EQ(errors(), 0);
 }
 
+/// A dumbbell: two 1 m boxes 2 m apart along x, one body, 2 m up.
+struct Dumbbell {
+    RigidBody& body;
+    Collider& left;
+    Collider& right;
+
+    explicit Dumbbell(RigidBody& b)
+        : body(b),
+          left(*b.object().get_component<Collider>()),
+          right(b.object().add_component<Collider>()) {
+        left.center = {-1, 0, 0};
+        right.center = {1, 0, 0};
+    }
+    /// Which of its colliders touch something after the last step.
+    [[nodiscard]] std::set<const Collider*> touching(host::BulletWorld& physics) const {
+        std::vector<host::ContactPair> pairs;
+        physics.overlaps(pairs);
+        std::set<const Collider*> out;
+        for (const auto& p : pairs)
+            out.insert(p.a.get() == &left || p.a.get() == &right ? p.a.get() : p.b.get());
+        return out;
+    }
+};
+
 TEST_F(Physics, ABodyOfTwoCollidersRestsOnBothAndNamesEachInItsContacts) {
     floor();
-    // A dumbbell: two boxes 2 m apart along x, one body.
-    RigidBody& b = body("Dumbbell", {0, 2, 0});
-    Collider& left = *b.object().get_component<Collider>();
-    left.center = {-1, 0, 0};
-    Collider& right = b.object().add_component<Collider>();
-    right.center = {1, 0, 0};
-    b.object().add_component<Probe>();
+    const Dumbbell d(body("Dumbbell", {0, 2, 0}));
+    d.body.object().add_component<Probe>();
     steps(150);
-    EXPECT_NEAR(at(b).y, 0.5f, 0.02f);
-    EXPECT_NEAR(b.object().transform().rotation().w, 1, 1e-3f) << "level on both";
-    std::vector<host::ContactPair> pairs;
-    physics.overlaps(pairs);
-    std::set<const Collider*> touching;
-    for (const auto& p : pairs)
-        touching.insert(p.a.get() == &left || p.a.get() == &right ? p.a.get() : p.b.get());
-    EXPECT_EQ(touching, (std::set<const Collider*>{&left, &right}));
+    EXPECT_NEAR(at(d.body).y, 0.5f, 0.02f);
+    EXPECT_NEAR(d.body.object().transform().rotation().w, 1, 1e-3f) << "level on both";
+    EXPECT_EQ(d.touching(physics), (std::set<const Collider*>{&d.left, &d.right}));
 }
 
 TEST_F(Physics, AnItemPutAwayInsideAVolumeAndBroughtBackEntersItOnceMore) {
@@ -561,6 +577,197 @@ TEST_F(Physics, AnItemPutAwayInsideAVolumeAndBroughtBackEntersItOnceMore) {
     cup.object().set_active(true);
     steps(3);
     EXPECT_THAT(take_contacts(), ElementsAre("Sink.enter(Cup)"));
+}
+
+// ---- changes made while it runs ----
+
+struct Change {
+    const char* name;
+    std::function<void(Object& shelf, Collider& box)> make;
+    float top;  // where a ray straight down at x = 0.45 meets it afterwards; NaN: it does not
+};
+
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AChangedCollider : public Physics, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(AChangedCollider, IsBuiltAgainAtTheNextStep) {
+    // A static 1 m box whose top is at 0.5, on a shelf object at the origin.
+    Object& shelf = rt.create_object("Shelf");
+    Collider& box = solid("Box", {}, Collider::Shape::box, {1, 1, 1}, &shelf);
+    auto top = [&]() {
+        host::RayHit hit;
+        return physics.ray_cast({0.45f, 10, 0}, {0.45f, -10, 0}, nullptr, hit)
+                   ? hit.point.y
+                   : std::numeric_limits<float>::quiet_NaN();
+    };
+    steps(2);
+    ASSERT_NEAR(top(), 0.5f, 1e-3f);
+    GetParam().make(shelf, box);
+    steps(1);
+    auto expect_top = [&]() {
+        if (std::isnan(GetParam().top)) {
+            EXPECT_TRUE(std::isnan(top()));
+        } else {
+            EXPECT_NEAR(top(), GetParam().top, 1e-3f);
+        }
+    };
+    expect_top();
+    EXPECT_EQ(errors(), 0);
+    steps(3);  // and stays as it is now
+    expect_top();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Box, AChangedCollider,
+    ::testing::Values(Change{"size",
+                             [](Object&, Collider& c) {
+                                 c.size = {1, 3, 1};
+                             },
+                             1.5f},
+                      Change{"center",
+                             [](Object&, Collider& c) {
+                                 c.center = {0, 1, 0};
+                             },
+                             1.5f},
+                      // A sphere of the same size is lower at the edge: sqrt(0.5² - 0.45²).
+                      Change{"shape",
+                             [](Object&, Collider& c) { c.shape = Collider::Shape::sphere; },
+                             0.2179449f},
+                      Change{"trigger", [](Object&, Collider& c) { c.is_trigger = true; },
+                             std::numeric_limits<float>::quiet_NaN()},
+                      Change{"own_scale",
+                             [](Object&, Collider& c) {
+                                 c.object().transform().local_scale = {1, 3, 1};
+                             },
+                             1.5f},
+                      Change{"parents_scale",
+                             [](Object& shelf, Collider&) {
+                                 shelf.transform().local_scale = {1, 3, 1};
+                             },
+                             1.5f},
+                      Change{"parent_moved",
+                             [](Object& shelf, Collider&) {
+                                 shelf.transform().local_position = {0, 2, 0};
+                             },
+                             2.5f},
+                      Change{"moved_under_another_parent",
+                             [](Object&, Collider& c) {
+                                 Object& high = c.runtime().create_object("High");
+                                 high.transform().local_position = {0, 4, 0};
+                                 c.object().set_parent(&high, false);
+                             },
+                             4.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, TheFirstLiveBodyOfAnObjectIsTheOneThatCounts) {
+    floor();
+    RigidBody& falls = body("Crate", {0, 3, 0});
+    RigidBody& holds = falls.object().add_component<RigidBody>();
+    holds.is_kinematic = true;
+    steps(5);
+    EXPECT_LT(at(falls).y, 3.0f) << "the first one, dynamic";
+    falls.set_enabled(false);
+    const Vec3 held = at(falls);
+    steps(5);
+    EXPECT_EQ(at(falls), held) << "the kinematic one now";
+    falls.set_enabled(true);
+    steps(5);
+    EXPECT_LT(at(falls).y, held.y) << "the first one again";
+    rt.destroy(falls);
+    steps(1);
+    const Vec3 kept = at(holds);
+    steps(5);
+    EXPECT_EQ(at(holds), kept) << "the kinematic one once the first is gone";
+    holds.object().add_component<RigidBody>();  // after it: the kinematic one stays first
+    steps(5);
+    EXPECT_EQ(at(holds), kept);
+}
+
+TEST_F(Physics, ABodyAddedToStaticCollidersMakesThemFallAndOneRemovedLeavesThemStatic) {
+    floor();
+    Collider& c = solid("Crate", {0, 3, 0});
+    steps(5);
+    EXPECT_EQ(c.object().transform().position().y, 3.0f);
+    RigidBody& b = c.object().add_component<RigidBody>();
+    steps(5);
+    EXPECT_LT(at(b).y, 3.0f);
+    rt.destroy(b);
+    steps(1);
+    const Vec3 stopped = c.object().transform().position();
+    steps(5);
+    EXPECT_EQ(c.object().transform().position(), stopped);
+    EXPECT_TRUE(physics.simulates(c));
+}
+
+TEST_F(Physics, AnObjectsCollidersInOrderMakeItsBodyAsTheyComeAndGo) {
+    floor();
+    const Dumbbell d(body("Dumbbell", {0, 2, 0}));
+    d.body.freeze(RigidBody::Freeze::rotation);
+    steps(100);
+    ASSERT_NEAR(at(d.body).y, 0.5f, 0.02f);
+    EXPECT_EQ(d.touching(physics), (std::set<const Collider*>{&d.left, &d.right}));
+    d.left.set_enabled(false);
+    steps(2);
+    EXPECT_FALSE(physics.simulates(d.left));
+    EXPECT_EQ(d.touching(physics), (std::set<const Collider*>{&d.right}));
+    d.left.set_enabled(true);
+    steps(2);
+    EXPECT_TRUE(physics.simulates(d.left));
+    EXPECT_EQ(d.touching(physics), (std::set<const Collider*>{&d.left, &d.right}));
+    EXPECT_NEAR(at(d.body).x, 0, 1e-3f) << "each collider back where it belongs";
+}
+
+TEST_F(Physics, CollidersRideWhicheverBodyIsAboveThem) {
+    // Static colliders follow their transforms too, but only what moves meets a static trigger:
+    // the zones tell whether the basket rides a body. And it never meets the body it rides.
+    using ::testing::UnorderedElementsAre;
+    floor();
+    auto zone = [&](const char* name, Vec3 at) {
+        Collider& z = solid(name, at);
+        z.is_trigger = true;
+        z.object().add_component<Probe>();
+    };
+    zone("Low", {3, 0.5f, 0});
+    zone("High", {10, 2, 0});
+    RigidBody& wagon = body("Wagon", {10, 0.5f, 0});
+    wagon.freeze(RigidBody::Freeze::rotation);
+    // A basket hanging beside a cart that has no body yet: static, above the low zone.
+    Collider& cart = solid("Cart", {0, 5, 0});
+    Collider& basket = solid("Basket", {3, 0, 0}, Collider::Shape::box, {1, 1, 1}, &cart.object());
+    basket.object().add_component<Probe>();
+    steps(5);
+    EXPECT_THAT(take_contacts(), IsEmpty());
+    // The cart gets a body: it falls to the floor and the basket rides along into the zone.
+    RigidBody& carrier = cart.object().add_component<RigidBody>();
+    carrier.freeze(RigidBody::Freeze::rotation);
+    steps(150);
+    EXPECT_NEAR(at(carrier).y, 0.5f, 0.02f);
+    EXPECT_THAT(take_contacts(), UnorderedElementsAre("Low.enter(Basket)", "Basket.enter(Low)"));
+    // Built again as kinematic and back: the basket still never meets the cart it rides on.
+    carrier.is_kinematic = true;
+    steps(2);
+    carrier.is_kinematic = false;
+    steps(50);
+    EXPECT_NEAR(at(carrier).x, 0, 1e-4f) << "not pushed by its own basket";
+    EXPECT_THAT(take_contacts(), IsEmpty());
+    // Moved under the wagon, sunk 0.2 m into it, it rides the wagon instead: into the high
+    // zone, and not against the wagon.
+    basket.object().set_parent(&wagon.object(), false);
+    basket.object().transform().local_position = {0, 0.8f, 0};
+    steps(5);
+    EXPECT_THAT(take_contacts(), UnorderedElementsAre("Low.exit(Basket)", "Basket.exit(Low)",
+                                                      "High.enter(Basket)", "Basket.enter(High)"));
+    EXPECT_NEAR(at(wagon).x, 10, 1e-4f);
+    EXPECT_NEAR(at(wagon).y, 0.5f, 0.02f);
+    // The wagon's body goes: the basket is static again and leaves the zone's notice.
+    rt.destroy(wagon);
+    steps(2);
+    EXPECT_THAT(take_contacts(), UnorderedElementsAre("High.exit(Basket)", "Basket.exit(High)"));
+    EXPECT_NEAR(at(carrier).y, 0.5f, 0.02f) << "the cart is left as it was";
+    EXPECT_EQ(errors(), 0);
 }
 
 // ---- bad values ----

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,61 @@ constexpr int kinematic_group = btBroadphaseProxy::KinematicFilter;
 constexpr int all_groups = dynamic_group | static_group | kinematic_group;
 constexpr int static_meets = dynamic_group | kinematic_group;
 
+/// An object's world position, rotation and lossy scale, kept with what they were worked out from:
+/// the local values of the object and of each ancestor up to its root. They depend on nothing
+/// else, so while those stay the same bit for bit the figures are the ones worked out before, and
+/// walls and furniture that never move cost a comparison a step instead of the sums.
+struct Pose {
+    struct Level {
+        const Object* object;  // only ever compared: it may be gone by the next look
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    static_assert(sizeof(Level) == sizeof(const Object*) + 10 * sizeof(float),
+                  "compared as its bytes");
+
+    std::vector<Level> chain;  // the object first, its root last
+    bool known = false;
+    /// Moves on whenever the chain of objects up to the root is another one (the object or an
+    /// ancestor was moved under another parent).
+    std::uint32_t lineage = 0;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+
+    /// The pose of o now, worked out again only when a local value on its way up has changed.
+    const Pose& of(const Object& o) {
+        std::size_t depth = 0;
+        bool same = known;
+        bool same_line = known;
+        for (const Object* p = &o; p; p = p->parent(), ++depth) {
+            const Transform& t = p->transform();
+            const Level now{p, t.local_position, t.local_rotation, t.local_scale};
+            if (same && depth < chain.size() && std::memcmp(&chain[depth], &now, sizeof now) == 0)
+                continue;
+            same = false;
+            if (depth < chain.size()) {
+                if (chain[depth].object != p) same_line = false;
+                chain[depth] = now;
+            } else {
+                same_line = false;
+                chain.push_back(now);
+            }
+        }
+        if (depth != chain.size()) same_line = false;
+        if (!same_line) ++lineage;
+        if (same && depth == chain.size()) return *this;
+        chain.resize(depth);
+        const Transform& t = o.transform();
+        position = t.position();
+        rotation = t.rotation();
+        scale = t.lossy_scale();
+        known = true;
+        return *this;
+    }
+};
+
 /// One collider of an entry as it was built.
 struct Part {
     Ref<Collider> collider;
@@ -78,6 +134,9 @@ struct Entry {
     // along with that body (a trigger on a child of the player), and never meet it. -1: none.
     int carrier = -1;
     const btRigidBody* carrier_rigid = nullptr;
+    // The pose's lineage and the world's bodies_version when the carrier was last found: while
+    // both stay, no ancestor can have gained or lost a body, so it is still the one.
+    std::uint32_t carrier_lineage = 0, carrier_bodies = 0;
     int single = -1;            // the part that is the body's whole shape, or -1 for the compound
     std::vector<int> children;  // compound child -> part
     Vec3 body_offset;           // the single part's offset: where the body sits in the object
@@ -85,6 +144,7 @@ struct Entry {
     // The object's pose as last given to the simulation or taken from it.
     Vec3 position;
     Quat rotation;
+    Pose pose;           // its transform's world values, as last worked out
     bool dirty = false;  // to be built again from what is live on the object
 
     [[nodiscard]] bool dynamic() const { return rigid && !kinematic; }
@@ -105,6 +165,8 @@ struct BulletWorld::Impl {
     SlotMap<Entry> entries;
     std::vector<SlotId> by_object;     // entry of each object, by the object's handle slot
     std::vector<std::uint32_t> dirty;  // entries to build again, in the order they changed
+    // Moves on whenever a body enters or leaves the simulation.
+    std::uint32_t bodies_version = 0;
 
     Impl() { world.setGravity(bt(gravity)); }
     ~Impl() {
@@ -151,7 +213,10 @@ struct BulletWorld::Impl {
     void take_out(Entry& e) {
         for (Part& p : e.parts)
             if (p.own) world.removeCollisionObject(p.own.get());
-        if (e.rigid) world.removeRigidBody(e.rigid.get());
+        if (e.rigid) {
+            world.removeRigidBody(e.rigid.get());
+            ++bodies_version;
+        }
         // Every Bullet object goes before the shapes it uses.
         e.rigid.reset();
         e.compound.reset();
@@ -231,9 +296,10 @@ struct BulletWorld::Impl {
         if (e.parts.empty() && !body) return erase(index);
 
         Log& log = o->runtime().log();
-        e.scale = o->transform().lossy_scale();
-        e.position = o->transform().position();
-        e.rotation = o->transform().rotation();
+        const Pose& pose = e.pose.of(*o);
+        e.scale = pose.scale;
+        e.position = pose.position;
+        e.rotation = pose.rotation;
         for (Part& p : e.parts) {
             p.left_out = !describe_part(p, *p.collider.get(), e.scale, log);
             if (!p.left_out) p.bt_shape = make_shape(p, e.scale);
@@ -242,6 +308,8 @@ struct BulletWorld::Impl {
             e.carrier = carrier_of(*o);
             if (e.carrier >= 0)
                 e.carrier_rigid = entries.at(static_cast<std::uint32_t>(e.carrier)).rigid.get();
+            e.carrier_lineage = e.pose.lineage;
+            e.carrier_bodies = bodies_version;
         }
         if (body) {
             e.body = Ref<RigidBody>(body);
@@ -308,6 +376,7 @@ struct BulletWorld::Impl {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = placed(e.position, e.rotation, e.body_offset);
         e.rigid = std::make_unique<btRigidBody>(info);
+        ++bodies_version;
         btRigidBody& rb = *e.rigid;
         rb.setUserIndex(static_cast<int>(index));
         rb.setUserIndex2(-1);
@@ -345,48 +414,55 @@ struct BulletWorld::Impl {
         rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
     }
 
-    /// Whether what the entry was built from has changed: its colliders (which are live, their
-    /// fields), its body (which, its kind, its mass while unusable) or its object's scale.
-    static bool stale(const Entry& e, const Object& o) {
-        std::size_t part = 0;
-        const RigidBody* body = nullptr;
-        for (const auto& c : o.components()) {
-            if (!c->is_active_and_enabled()) continue;
-            if (const auto* col = dynamic_cast<const Collider*>(c.get())) {
-                if (part == e.parts.size()) return true;
-                const Part& p = e.parts[part++];
-                if (p.collider.get() != col || p.shape != col->shape || p.size != col->size ||
-                    p.center != col->center || p.trigger != col->is_trigger)
-                    return true;
-            } else if (const auto* rb = dynamic_cast<const RigidBody*>(c.get()); rb && !body) {
-                body = rb;
-            }
+    /// Whether what the entry was built from has changed: a collider's fields, its body's kind,
+    /// its body's mass while that leaves it out or would now, or its object's scale (`scale`, as
+    /// it is now). Which colliders and body are live needs no looking at: each one that joins or
+    /// leaves says so (add, remove), and the entry is built again before the step. Only one that
+    /// stopped being live without a word (it was destroyed, or a change made while hooks were held
+    /// back) is caught here too.
+    static bool stale(const Entry& e, Vec3 scale) {
+        for (const Part& p : e.parts) {
+            const Collider* c = p.collider.get();
+            if (!c || !c->is_active_and_enabled() || p.shape != c->shape || p.size != c->size ||
+                p.center != c->center || p.trigger != c->is_trigger)
+                return true;
         }
-        if (part != e.parts.size() || e.body.get() != body) return true;
+        const RigidBody* body = e.body.get();
+        const bool built_with_body = e.rigid || e.body_left_out;
+        if (built_with_body && (!body || !body->is_active_and_enabled())) return true;
         if (body && body->is_kinematic != e.kinematic) return true;
         // A mass that became unusable leaves the body out; a usable one brings it back.
         if (body && !body->is_kinematic &&
             (e.body_left_out ? body->mass != e.mass : !RigidBody::mass_problem(body->mass).empty()))
             return true;
-        return !(o.transform().lossy_scale() == e.scale);
+        return !(scale == e.scale);
     }
 
-    /// Whether an entry without a body now rides on another body than it was built on.
-    bool carrier_changed(const Entry& e, const Object& o) const {
+    /// Whether an entry without a body now rides on another body than it was built on. Looked
+    /// for only when an ancestor may have another body: the object is under other parents, or a
+    /// body entered or left the simulation since it was last looked for (e.pose must be current).
+    bool carrier_changed(Entry& e, const Object& o) const {
         if (e.rigid || e.body_left_out) return false;
+        if (e.carrier_lineage == e.pose.lineage && e.carrier_bodies == bodies_version) return false;
         const int now = carrier_of(o);
         if (now != e.carrier) return true;
-        return now >= 0 &&
-               entries.at(static_cast<std::uint32_t>(now)).rigid.get() != e.carrier_rigid;
+        if (now >= 0 && entries.at(static_cast<std::uint32_t>(now)).rigid.get() != e.carrier_rigid)
+            return true;
+        e.carrier_lineage = e.pose.lineage;
+        e.carrier_bodies = bodies_version;
+        return false;
     }
 
     /// Step 1 for one entry.
     void before_step(std::uint32_t index) {
         Object* o = entries.at(index).object.get();
         if (!o) return erase(index);
-        if (stale(entries.at(index), *o) || carrier_changed(entries.at(index), *o)) {
-            build(index);
-            if (!entries.live(index)) return;
+        {
+            Entry& e = entries.at(index);
+            if (stale(e, e.pose.of(*o).scale) || carrier_changed(e, *o)) {
+                build(index);
+                if (!entries.live(index)) return;
+            }
         }
         Entry& e = entries.at(index);
         Transform& tf = o->transform();
@@ -398,8 +474,11 @@ struct BulletWorld::Impl {
             if (asked.move_position) tf.set_position(asked.position);
             if (asked.move_rotation) tf.set_rotation(asked.rotation);
         }
-        const Vec3 position = tf.position();
-        const Quat rotation = tf.rotation();
+        // Worked out above unless a move asked for changed it since.
+        const Pose& pose =
+            body && (asked.move_position || asked.move_rotation) ? e.pose.of(*o) : e.pose;
+        const Vec3 position = pose.position;
+        const Quat rotation = pose.rotation;
         const bool moved = !(position == e.position) || !(rotation == e.rotation);
         e.position = position;
         e.rotation = rotation;
@@ -454,8 +533,9 @@ struct BulletWorld::Impl {
             tf.set_rotation(rotation);
             tf.set_position(from_bt(t.getOrigin()) - rotation.rotate(e.body_offset));
             // As the transform reads them back, so that only a move made by code shows as one.
-            e.position = tf.position();
-            e.rotation = tf.rotation();
+            const Pose& pose = e.pose.of(*o);
+            e.position = pose.position;
+            e.rotation = pose.rotation;
         }
         body->report_motion(from_bt(rb.getLinearVelocity()), from_bt(rb.getAngularVelocity()));
     }
