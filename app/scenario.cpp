@@ -85,7 +85,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                 case Walk::State::walking:
                     break;
                 case Walk::State::arrived:
-                    transcript.arrived(walk->step().path);
+                    transcript.arrived(walk->step());
                     delay += rt->clock().real_time() - walk->started();
                     walk.reset();
                     break;
@@ -123,7 +123,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                 walk.emplace(*w, rt->clock().real_time());
                 std::string why;
                 if (walk->steer(*rt, why) == Walk::State::arrived) {
-                    transcript.arrived(w->path);
+                    transcript.arrived(*w);
                     walk.reset();
                 }
             }

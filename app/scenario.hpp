@@ -81,11 +81,16 @@ struct Release {
 };
 /// Steers the player (the first ThirdPersonController) with the axes "Horizontal" and "Vertical"
 /// towards the object at path, frame by frame, until it is within `within` metres on the floor;
-/// past `limit` seconds the run fails.
+/// past `limit` seconds the run fails. A drive_to steers the car being driven (the first Vehicle
+/// with its driver in) the same way, slowing down as it comes near.
 struct WalkTo {
     std::string path;
     WrittenNumber within;
     WrittenNumber limit;
+    bool drive = false;  // a drive_to
+
+    /// "walk_to" or "drive_to", as the step is written.
+    [[nodiscard]] std::string_view kind() const { return drive ? "drive_to" : "walk_to"; }
 };
 /// Sets the network the game sees.
 struct Network {

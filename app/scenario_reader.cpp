@@ -198,12 +198,17 @@ Decoded decode_axis(const json& st, const std::string& where, Problems& problems
     return steps::Axis{*name, written(*value), hold_for};
 }
 
+// A walk_to or (Drive) a drive_to step.
+template <bool Drive>
 Decoded decode_walk_to(const json& st, const std::string& where, Problems& problems) {
-    auto path = text(st, "walk_to", where, problems);
-    const json* near = required(st, "within", &json::is_number, where,
-                                "a walk_to step needs \"within\": metres", problems);
-    const json* limit = required(st, "limit", &json::is_number, where,
-                                 "a walk_to step needs \"limit\": seconds", problems);
+    const std::string kind = Drive ? "drive_to" : "walk_to";
+    auto path = text(st, kind.c_str(), where, problems);
+    const std::string needs_within = "a " + kind + " step needs \"within\": metres",
+                      needs_limit = "a " + kind + " step needs \"limit\": seconds";
+    const json* near =
+        required(st, "within", &json::is_number, where, needs_within.c_str(), problems);
+    const json* limit =
+        required(st, "limit", &json::is_number, where, needs_limit.c_str(), problems);
     if (!path || !near || !limit) return std::nullopt;
     bool fit = true;
     if (!finite(*near) || near->get<double>() <= 0) {
@@ -216,7 +221,7 @@ Decoded decode_walk_to(const json& st, const std::string& where, Problems& probl
         fit = false;
     }
     if (!fit) return std::nullopt;
-    return steps::WalkTo{*path, written(*near), written(*limit)};
+    return steps::WalkTo{*path, written(*near), written(*limit), Drive};
 }
 
 Decoded decode_network(const json& st, const std::string& where, Problems& problems) {
@@ -285,7 +290,12 @@ const StepKind step_kinds[] = {
     {"release",
      {"a release step", {"at", "after", "release"}},
      decode_path<steps::Release, "release">},
-    {"walk_to", {"a walk_to step", {"at", "after", "walk_to", "within", "limit"}}, decode_walk_to},
+    {"walk_to",
+     {"a walk_to step", {"at", "after", "walk_to", "within", "limit"}},
+     decode_walk_to<false>},
+    {"drive_to",
+     {"a drive_to step", {"at", "after", "drive_to", "within", "limit"}},
+     decode_walk_to<true>},
 };
 
 std::string step_kind_list() {

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "host/packages/third_person_controller.hpp"
+#include "host/packages/vehicle.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/render.hpp"
 #include "host/platform/rigid_body.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/store/settings_store.hpp"
+#include "world/CheckpointManager.hpp"
+#include "world/ParkingManager.hpp"
 
 namespace app {
 
@@ -97,6 +100,14 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
                 out += ", " + material_part(m);
         if (auto* a = dynamic_cast<const host::Animator*>(c.get()); a && !a->calls().empty())
             out += ", animator " + a->calls().back();
+        if (auto* v = dynamic_cast<const host::Vehicle*>(c.get()))
+            out += std::string(v->driven() ? ", driven" : ", parked") + ", speed " +
+                   rounded(v->speed()).dump() + ", heading " + rounded(v->heading()).dump();
+        if (auto* m = dynamic_cast<const CheckpointManager*>(c.get()))
+            out += ", currentCheckpoint " + std::to_string(m->currentCheckpoint) + " of " +
+                   std::to_string(m->checkpoints.size());
+        if (auto* p = dynamic_cast<const ParkingManager*>(c.get()))
+            out += std::string(", IsOkay ") + (p->IsOkay ? "true" : "false");
     }
     // Where a body or the player is in the world, once per object.
     if (o->get_component<host::RigidBody>() || o->get_component<host::ThirdPersonController>()) {

@@ -57,8 +57,8 @@ std::string describe_step(const Action& action) {
                           [](const steps::Store& s) { return "> store " + s.text; },
                           [](const steps::Release& r) { return "> release " + r.path; },
                           [](const steps::WalkTo& w) {
-                              return "> walk_to " + w.path + " within " + w.within.text +
-                                     " limit " + w.limit.text;
+                              return "> " + std::string(w.kind()) + " " + w.path + " within " +
+                                     w.within.text + " limit " + w.limit.text;
                           },
                       },
                       action);

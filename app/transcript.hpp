@@ -32,8 +32,11 @@ public:
     void axis_released(const std::string& name, const std::string& held_for) {
         mark("> axis " + name + " value 0 (held for " + held_for + ")");
     }
-    /// "= walk_to Kitchen/Sink: there", when a walk has brought the player within reach.
-    void arrived(const std::string& path) { mark("= walk_to " + path + ": there"); }
+    /// "= walk_to Kitchen/Sink: there", when a walk (or "= drive_to ...", a drive) has brought
+    /// the player (or the car) within reach.
+    void arrived(const steps::WalkTo& w) {
+        mark("= " + std::string(w.kind()) + " " + w.path + ": there");
+    }
     /// "? line", for what a peek saw of one object.
     void peek(const std::string& line) { mark("? " + line); }
     /// "= scene N (name) is up", after the frame that brought a scene up.

@@ -1,5 +1,6 @@
 #include "app/walk.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -33,20 +34,52 @@ host::Object* find_player(host::Runtime& rt) {
     return all.empty() ? nullptr : &all.front()->object();
 }
 
+host::Vehicle* find_driven_car(host::Runtime& rt) {
+    for (host::Vehicle* v : rt.find_all<host::Vehicle>())
+        if (v->driven()) return v;
+    return nullptr;
+}
+
+namespace {
+
+// What walks (or drives): the player's object, or the driven car's.
+host::Object* mover(const steps::WalkTo& to, host::Runtime& rt) {
+    if (!to.drive) return find_player(rt);
+    host::Vehicle* car = find_driven_car(rt);
+    return car ? &car->object() : nullptr;
+}
+
+// The axes of a car heading for a point `distance` metres away, `off` degrees to its right: full
+// lock from 30 degrees off, and a speed that comes down as the car nears the point (or has to
+// turn hard), so that it stops about there once the axes let go.
+void steer_car(host::Runtime& rt, const host::Vehicle& car, double distance, float off) {
+    const float lock = std::clamp(off / 30.0f, -1.0f, 1.0f);
+    float wanted = std::min(car.max_speed, static_cast<float>(distance) * 1.2f);
+    if (std::abs(off) > 60) wanted = std::min(wanted, 2.0f);
+    const float pedal = std::clamp((wanted - car.speed()) * 0.5f, -1.0f, 1.0f);
+    rt.input().set_axis(host::Vehicle::steering_axis, lock);
+    rt.input().set_axis(host::Vehicle::throttle_axis, pedal);
+}
+
+}  // namespace
+
 std::optional<std::string> Walk::problem(const steps::WalkTo& to, host::Runtime& rt) {
-    if (!rt.find(to.path)) return "walk_to " + quote(to.path) + ": no object there";
-    if (!find_player(rt))
-        return "walk_to " + quote(to.path) + ": no player (no ThirdPersonController) in the scene";
-    return std::nullopt;
+    const std::string named = std::string(to.kind()) + " " + quote(to.path);
+    if (!rt.find(to.path)) return named + ": no object there";
+    if (mover(to, rt)) return std::nullopt;
+    return named + (to.drive ? ": no car being driven (no Vehicle with its driver in)"
+                             : ": no player (no ThirdPersonController) in the scene");
 }
 
 Walk::State Walk::steer(host::Runtime& rt, std::string& why) {
-    const std::string named = "walk_to " + quote(to_.path);
-    host::Object* player = find_player(rt);
+    const std::string named = std::string(to_.kind()) + " " + quote(to_.path);
+    host::Object* player = mover(to_, rt);
     host::Object* target = rt.find(to_.path);
     if (!player || !target) {
         release_axes(rt);
-        why = named + (player ? ": the object is gone" : ": the player is gone");
+        why = named + (player      ? ": the object is gone"
+                       : to_.drive ? ": nobody drives the car any more"
+                                   : ": the player is gone");
         return State::failed;
     }
     // On the floor: x and z only.
@@ -61,9 +94,14 @@ Walk::State Walk::steer(host::Runtime& rt, std::string& why) {
     const double taken = rt.clock().real_time() - started_;
     if (taken >= to_.limit.value - 1e-9) {
         release_axes(rt);
-        why = named + ": the player is still " + metres(distance) + " m away after " +
-              to_.limit.text + " s";
+        why = named + (to_.drive ? ": the car is still " : ": the player is still ") +
+              metres(distance) + " m away after " + to_.limit.text + " s";
         return State::failed;
+    }
+    if (to_.drive) {
+        const auto* car = player->get_component<host::Vehicle>();
+        steer_car(rt, *car, distance, std::remainder(host::heading_of(d) - car->heading(), 360.0f));
+        return State::walking;
     }
     // Along the camera's heading when the player walks by one, else along the world's axes.
     host::Vec3 forward{0, 0, 1};

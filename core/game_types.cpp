@@ -37,6 +37,7 @@
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
 #include "world/MoveSimpleUIElement.hpp"
+#include "world/ParkingManager.hpp"
 
 void register_game_types(host::TypeRegistry& r) {
     r.add<GameManager>("GameManager");
@@ -78,4 +79,5 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
+    register_driving_course(r);
 }

@@ -122,7 +122,7 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
         {R"("click")", "steps[0]: expected a step object"},
         {R"({"jump": "Player"})",
          "steps[0]: unknown step (one of call, click, key, axis, network, time_scale, "
-         "set_active, peek, store, press, release, walk_to)"},
+         "set_active, peek, store, press, release, walk_to, drive_to)"},
         {R"({"store": 5})", R"(steps[0].store: expected {"key": number, ...})"},
         {R"({"store": {"curr_Day_No": "x"}})",
          "steps[0].store.curr_Day_No: expected an int or a float"},
@@ -156,6 +156,12 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
          "steps[0].within: expected metres more than 0"},
         {R"({"walk_to": "A", "within": 1, "limit": -1})",
          "steps[0].limit: expected seconds more than 0, at most 86400"},
+        {R"({"drive_to": "A", "limit": 10})",
+         R"(steps[0]: a drive_to step needs "within": metres)"},
+        {R"({"drive_to": "A", "within": -1, "limit": 10})",
+         "steps[0].within: expected metres more than 0"},
+        {R"({"drive_to": "A", "within": 1, "limit": 1, "value": 1})",
+         "steps[0].value: unknown key (a drive_to step has at, after, drive_to, within, limit)"},
         {R"({"at": 86000, "axis": "A", "value": 1, "for": 800})",
          "steps: the holds and walks may last 86800 s: a run lasts at most one simulated day"},
     };
@@ -485,6 +491,11 @@ TEST(ScenarioRun, TheThumbsStepsAndWhatTheyReport) {
          "# log\n"
          "   0.000 > walk_to Audio within 1 limit 5\n",
          ": steps[0]: walk_to \"Audio\": no player (no ThirdPersonController) in the scene\n"},
+        {"a drive without a car being driven", "walk",
+         R"([{"drive_to": "Box", "within": 1, "limit": 5}])", 1,
+         "# log\n"
+         "   0.000 > drive_to Box within 1 limit 5\n",
+         ": steps[0]: drive_to \"Box\": no car being driven (no Vehicle with its driver in)\n"},
         {"a press on what takes none", "walk", R"([{"press": "Box"}])", 1,
          "# log\n"
          "   0.000 > press Box\n",

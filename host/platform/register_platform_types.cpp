@@ -9,6 +9,7 @@
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/throw_manager.hpp"
+#include "host/packages/vehicle.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"
@@ -39,6 +40,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<MeleeManager>("MeleeManager");
     r.add<PackageDoor>("Door");
     r.add<JoystickPress>("JoystickPress");
+    r.add<Vehicle>("Vehicle");
 }
 
 }  // namespace host
