@@ -13,6 +13,7 @@
 #include "app/transcript.hpp"
 #include "app/walk.hpp"
 #include "host/level/build_list.hpp"
+#include "host/navigation/recast_navigation.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/store/sqlite_store.hpp"
 
@@ -29,6 +30,8 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     host::Platform slots = platform.platform();
     host::BulletWorld physics;  // the runtime's physics world; outlives it like the rest
     slots.physics = &physics;
+    host::RecastNavigation navigation;  // the scene's walkable mesh, built as each scene loads
+    slots.navigation = &navigation;
     if (!options.store_file.empty()) {
         store = std::make_unique<host::SqliteStore>(options.store_file, platform.log);
         slots.store = store.get();

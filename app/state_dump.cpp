@@ -10,6 +10,7 @@
 #include "host/packages/vehicle.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
+#include "host/platform/line_renderer.hpp"
 #include "host/platform/render.hpp"
 #include "host/platform/rigid_body.hpp"
 #include "host/platform/widgets.hpp"
@@ -108,6 +109,12 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
                    std::to_string(m->checkpoints.size());
         if (auto* p = dynamic_cast<const ParkingManager*>(c.get()))
             out += std::string(", IsOkay ") + (p->IsOkay ? "true" : "false");
+        if (auto* l = dynamic_cast<const host::LineRenderer*>(c.get())) {
+            out += ", line";
+            if (l->positions.empty()) out += " none";
+            for (const host::Vec3& p : l->positions)
+                out += " " + numbers({p.x, p.y, p.z});
+        }
     }
     // Where a body or the player is in the world, once per object.
     if (o->get_component<host::RigidBody>() || o->get_component<host::ThirdPersonController>()) {

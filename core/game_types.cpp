@@ -36,6 +36,7 @@
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "world/CustomController.hpp"
 #include "world/MoveSimpleUIElement.hpp"
 #include "world/ParkingManager.hpp"
 
@@ -78,6 +79,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<UnplugWireHandler>("UnplugWireHandler");
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
+    r.add<CustomController>("CustomController");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
     register_driving_course(r);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/platform/collider.hpp"
+#include "host/platform/navigation.hpp"
 #include "host/platform/register_platform_types.hpp"
 #include "host/store/memory_store.hpp"
 #include "host/template.hpp"
@@ -652,8 +653,14 @@ bool Runtime::switch_scene(int number) {
         refresh_activity(*roots_[i], true);
         i = roots_version_ == version ? i + 1 : 0;
     }
+    // The scene's colliders are live now: its walkable mesh comes from them.
+    rebuild_navigation();
     switching_ = was_switching;
     return true;
+}
+
+void Runtime::rebuild_navigation() {
+    if (platform_.navigation) platform_.navigation->build(gather_nav_mesh_input(*this), *this);
 }
 
 }  // namespace host

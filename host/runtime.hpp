@@ -146,6 +146,10 @@ public:
     std::shared_ptr<const AsyncLoad> load_scene_async(int number);
     /// Frames a background load takes from progress 0 to 0.9 (headless).
     void set_load_frames(int frames) { load_frames_ = frames < 1 ? 1 : frames; }
+    /// Builds the navigation world's mesh (Platform::navigation) from the scene's static boxes
+    /// and its NavMeshSettings; done when a scene has loaded, and by whoever builds a world in
+    /// code. Nothing without a navigation world.
+    void rebuild_navigation();
     /// True while a scene is being built: hooks are held back until it is complete.
     [[nodiscard]] bool building_scene() const { return building_; }
 

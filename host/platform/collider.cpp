@@ -8,13 +8,11 @@
 
 namespace host {
 
-namespace {
 std::string number_text(float f) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
     return buf;
 }
-}  // namespace
 
 std::string vector_text(const Vec3& v) {
     return "[" + number_text(v.x) + ", " + number_text(v.y) + ", " + number_text(v.z) + "]";

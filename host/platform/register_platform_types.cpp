@@ -13,6 +13,8 @@
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"
+#include "host/platform/line_renderer.hpp"
+#include "host/platform/nav_mesh.hpp"
 #include "host/platform/render.hpp"
 #include "host/platform/rigid_body.hpp"
 #include "host/platform/widgets.hpp"
@@ -41,6 +43,9 @@ void register_platform_types(TypeRegistry& r) {
     r.add<PackageDoor>("Door");
     r.add<JoystickPress>("JoystickPress");
     r.add<Vehicle>("Vehicle");
+    r.add<LineRenderer>("LineRenderer");
+    r.add<NavMeshSettings>("NavMeshSettings");
+    r.add<NavMeshAgent>("NavMeshAgent");
 }
 
 }  // namespace host
