@@ -159,6 +159,21 @@ TEST_F(Car, DrivesTheSameEveryRun) {
     EXPECT_EQ(run(), run());
 }
 
+TEST_F(Car, SwitchedOffWithItsDriverInsideItLetsTheDriverOut) {
+    host::Vehicle& v = driven();
+    host::Object* walker = v.driver.get();
+    ASSERT_FALSE(walker->active_self());
+    v.object().set_active(false);  // its chore's level is switched off
+    EXPECT_FALSE(v.driven());
+    EXPECT_TRUE(walker->active_self());
+
+    host::Vehicle& w = driven({10, 0, 0});
+    host::Object* other = w.driver.get();
+    rt.destroy(w.object());
+    rt.step(0.02);
+    EXPECT_TRUE(other->active_self()) << "a car that goes lets its driver out as it goes";
+}
+
 TEST_F(Car, TheDriverGetsInWithinReachAndOutBesideTheCar) {
     host::Vehicle& v = car();
     host::ThirdPersonController& walker = player({-5, 0, 0});

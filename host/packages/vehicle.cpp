@@ -50,6 +50,14 @@ void Vehicle::on_enable() {
     heading_ = heading_of(object().transform().rotation().rotate({0, 0, 1}));
 }
 
+void Vehicle::on_disable() {
+    if (!driven_) return;
+    // When the scene goes, the driver goes with it: nobody to hand back to.
+    for (const Object* o = driver.get(); o; o = o->parent())
+        if (o->destroy_queued()) return;
+    Exit();
+}
+
 void Vehicle::Enter() {
     if (driven_) return;
     Object* d = driver.get();

@@ -71,6 +71,10 @@ public:
     /// Makes the car's body kinematic, adding one when the object has none.
     void on_create() override;
     void on_enable() override;
+    /// A car switched off with its driver inside (its chore's level ends, say) lets the driver
+    /// out first, so the walking player is never left switched off; not when the driver goes
+    /// too (the scene is torn down).
+    void on_disable() override;
     void on_physics_tick() override;
 
     static void describe(TypeBuilder<Vehicle>& t) {
