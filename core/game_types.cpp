@@ -36,7 +36,9 @@
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "world/DoorController.hpp"
 #include "world/MoveSimpleUIElement.hpp"
+#include "world/ObstacleController.hpp"
 
 void register_game_types(host::TypeRegistry& r) {
     r.add<GameManager>("GameManager");
@@ -78,4 +80,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
+    // the door and obstacle movers
+    r.add<ObstacleController>("ObstacleController");
+    r.add<DoorController>("DoorController");
 }
