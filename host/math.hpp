@@ -74,11 +74,13 @@ inline Vec3 Quat::euler_angles() const {
     constexpr float to_deg = 180.0f / 3.14159265358979f;
     // The entries of the rotation matrix Ry * Rx * Rz that the three angles are read from.
     const float m12 = 2 * (y * z - w * x);
-    const float sin_x = m12 < -1 ? 1 : (m12 > 1 ? -1 : -m12);
-    float ax = std::asin(sin_x), ay = 0, az = 0;
-    if (std::fabs(sin_x) < 0.99999f) {
+    const float m10 = 2 * (x * y + w * z), m11 = 1 - 2 * (x * x + z * z);
+    // The x turn from its sine and cosine, which keeps it exact near straight up or down.
+    const float cos_x = std::sqrt(m10 * m10 + m11 * m11);
+    float ax = std::atan2(-m12, cos_x), ay = 0, az = 0;
+    if (cos_x > 1e-5f) {
         ay = std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y));
-        az = std::atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z));
+        az = std::atan2(m10, m11);
     } else {
         ay = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
     }
