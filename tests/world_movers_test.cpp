@@ -15,6 +15,7 @@
 #include "host/level/build_list.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "tests/host_probes.hpp"
+#include "tests/level_snippets.hpp"
 #include "world/DoorController.hpp"
 #include "world/ObstacleController.hpp"
 
@@ -266,27 +267,8 @@ TEST_F(Movers, AnAxisObjectDestroyedLaterStopsTheMoverQuietly) {
               1);
 }
 
-std::vector<std::string> problems_of(const std::string& objects) {
-    host_test::TempDir dir;
-    const std::string scene = dir.write("s.json", R"({"objects": [)" + objects + "]}");
-    std::vector<std::string> out;
-    for (host::Problem& p :
-         host::check_level_files({scene}, [] { return app::make_game_runtime(); })) {
-        p.file = p.file.substr(p.file.find_last_of('/') + 1);
-        out.push_back(p.text());
-    }
-    return out;
-}
-
-struct Snippet {
-    const char* name;
-    const char* objects;
-    std::vector<std::string> problems;
-};
-
-void PrintTo(const Snippet& c, std::ostream* os) {
-    *os << c.name;
-}
+using level_test::problems_of;
+using level_test::Snippet;
 
 class MoverLevelCheck : public ::testing::TestWithParam<Snippet> {};
 
