@@ -111,7 +111,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             const Step& st = s.steps[next++];
             if (const auto* peek = std::get_if<steps::Peek>(&st.action)) {
                 for (const std::string& path : peek->paths)
-                    transcript.peek(peek_line(*rt, path));
+                    transcript.peek(peek_line(*rt, path, peek->pose));
                 continue;
             }
             transcript.step(st.action);

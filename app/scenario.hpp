@@ -114,6 +114,7 @@ struct Store {
 /// Writes what the objects show into the transcript; changes nothing.
 struct Peek {
     std::vector<std::string> paths;
+    bool pose = false;  // each line also gives the object's position and rotation
 };
 
 }  // namespace steps

@@ -265,7 +265,15 @@ Decoded decode_peek(const json& st, const std::string& where, Problems& problems
         problems.add(where + ".peek", "expected a list of object paths");
         return std::nullopt;
     }
-    return steps::Peek{v.get<std::vector<std::string>>()};
+    const json* pose = nullptr;
+    if (auto it = st.find("pose"); it != st.end()) {
+        if (!it->is_boolean()) {
+            problems.add(where + ".pose", "expected true or false");
+            return std::nullopt;
+        }
+        pose = &*it;
+    }
+    return steps::Peek{v.get<std::vector<std::string>>(), pose && pose->get<bool>()};
 }
 
 // Every kind of step: the key that names it, every key it may carry, and its decoder.
@@ -284,7 +292,7 @@ const StepKind step_kinds[] = {
     {"set_active",
      {"a set_active step", {"at", "after", "set_active", "active"}},
      decode_set_active},
-    {"peek", {"a peek step", {"at", "after", "peek"}}, decode_peek},
+    {"peek", {"a peek step", {"at", "after", "peek", "pose"}}, decode_peek},
     {"store", {"a store step", {"at", "after", "store"}}, decode_store},
     {"press", {"a press step", {"at", "after", "press"}}, decode_path<steps::Press, "press">},
     {"release",

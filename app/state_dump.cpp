@@ -83,7 +83,7 @@ private:
 
 }  // namespace
 
-std::string peek_line(host::Runtime& rt, const std::string& path) {
+std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
     const host::Object* o = rt.find(path);
     if (!o) return path + ": absent";
     std::string out = path + (o->active_in_world() ? ": active" : ": inactive");
@@ -116,10 +116,18 @@ std::string peek_line(host::Runtime& rt, const std::string& path) {
                 out += " " + numbers({p.x, p.y, p.z});
         }
     }
-    // Where a body or the player is in the world, once per object.
-    if (o->get_component<host::RigidBody>() || o->get_component<host::ThirdPersonController>()) {
+    // Where a body or the player is in the world, once per object; with pose, where any object
+    // is and how it is turned.
+    if (pose || o->get_component<host::RigidBody>() ||
+        o->get_component<host::ThirdPersonController>()) {
         const host::Vec3 p = o->transform().position();
         out += ", at " + numbers({p.x, p.y, p.z});
+    }
+    if (pose) {
+        // An angle a hair under a full turn shows as 0, as it rounds to 360.
+        auto angle = [](float deg) { return rounded(deg) == rounded(360) ? 0.0f : deg; };
+        const host::Vec3 e = o->transform().local_rotation.euler_angles();
+        out += ", rotation " + numbers({angle(e.x), angle(e.y), angle(e.z)});
     }
     return out;
 }

@@ -14,8 +14,11 @@ namespace app {
 [[nodiscard]] nlohmann::json rounded(double v);
 
 /// What a peek shows of the object at path: "Canvas/HUD/Time: active, text \"00:30\"", every
-/// component in order (texts, pictures, fills, playing sounds, renderers' materials).
-[[nodiscard]] std::string peek_line(host::Runtime& rt, const std::string& path);
+/// component in order (texts, pictures, fills, playing sounds, renderers' materials), then where a
+/// body or the player is. With pose, every object's world position and local rotation (Euler
+/// angles in degrees, as level data writes them) close the line: ", at (x, y, z), rotation (x, y,
+/// z)".
+[[nodiscard]] std::string peek_line(host::Runtime& rt, const std::string& path, bool pose = false);
 
 /// The final-state dump: store, active objects, widget texts and fills, playing audio, and what
 /// the platform was asked (addresses opened, vibrations, quit).

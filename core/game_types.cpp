@@ -37,7 +37,9 @@
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
 #include "world/CustomController.hpp"
+#include "world/DoorController.hpp"
 #include "world/MoveSimpleUIElement.hpp"
+#include "world/ObstacleController.hpp"
 #include "world/ParkingManager.hpp"
 
 void register_game_types(host::TypeRegistry& r) {
@@ -82,4 +84,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<CustomController>("CustomController");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
     register_driving_course(r);
+    // the door and obstacle movers
+    r.add<ObstacleController>("ObstacleController");
+    r.add<DoorController>("DoorController");
 }

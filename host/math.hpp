@@ -43,6 +43,16 @@ struct Quat {
                 a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
     }
     [[nodiscard]] Quat inverse() const { return {-x, -y, -z, w}; }
+    /// The same rotation scaled back to unit length (products of many turns drift from it); the
+    /// identity for a quaternion of no length.
+    [[nodiscard]] Quat normalized() const {
+        const float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (!(len > 0)) return {};
+        return {x / len, y / len, z / len, w / len};
+    }
+    /// The angles in degrees about x, y and z that euler() turns into this rotation, each in
+    /// [0, 360). Straight up or down (x at 90 or 270) the z turn is folded into the y turn.
+    [[nodiscard]] Vec3 euler_angles() const;
     [[nodiscard]] Vec3 rotate(Vec3 v) const {
         Vec3 u{x, y, z};
         Vec3 t = cross(u, v) * 2.0f;
@@ -58,6 +68,28 @@ inline Quat Quat::euler(float x_deg, float y_deg, float z_deg) {
         return Quat{a.x * s, a.y * s, a.z * s, std::cos(deg * to_half_rad)};
     };
     return axis(y_deg, {0, 1, 0}) * axis(x_deg, {1, 0, 0}) * axis(z_deg, {0, 0, 1});
+}
+
+inline Vec3 Quat::euler_angles() const {
+    constexpr float to_deg = 180.0f / 3.14159265358979f;
+    // The entries of the rotation matrix Ry * Rx * Rz that the three angles are read from.
+    const float m12 = 2 * (y * z - w * x);
+    const float m10 = 2 * (x * y + w * z), m11 = 1 - 2 * (x * x + z * z);
+    // The x turn from its sine and cosine, which keeps it exact near straight up or down.
+    const float cos_x = std::sqrt(m10 * m10 + m11 * m11);
+    float ax = std::atan2(-m12, cos_x), ay = 0, az = 0;
+    if (cos_x > 1e-5f) {
+        ay = std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y));
+        az = std::atan2(m10, m11);
+    } else {
+        ay = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
+    }
+    auto wrapped = [&](float rad) {
+        float deg = std::fmod(rad * to_deg, 360.0f);
+        if (deg < 0) deg += 360.0f;
+        return deg >= 360.0f ? 0.0f : deg + 0.0f;  // + 0: no -0
+    };
+    return {wrapped(ax), wrapped(ay), wrapped(az)};
 }
 
 /// Linear RGBA colour, each channel nominally in [0, 1].

@@ -47,6 +47,18 @@ Vec3 Transform::inverse_transform_point(Vec3 world) const {
     return {v.x * safe(local_scale.x), v.y * safe(local_scale.y), v.z * safe(local_scale.z)};
 }
 
+void Transform::translate(Vec3 offset, Space space) {
+    set_position(position() + (space == Space::self ? rotation().rotate(offset) : offset));
+}
+
+void Transform::rotate(Vec3 degrees, Space space) {
+    const Quat turn = Quat::euler(degrees.x, degrees.y, degrees.z);
+    if (space == Space::self)
+        local_rotation = (local_rotation * turn).normalized();
+    else
+        set_rotation((turn * rotation()).normalized());
+}
+
 // ---- Object ----
 
 Object::Object(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)) {

@@ -4,6 +4,7 @@
 // end of the frame; until then it stays usable.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -26,6 +27,13 @@ template <class T>
 const TypeInfo& registry_entry(Runtime& runtime);
 }  // namespace detail
 
+/// The axes a move or turn is given in: the world's, or the object's own (turned with it).
+enum class Space { world, self };
+inline std::span<const std::string_view> enum_names(Space) {
+    static constexpr std::string_view names[] = {"world", "self"};
+    return names;
+}
+
 /// Position, rotation and scale of an object relative to its parent.
 class Transform {
 public:
@@ -43,6 +51,14 @@ public:
     /// A point given in this object's local space, in world space.
     [[nodiscard]] Vec3 transform_point(Vec3 local) const;
     [[nodiscard]] Vec3 inverse_transform_point(Vec3 world) const;
+
+    /// Moves the object by offset metres: along the world's axes, or along its own axes as it is
+    /// turned in the world (its scale and its parents' scale do not stretch the move).
+    void translate(Vec3 offset, Space space);
+    /// Turns the object by the angles in degrees (about z, then x, then y, as Quat::euler):
+    /// about its own axes (applied after its rotation), or about the world's axes (applied to its
+    /// world rotation). The result is kept at unit length.
+    void rotate(Vec3 degrees, Space space);
 
 private:
     Object& owner_;

@@ -20,6 +20,7 @@
 #include "host/packages/melee_manager.hpp"
 #include "tests/chore_world.hpp"
 #include "tests/host_probes.hpp"
+#include "tests/level_snippets.hpp"
 
 namespace {
 
@@ -385,28 +386,8 @@ TEST_F(ProgressChores, TaskCompletedFiresOnTaskCompleteOfEachOneGoSpot) {
 
 // ---- the level check ----
 
-/// The problem lines of a scene of the game alone, each with its file's folder left out.
-std::vector<std::string> problems_of(const std::string& objects) {
-    host_test::TempDir dir;
-    const std::string scene = dir.write("s.json", R"({"objects": [)" + objects + "]}");
-    std::vector<std::string> out;
-    for (host::Problem& p :
-         host::check_level_files({scene}, [] { return app::make_game_runtime(); })) {
-        p.file = p.file.substr(p.file.find_last_of('/') + 1);
-        out.push_back(p.text());
-    }
-    return out;
-}
-
-struct Snippet {
-    const char* name;
-    const char* objects;
-    std::vector<std::string> problems;
-};
-
-void PrintTo(const Snippet& c, std::ostream* os) {
-    *os << c.name;
-}
+using level_test::problems_of;
+using level_test::Snippet;
 
 class ProgressLevelCheck : public ::testing::TestWithParam<Snippet> {};
 
