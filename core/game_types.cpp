@@ -36,6 +36,8 @@
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "world/FPS.hpp"
+#include "world/IKControl.hpp"
 #include "world/MoveSimpleUIElement.hpp"
 
 void register_game_types(host::TypeRegistry& r) {
@@ -78,4 +80,6 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<Script_ModeSelection>("Script_ModeSelection");
     r.add<MoveSimpleUIElement>("MoveSimpleUIElement");
     r.add<AnimateSpriteSheet>("AnimateSpriteSheet");
+    r.add<IKControl>("IKControl");
+    r.add<FPS>("FPS");
 }
