@@ -53,6 +53,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             rt->store().set_float(e.key, std::get<float>(e.value));
     }
     rt->set_load_frames(s.load_frames);
+    if (s.screen) platform.screen.set_size(s.screen->width, s.screen->height);
     if (!open_scene(list, *rt, s.build_list, s.scene, err)) return 1;
     Transcript transcript(*rt);
     std::size_t next = 0;

@@ -111,6 +111,12 @@ struct Store {
     std::vector<host::StoreEntry> entries;
     std::string text;
 };
+/// Sets the screen's size in pixels; `text` is the value as written, for the transcript.
+struct Screen {
+    int width = 0;
+    int height = 0;
+    std::string text;
+};
 /// Writes what the objects show into the transcript; changes nothing.
 struct Peek {
     std::vector<std::string> paths;
@@ -121,7 +127,7 @@ struct Peek {
 
 using Action = std::variant<steps::Call, steps::Click, steps::Key, steps::Axis, steps::Network,
                             steps::TimeScale, steps::SetActive, steps::Peek, steps::Press,
-                            steps::Release, steps::WalkTo, steps::Store>;
+                            steps::Release, steps::WalkTo, steps::Store, steps::Screen>;
 
 /// Visits an Action with one lambda per kind of step: std::visit(Overloaded{...}, action).
 template <class... F>
@@ -159,6 +165,7 @@ struct Scenario {
     int load_frames = 6;
     std::vector<host::StoreEntry> store;  // the store before the start, by key
     std::vector<Setting> settings;        // over config.json beside the build list
+    std::optional<steps::Screen> screen;  // the screen's size; the headless one's when absent
     std::vector<Step> steps;
 };
 

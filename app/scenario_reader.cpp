@@ -10,6 +10,7 @@
 
 #include "app/quote.hpp"
 #include "host/clock.hpp"
+#include "host/gui/screen.hpp"
 #include "host/key_table.hpp"
 #include "host/level/level_parser.hpp"
 
@@ -258,6 +259,23 @@ Decoded decode_store(const json& st, const std::string& where, Problems& problem
     return steps::Store{std::move(entries), v.dump()};
 }
 
+// [width, height] in whole pixels, each from 1 to the largest a screen takes.
+std::optional<steps::Screen> screen_size(const json& v, const std::string& where,
+                                         Problems& problems) {
+    const int most = host::HeadlessScreen::max_size;
+    if (v.is_array() && v.size() == 2 && whole(v[0], 1, most) && whole(v[1], 1, most))
+        return steps::Screen{v[0].get<int>(), v[1].get<int>(), v.dump()};
+    problems.add(where, "expected [width, height]: whole numbers of pixels from 1 to " +
+                            std::to_string(most));
+    return std::nullopt;
+}
+
+Decoded decode_screen(const json& st, const std::string& where, Problems& problems) {
+    auto size = screen_size(st.at("screen"), where + ".screen", problems);
+    if (!size) return std::nullopt;
+    return *size;
+}
+
 Decoded decode_peek(const json& st, const std::string& where, Problems& problems) {
     const json& v = st.at("peek");
     if (!v.is_array() || v.empty() ||
@@ -304,6 +322,7 @@ const StepKind step_kinds[] = {
     {"drive_to",
      {"a drive_to step", {"at", "after", "drive_to", "within", "limit"}},
      decode_walk_to<true>},
+    {"screen", {"a screen step", {"at", "after", "screen"}}, decode_screen},
 };
 
 std::string step_kind_list() {
@@ -395,9 +414,10 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
         problems.add("", "expected a scenario object {\"build\": ..., \"steps\": [...]}");
         return std::nullopt;
     }
-    enum { build, scene, frame_time, end, load_frames, store, settings, steps };
-    static const host::KeyTable keys("a scenario", {"build", "scene", "frame_time", "end",
-                                                    "load_frames", "store", "settings", "steps"});
+    enum { build, scene, frame_time, end, load_frames, store, settings, screen, steps };
+    static const host::KeyTable keys(
+        "a scenario", {"build", "scene", "frame_time", "end", "load_frames", "store", "settings",
+                       "screen", "steps"});
     // The value into field when it is fit; otherwise the problem at the key.
     auto take = [&](const std::string& key, const json& v, bool fit, auto& field,
                     const char* problem) {
@@ -451,6 +471,9 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
                     problems.add(k, p);
                 break;
             }
+            case screen:
+                s.screen = screen_size(v, k, problems);
+                break;
             case steps:
                 read_steps(v, s, problems);
                 break;

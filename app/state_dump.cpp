@@ -81,6 +81,37 @@ private:
     Members members_;
 };
 
+// "ik look 0.75 at (0.0, 1.6, 1.0)", "ik right_hand 100.0/1.0 at (...) rotation (...)", "evaluated
+// 3": what the game told the animator's inverse-kinematics pass, for each part it was told of.
+std::string ik_parts(const host::Animator& a) {
+    std::string out;
+    const host::LookAtState& look = a.look_at();
+    if (look.told)
+        out += ", ik look " + rounded(look.weight).dump() + " at " +
+               numbers({look.position.x, look.position.y, look.position.z});
+    const std::pair<host::IkGoal, const char*> goals[] = {{host::IkGoal::left_hand, "left_hand"},
+                                                          {host::IkGoal::right_hand, "right_hand"}};
+    for (const auto& [goal, name] : goals) {
+        const host::IkGoalState& g = a.ik_goal(goal);
+        if (!g.told) continue;
+        out += std::string(", ik ") + name + " " + rounded(g.position_weight).dump() + "/" +
+               rounded(g.rotation_weight).dump() + " at " +
+               numbers({g.position.x, g.position.y, g.position.z}) + " rotation " +
+               numbers({g.rotation.x, g.rotation.y, g.rotation.z, g.rotation.w});
+    }
+    if (a.evaluations() != 0) out += ", evaluated " + std::to_string(a.evaluations());
+    return out;
+}
+
+// 'label "16.7 ms (60 fps)" in (0.0, 0.0, 1920.0, 72.0) upper_left size 72 colour (1.0, 1.0, 1.0,
+// 1.0)': one label of the last gui pass.
+std::string label_part(const host::Label& l) {
+    return "label " + json(l.text).dump(-1, ' ', false, json::error_handler_t::replace) + " in " +
+           numbers({l.rect.x, l.rect.y, l.rect.w, l.rect.h}) + " " +
+           std::string(host::anchor_name(l.alignment)) + " size " + std::to_string(l.font_size) +
+           " colour " + numbers({l.color.r, l.color.g, l.color.b, l.color.a});
+}
+
 }  // namespace
 
 std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
@@ -99,8 +130,10 @@ std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
         if (auto* r = dynamic_cast<const host::Renderer*>(c.get()))
             for (const host::Material* m : r->shared_materials)
                 out += ", " + material_part(m);
-        if (auto* a = dynamic_cast<const host::Animator*>(c.get()); a && !a->calls().empty())
-            out += ", animator " + a->calls().back();
+        if (auto* a = dynamic_cast<const host::Animator*>(c.get())) {
+            if (!a->calls().empty()) out += ", animator " + a->calls().back();
+            out += ik_parts(*a);
+        }
         if (auto* v = dynamic_cast<const host::Vehicle*>(c.get()))
             out += std::string(v->driven() ? ", driven" : ", parked") + ", speed " +
                    rounded(v->speed()).dump() + ", heading " + rounded(v->heading()).dump();
@@ -115,6 +148,9 @@ std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
             for (const host::Vec3& p : l->positions)
                 out += " " + numbers({p.x, p.y, p.z});
         }
+        // The labels it drew in the last gui pass.
+        for (const host::DrawnLabel& d : rt.gui().labels())
+            if (d.by.get() == c.get()) out += ", " + label_part(d.label);
     }
     // Where a body or the player is in the world, once per object; with pose, where any object
     // is and how it is turned.
@@ -186,6 +222,26 @@ nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatfor
     d["keep_awake"] = platform.app.keep_awake;
     d["quit"] = rt.quit_requested();
     d["vibrations"] = platform.vibration.pulses.size();
+    // What the last gui pass drew, when it drew anything: the screen and each label with the
+    // object whose component drew it.
+    if (!rt.gui().labels().empty()) {
+        d["screen"] = {rt.screen().width(), rt.screen().height()};
+        nlohmann::ordered_json labels = nlohmann::ordered_json::array();
+        for (const host::DrawnLabel& l : rt.gui().labels()) {
+            const host::Component* by = l.by.get();
+            labels.push_back({{"by", by ? by->object().path() : std::string()},
+                              {"text", l.label.text},
+                              {"rect",
+                               {rounded(l.label.rect.x), rounded(l.label.rect.y),
+                                rounded(l.label.rect.w), rounded(l.label.rect.h)}},
+                              {"alignment", host::anchor_name(l.label.alignment)},
+                              {"font_size", l.label.font_size},
+                              {"color",
+                               {rounded(l.label.color.r), rounded(l.label.color.g),
+                                rounded(l.label.color.b), rounded(l.label.color.a)}}});
+        }
+        d["labels"] = std::move(labels);
+    }
     return d;
 }
 

@@ -89,6 +89,10 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 return std::nullopt;
             },
             [](const steps::Peek&) -> Result { return std::nullopt; },
+            [&](const steps::Screen& sc) -> Result {
+                platform.screen.set_size(sc.width, sc.height);
+                return std::nullopt;
+            },
             [&](const steps::Store& s) -> Result {
                 for (const host::StoreEntry& e : s.entries) {
                     if (const int* i = std::get_if<int>(&e.value))

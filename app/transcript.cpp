@@ -56,6 +56,7 @@ std::string describe_step(const Action& action) {
                           [](const steps::Press& p) { return "> press " + p.path; },
                           [](const steps::Store& s) { return "> store " + s.text; },
                           [](const steps::Release& r) { return "> release " + r.path; },
+                          [](const steps::Screen& sc) { return "> screen " + sc.text; },
                           [](const steps::WalkTo& w) {
                               return "> " + std::string(w.kind()) + " " + w.path + " within " +
                                      w.within.text + " limit " + w.limit.text;

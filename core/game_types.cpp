@@ -38,6 +38,8 @@
 #include "core/StaticVariables.hpp"
 #include "world/CustomController.hpp"
 #include "world/DoorController.hpp"
+#include "world/FPS.hpp"
+#include "world/IKControl.hpp"
 #include "world/MoveSimpleUIElement.hpp"
 #include "world/ObstacleController.hpp"
 #include "world/ParkingManager.hpp"
@@ -87,4 +89,6 @@ void register_game_types(host::TypeRegistry& r) {
     // the door and obstacle movers
     r.add<ObstacleController>("ObstacleController");
     r.add<DoorController>("DoorController");
+    r.add<IKControl>("IKControl");
+    r.add<FPS>("FPS");
 }

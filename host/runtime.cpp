@@ -31,6 +31,7 @@ Runtime::Runtime(const Platform& platform) : platform_(platform) {
     if (!platform_.input) platform_.input = own.input;
     if (!platform_.vibration) platform_.vibration = own.vibration;
     if (!platform_.audio) platform_.audio = own.audio;
+    if (!platform_.screen) platform_.screen = own.screen;
     register_platform_types(types_);
 }
 
@@ -199,7 +200,7 @@ constexpr auto Runtime::frame_table() {
          &Runtime::run_delayed},
         {"late tick", "on_late_tick", &Runtime::run_hooks<Phase::late_tick>},
         {"ik", "on_ik", &Runtime::run_hooks<Phase::ik>},
-        {"gui", "on_gui", &Runtime::run_hooks<Phase::gui>},
+        {"gui", "on_gui (the labels of the last gui pass are forgotten first)", &Runtime::run_gui},
         {"end", "destruction is flushed, then a requested scene replaces the active one",
          &Runtime::frame_end},
     }};
@@ -280,7 +281,18 @@ void Runtime::run_start_phase() {
     }
 }
 
+void Runtime::run_gui() {
+    gui_.begin_pass();
+    run_phase(Phase::gui, [this](Component& c) { gui_.drawing(&c); });
+    gui_.end_pass();
+}
+
 void Runtime::run_phase(Phase phase) {
+    run_phase(phase, [](Component&) {});
+}
+
+template <class Before>
+void Runtime::run_phase(Phase phase, Before before) {
     PhaseList& list = phases_[static_cast<int>(phase)];
     void (Component::*hook)() = phase_hooks[static_cast<int>(phase)];
     // Components only join at the start phase, so the list cannot grow while it runs; leaving
@@ -288,7 +300,10 @@ void Runtime::run_phase(Phase phase) {
     const std::size_t n = list.items.size();
     Component* const* items = list.items.data();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = items[i]) (c->*hook)();
+        if (Component* c = items[i]) {
+            before(*c);
+            (c->*hook)();
+        }
     if (list.dirty) compact(list);
 }
 

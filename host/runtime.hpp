@@ -29,6 +29,7 @@
 #include "host/assets.hpp"
 #include "host/clock.hpp"
 #include "host/delayed_calls.hpp"
+#include "host/gui/gui.hpp"
 #include "host/handle.hpp"
 #include "host/log.hpp"
 #include "host/object.hpp"
@@ -75,6 +76,10 @@ public:
     [[nodiscard]] Input& input() { return *platform_.input; }
     [[nodiscard]] Vibration& vibration() { return *platform_.vibration; }
     [[nodiscard]] AudioOutput& audio() { return *platform_.audio; }
+    /// The screen's size in pixels, and the gui pass's labels drawn onto it.
+    [[nodiscard]] Screen& screen() { return *platform_.screen; }
+    /// Immediate-mode drawing of the gui pass (host/gui/gui.hpp).
+    [[nodiscard]] Gui& gui() { return gui_; }
     /// Master volume of everything heard, 0 to 1.
     [[nodiscard]] float listener_volume() const;
     void set_listener_volume(float v);
@@ -201,9 +206,13 @@ private:
     void run_hooks();
     void run_routines();
     void run_delayed();
+    void run_gui();
     void frame_end();
 
     void run_phase(Phase phase);
+    /// Runs the phase's hooks, calling before(component) ahead of each.
+    template <class Before>
+    void run_phase(Phase phase, Before before);
     void compact(PhaseList& list);
     void dispatch_contacts();
     /// Ends at once every touching pair with a collider on this object (or this one collider),
@@ -228,6 +237,7 @@ private:
     DelayedCalls delayed_;
     Random random_;
     CollectSignals collect_signals_;
+    Gui gui_{platform_};
 
     std::string data_path_ = ".";
     std::map<std::string, std::string, std::less<>> settings_;

@@ -2,6 +2,7 @@
 // The headless platform: a double of every service that records what it was asked and answers
 // what a test or scenario set. Tests and the scenario runner own one, reach its doubles by their
 // own types, and hand platform() to the runtime they make.
+#include "host/gui/screen.hpp"
 #include "host/log.hpp"
 #include "host/platform/app_services.hpp"
 #include "host/platform/audio_output.hpp"
@@ -24,6 +25,7 @@ public:
     Input input;
     HeadlessVibration vibration;
     HeadlessAudio audio;
+    HeadlessScreen screen;
 
     /// Every double in its slot; the others stay empty.
     [[nodiscard]] Platform platform() {
@@ -34,6 +36,7 @@ public:
         p.input = &input;
         p.vibration = &vibration;
         p.audio = &audio;
+        p.screen = &screen;
         return p;
     }
 };

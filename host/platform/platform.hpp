@@ -13,6 +13,7 @@ class AppServices;
 class Input;
 class Vibration;
 class AudioOutput;
+class Screen;
 class PhysicsWorld;
 class HttpClient;
 class AdSdk;
@@ -27,6 +28,7 @@ struct Platform {
     Input* input = nullptr;          // keys, axes and touches
     Vibration* vibration = nullptr;
     AudioOutput* audio = nullptr;       // what is heard
+    Screen* screen = nullptr;           // its size, and the gui pass's labels
     PhysicsWorld* physics = nullptr;    // the physics world: none, no contacts
     HttpClient* http = nullptr;         // none: no network
     AdSdk* ads = nullptr;               // none: no ads
