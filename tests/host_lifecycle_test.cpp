@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/platform/shown_by_setting.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {
@@ -659,3 +660,18 @@ TEST(Time, AnInfiniteOrNaNScaleIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(Lifecycle, AnObjectShownBySettingStaysOnlyWhenTheSettingHasItsValue) {
+    struct Case {
+        const char* value;  // the configuration's; nullptr: not set
+        bool shown;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"false", false}, Case{"true", true}}) {
+        if (c.value) rt.set_setting("show_fps", c.value);
+        host::Object& o = rt.create_object("Readout");
+        o.set_active(false);  // its fields are set before it comes to life, as level data does
+        o.add_component<host::ShownBySetting>().setting = "show_fps";
+        o.set_active(true);
+        EXPECT_EQ(o.active_self(), c.shown) << (c.value ? c.value : "not set");
+    }
+}

@@ -17,6 +17,7 @@
 #include "host/platform/nav_mesh.hpp"
 #include "host/platform/render.hpp"
 #include "host/platform/rigid_body.hpp"
+#include "host/platform/shown_by_setting.hpp"
 #include "host/platform/widgets.hpp"
 
 namespace host {
@@ -43,6 +44,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<PackageDoor>("Door");
     r.add<JoystickPress>("JoystickPress");
     r.add<Vehicle>("Vehicle");
+    r.add<ShownBySetting>("ShownBySetting");
     r.add<LineRenderer>("LineRenderer");
     r.add<NavMeshSettings>("NavMeshSettings");
     r.add<NavMeshAgent>("NavMeshAgent");
