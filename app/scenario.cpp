@@ -13,7 +13,7 @@
 #include "app/transcript.hpp"
 #include "app/walk.hpp"
 #include "host/level/build_list.hpp"
-#include "host/navigation/recast_navigation.hpp"
+#include "host/nav/recast_navigation.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/store/sqlite_store.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/game_runtime.hpp"
-#include "host/navigation/recast_navigation.hpp"
+#include "host/nav/recast_navigation.hpp"
 #include "host/platform/nav_mesh.hpp"
 
 namespace {

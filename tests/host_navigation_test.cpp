@@ -5,7 +5,7 @@
 
 #include "app/game_runtime.hpp"
 #include "host/level/build_list.hpp"
-#include "host/navigation/recast_navigation.hpp"
+#include "host/nav/recast_navigation.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/line_renderer.hpp"
 #include "host/platform/nav_mesh.hpp"

@@ -4,7 +4,7 @@
 // from them; agents then ask it for paths between two world points. A scene without static boxes
 // has no mesh, and every path query answers "no path".
 //
-// host::RecastNavigation (host/navigation/recast_navigation.hpp) is the mesh the game runs on;
+// host::RecastNavigation (host/nav/recast_navigation.hpp) is the mesh the game runs on;
 // tests may hand the runtime a navigation of their own that answers whatever paths they like.
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/navigation/recast_navigation.hpp"
+#include "host/nav/recast_navigation.hpp"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
