@@ -1,6 +1,6 @@
 // One frame of the physical house during a chore, physics included, next to Bullet stepping the
 // same world on its own: a delivery, with 10, 100 and 1,000 extra free boxes too; a furniture
-// chore; a progress-bar chore.
+// chore; a progress-bar chore; a driving chore, with the guidance line drawn and without.
 //
 // Runtime: the shipped house (data/build.json, scene 1) on a runtime whose physics slot is a
 // BulletWorld, the store seeded with the chore's day and start index as the member scenarios
@@ -18,6 +18,15 @@
 //   brush, walks out of the front door to the fence's spot (the bar shown) and stands there; the
 //   Paint button is clicked (PaintingHandler.UpdateProgress) once every 12 s, at 6 s, 18 s and
 //   30 s: three of the fence's four patches, so that the chore still runs at the end.
+// - driving (BM_House_DriveFrame): day 5, the mother's groceries (against a 2:59 countdown). The
+//   player walks out of the front door to the car and presses its GetIn button; by then the six
+//   rooms' doors have swung open and stand. Then the car drives ("Vertical" held at +1,
+//   "Horizontal" at full lock to the right: a 4 m circle in the yard, clear of the course), with
+//   the robot vacuum sliding in the hall, the sprinkler spinning, the course's first checkpoint
+//   pulsing and the guidance line from the car to its parking spot worked out and redrawn every
+//   frame (the car's NavMeshAgent given the spot each frame). BM_House_DriveNoLineFrame is the
+//   same with the line switched off (CustomController.IsDrawPath false): the line's cost is the
+//   difference.
 // The extra boxes (0.2 m, 0.5 kg, tagged "Weapon", each with a vWeaponConstrain) are added to the
 // loaded scene on a 0.5 m grid spread over the floors, clear of the walls, the furniture, the
 // player's way and the headphones, and settle for a second before measuring. One 0.02 s frame
@@ -28,17 +37,25 @@
 // poses, the trigger volumes as collision objects without contact response, what rides on a body
 // as kinematic objects that never meet it, the same filter groups, frozen axes and masses, no
 // sleeping. Each step sets the capsule's horizontal velocity as the controller would and throws
-// the headphones on the same schedule, then one stepSimulation of 0.02 s. No ray casts, no
-// contact lists, no components, no buttons: the floor under the runtime's figure.
+// the headphones on the same schedule, puts what the runtime's world moved without dynamics (the
+// kinematic bodies such as the car, the vacuum and the doors, what rides on them, a static
+// collider moved or rescaled such as the pulsing checkpoint) where the runtime's frame of the
+// same number left it, then one stepSimulation of 0.02 s. No ray casts, no contact lists, no
+// components, no buttons: the floor under the runtime's figure. Those places are read from the
+// runtime after each of its frames, outside the time measured.
 //
 // BM_House_Frame/N (the delivery), BM_House_LaundryFrame/N and BM_House_FenceFrame/N run the
 // runtime's frames, then as many bare steps on a world mirrored from it at the start. Counters:
 // per_frame is seconds per frame (SI prefixes: "40u" is 40 µs); bare is seconds per bare step of
 // the same run; ratio is per_frame / bare (the target is at most 1.3); objects is the live objects;
 // bodies is the Bullet objects of the world; playing is 1 while the chore still runs at the last
-// frame (no result popup); painted, for the fence, is the patches painted by then.
-// BM_House_BareStep/N, BM_House_LaundryBareStep/N and BM_House_FenceBareStep/N are the bare steps
-// alone.
+// frame (no result popup); painted, for the fence, is the patches painted by then; for the drive,
+// moved is the bare world's objects put each step on average, speed the car's speed (m/s), line
+// the guidance line's points at the last frame and drawn 1 when the last frame laid it (off, the
+// line keeps the points it had when it was switched off).
+// BM_House_BareStep/N, BM_House_LaundryBareStep/N, BM_House_FenceBareStep/N and
+// BM_House_DriveBareStep/N are the bare steps alone (the runtime's frames played first, untimed,
+// for the places of what it moves).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -62,11 +79,17 @@
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
 #include "host/level/build_list.hpp"
+#include "host/navigation/recast_navigation.hpp"
 #include "host/packages/third_person_controller.hpp"
+#include "host/packages/vehicle.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/headless_platform.hpp"
+#include "host/platform/line_renderer.hpp"
 #include "host/platform/rigid_body.hpp"
+#include "world/CheckpointManager.hpp"
+#include "world/CustomController.hpp"
+#include "world/DoorController.hpp"
 
 namespace {
 
@@ -115,6 +138,9 @@ struct Chore {
     std::string held{};       // in the player's hand when measuring starts
     std::string shown{};      // active when measuring starts
     std::string painting{};   // the PaintingHandler's object, for the painted counter
+    std::string car{};        // driven when measuring starts: "Vertical" at +1, full lock right
+    bool draw_path = true;    // the car's guidance line (CustomController.IsDrawPath)
+    std::string course{};     // its CheckpointManager, the first checkpoint shown and pulsing
 };
 
 /// The sister's headphones, as data/scenarios/headphones.json seeds them: day 11 begins with them.
@@ -157,6 +183,20 @@ Chore fence() {
             .painting = "Chores/Father/Fence/Fence"};
 }
 
+/// The mother's groceries, as data/scenarios/house_world.json plays them on day 5: out of the
+/// front door to the car, and in.
+Chore groceries(bool draw_path) {
+    return {.day_no = 4,
+            .start_index = 10,
+            .way = {walk_to("House/Doorways/FrontDoor/HallSide", "0.4"),
+                    walk_to("House/Doorways/FrontDoor/RoomSide", "0.4"),
+                    walk_to("Chores/Mother/Groceries/Car", "2.5"),
+                    click(0.1, "Canvas/HUD/Controls/Car/GroceriesGetIn")},
+            .car = "Chores/Mother/Groceries/Car",
+            .draw_path = draw_path,
+            .course = "Chores/Mother/Groceries/Course"};
+}
+
 /// What the driver does at frame k of the measurement, in both worlds.
 struct Schedule {
     const Chore& chore;
@@ -164,6 +204,9 @@ struct Schedule {
         if (!chore.walks) return 0;
         return (k / kTurnFrames) % 2 == 0 ? 1.0f : -1.0f;
     }
+    /// The car's axes: "Vertical" and "Horizontal" at +1 (the car keeps to one circle).
+    [[nodiscard]] float throttle() const { return chore.car.empty() ? 0.0f : 1.0f; }
+    [[nodiscard]] float steering() const { return chore.car.empty() ? 0.0f : 1.0f; }
     [[nodiscard]] bool throw_up(long k) const {
         return !chore.flyer.empty() && k % kTurnFrames == 0;
     }
@@ -230,17 +273,20 @@ struct PhysicalHouse {
     // Everything here outlives the runtime, which holds the build list's templates and the slots.
     host::HeadlessPlatform headless;
     host::BulletWorld physics;
+    host::RecastNavigation navigation;  // the house's walkable mesh, built as the scene loads
     host::BuildList list;
     std::unique_ptr<host::Runtime> rt;
     const Chore& chore;
     Schedule schedule{chore};
     host::Object* player = nullptr;
     host::RigidBody* flyer = nullptr;  // nullptr when the chore throws nothing
+    host::Vehicle* car = nullptr;      // nullptr when the chore drives nothing
     std::string problem;               // why the house is not ready to measure; empty when it is
 
     PhysicalHouse(const Chore& c, int boxes) : chore(c) {
         host::Platform slots = headless.platform();
         slots.physics = &physics;
+        slots.navigation = &navigation;
         rt = app::make_game_runtime(slots);
         rt->store().set_int("curr_Day_No", chore.day_no);
         rt->store().set_int("Start_Index_of_All_Payable_Tasks_List", chore.start_index);
@@ -271,7 +317,12 @@ struct PhysicalHouse {
 
     /// Frame k of the measurement.
     void frame(long k) {
-        rt->input().set_axis(host::ThirdPersonController::vertical_axis, schedule.walk(k));
+        if (car) {
+            rt->input().set_axis(host::Vehicle::throttle_axis, schedule.throttle());
+            rt->input().set_axis(host::Vehicle::steering_axis, schedule.steering());
+        } else {
+            rt->input().set_axis(host::ThirdPersonController::vertical_axis, schedule.walk(k));
+        }
         if (schedule.throw_up(k)) flyer->set_velocity({0, kThrowSpeed, 0});
         if (schedule.click(k)) clicked += app::apply_step(click_, *rt, headless) ? 0 : 1;
         rt->step(kFrame);
@@ -284,6 +335,18 @@ struct PhysicalHouse {
         const host::Object* o = chore.painting.empty() ? nullptr : rt->find(chore.painting);
         const auto* p = o ? o->get_component<PaintingHandler>() : nullptr;
         return p ? p->current_splash() : 0;
+    }
+
+    /// The points of the car's guidance line; 0 without a car.
+    [[nodiscard]] int line_points() const {
+        const auto* line = car ? car->object().get_component<host::LineRenderer>() : nullptr;
+        return line ? line->position_count() : 0;
+    }
+    /// Whether the line was laid in the last frame: it starts where the car is.
+    [[nodiscard]] bool line_drawn() const {
+        const auto* line = car ? car->object().get_component<host::LineRenderer>() : nullptr;
+        return line && line->position_count() > 0 &&
+               line->positions.front() == car->object().transform().position();
     }
 
     int placed_boxes = 0;
@@ -338,8 +401,34 @@ private:
             const host::Object* thing = rt->find(chore.shown);
             if (!thing || !thing->active_in_world()) problem = chore.shown + " is not shown";
         }
+        if (!chore.car.empty()) ready_to_drive();
         if (!playing()) problem = "the chore is over before measuring starts";
         return ok();
+    }
+
+    /// The car driven, its line as the chore wants it, the course at its first checkpoint, and
+    /// every door swung open and standing; the problem set when not.
+    void ready_to_drive() {
+        host::Object* thing = rt->find(chore.car);
+        car = thing ? thing->get_component<host::Vehicle>() : nullptr;
+        auto* guide = thing ? thing->get_component<CustomController>() : nullptr;
+        if (!car || !guide || car != app::find_driven_car(*rt)) {
+            problem = chore.car + " is not a car being driven with a CustomController";
+            car = nullptr;
+            return;
+        }
+        guide->IsDrawPath = chore.draw_path;
+        const host::Object* course = rt->find(chore.course);
+        const auto* cm = course ? course->get_component<CheckpointManager>() : nullptr;
+        const host::Object* first =
+            cm && !cm->checkpoints.empty() ? cm->checkpoints.front().get() : nullptr;
+        if (!first || cm->currentCheckpoint != 0 || !first->active_in_world())
+            problem = chore.course + " does not show its first checkpoint";
+        for (const DoorController* door : rt->find_all<DoorController>()) {
+            const host::Object* hinge = door->Y_Axis.get();
+            if (!hinge || std::fabs(hinge->transform().local_rotation.y) < door->Max_Rot)
+                problem = door->object().path() + " has not swung open";
+        }
     }
 
 private:
@@ -391,7 +480,9 @@ private:
 class BareHouse {
 public:
     explicit BareHouse(const PhysicalHouse& house)
-        : schedule_(house.schedule), throws_(house.flyer != nullptr) {
+        : schedule_(house.schedule),
+          throws_(house.flyer != nullptr),
+          drives_(house.car != nullptr) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         const auto* controller = house.player->get_component<host::ThirdPersonController>();
         const host::Vec3 f = controller->forward() * controller->walk_speed;
@@ -409,18 +500,82 @@ public:
     BareHouse(const BareHouse&) = delete;
     BareHouse& operator=(const BareHouse&) = delete;
 
-    [[nodiscard]] bool ok() const { return player_ && (flyer_ || !throws_); }
+    /// The player's capsule is there unless the player sits in the car, and so is what is thrown.
+    [[nodiscard]] bool ok() const { return (player_ || drives_) && (flyer_ || !throws_); }
     [[nodiscard]] int object_count() const { return world_.getNumCollisionObjects(); }
+
+    /// After the runtime's frame k: where what its world moved without dynamics now is, for the
+    /// bare step k. Only what changed since the last record is kept.
+    void record(long k) {
+        if (static_cast<std::size_t>(k) != frame_moves_.size()) return;  // in order, once each
+        for (std::size_t i = 0; i < followers_.size(); ++i) {
+            Follower& f = followers_[i];
+            const btTransform now = pose(*f.object, f.offset * f.object->transform().lossy_scale());
+            const host::Vec3 scale = f.object->transform().lossy_scale();
+            if (now == f.last && scale == f.last_scale) continue;
+            f.last = now;
+            f.last_scale = scale;
+            moves_.push_back({i, now,
+                              btVector3(scale.x / f.built_scale.x, scale.y / f.built_scale.y,
+                                        scale.z / f.built_scale.z)});
+        }
+        frame_moves_.push_back(moves_.size());
+    }
+    [[nodiscard]] long recorded() const { return static_cast<long>(frame_moves_.size()); }
+    /// The objects put per step, on average over the recorded steps.
+    [[nodiscard]] double moved_per_step() const {
+        return frame_moves_.empty()
+                   ? 0
+                   : static_cast<double>(moves_.size()) / static_cast<double>(frame_moves_.size());
+    }
 
     /// Step k of the measurement.
     void step(long k) {
-        const btVector3 v = player_->getLinearVelocity();
-        player_->setLinearVelocity(btVector3(0, v.y(), 0) + walk_ * schedule_.walk(k));
+        if (player_) {
+            const btVector3 v = player_->getLinearVelocity();
+            player_->setLinearVelocity(btVector3(0, v.y(), 0) + walk_ * schedule_.walk(k));
+        }
         if (schedule_.throw_up(k)) flyer_->setLinearVelocity(btVector3(0, kThrowSpeed, 0));
+        if (static_cast<std::size_t>(k) < frame_moves_.size()) {
+            const std::size_t from = k == 0 ? 0 : frame_moves_[static_cast<std::size_t>(k) - 1];
+            for (std::size_t m = from; m < frame_moves_[static_cast<std::size_t>(k)]; ++m)
+                put(moves_[m]);
+        }
         world_.stepSimulation(static_cast<btScalar>(kFrame), 0);
     }
 
 private:
+    /// A collision object that the runtime's world moves without dynamics: a kinematic body, what
+    /// rides on a body, a static collider. `offset` is its shape's centre in its object's axes
+    /// before scaling.
+    struct Follower {
+        const host::Object* object;
+        btCollisionObject* bt;
+        host::Vec3 offset;
+        host::Vec3 built_scale;  // the object's lossy scale its shape was made at
+        btTransform last;
+        host::Vec3 last_scale;
+    };
+    /// A follower's place at one step.
+    struct Placed {
+        std::size_t follower;
+        btTransform pose;
+        btVector3 scaling;  // of its shape, against the scale it was made at
+    };
+
+    void follow(const host::Object& o, btCollisionObject& obj, host::Vec3 offset,
+                host::Vec3 scale) {
+        if (scale.x == 0 || scale.y == 0 || scale.z == 0) return;  // no shape to rescale
+        followers_.push_back({&o, &obj, offset, scale, obj.getWorldTransform(), scale});
+    }
+
+    void put(const Placed& p) {
+        btCollisionObject& obj = *followers_[p.follower].bt;
+        obj.setWorldTransform(p.pose);
+        if (!(obj.getCollisionShape()->getLocalScaling() == p.scaling))
+            obj.getCollisionShape()->setLocalScaling(p.scaling);
+    }
+
     static btVector3 bt(host::Vec3 v) { return {v.x, v.y, v.z}; }
     static btTransform pose(const host::Object& o, host::Vec3 offset) {
         const host::Quat r = o.transform().rotation();
@@ -484,7 +639,14 @@ private:
             if (carrier) obj->setIgnoreCollisionCheck(carrier, true);
             world_.addCollisionObject(obj.get(), moves ? kinematic_group : static_group,
                                       moves ? all_groups : static_meets);
+            follow(o, *obj, c->center, scale);
             objects_.push_back(std::move(obj));
+        }
+        if (own && parts.body->is_kinematic) {
+            std::vector<const host::Collider*> solids;
+            for (const host::Collider* c : parts.colliders)
+                if (!c->is_trigger) solids.push_back(c);
+            if (solids.size() == 1) follow(o, *own, solids.front()->center, scale);
         }
         if (&o == house.player) player_ = own;
         if (house.flyer && &o == &house.flyer->object()) flyer_ = own;
@@ -555,9 +717,13 @@ private:
     std::unordered_map<const host::Object*, btRigidBody*> bodies_;
     btRigidBody* player_ = nullptr;
     btRigidBody* flyer_ = nullptr;
+    std::vector<Follower> followers_;
+    std::vector<Placed> moves_;             // of every recorded step, in order
+    std::vector<std::size_t> frame_moves_;  // step k's moves end at frame_moves_[k]
     btVector3 walk_;
     Schedule schedule_;
     bool throws_;
+    bool drives_;
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -593,27 +759,40 @@ void house_frames(benchmark::State& state, const Chore& chore) {
     if (!worlds.bare) return;
     PhysicalHouse& house = worlds.house;
     long k = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        house.frame(k++);
-    const double runtime_s = seconds_since(start);
+    double runtime_s = 0;  // the frames alone, without reading the places for the bare steps
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        house.frame(k);
+        runtime_s += seconds_since(start);
+        worlds.bare->record(k++);
+    }
     const auto bare_start = std::chrono::steady_clock::now();
     for (long i = 0; i < k; ++i)
         worlds.bare->step(i);
     const double bare_s = seconds_since(bare_start);
 
-    set_per_frame(state, k);
+    state.counters["per_frame"] = runtime_s / static_cast<double>(k);
     state.counters["bare"] = bare_s / static_cast<double>(k);
     state.counters["ratio"] = runtime_s / bare_s;
     state.counters["objects"] = static_cast<double>(house.rt->handles().live_count());
     state.counters["bodies"] = static_cast<double>(house.physics.object_count());
     state.counters["playing"] = house.playing() ? 1 : 0;
     if (!chore.painting.empty()) state.counters["painted"] = house.painted();
+    if (house.car) {
+        state.counters["moved"] = worlds.bare->moved_per_step();
+        state.counters["speed"] = house.car->speed();
+        state.counters["line"] = house.line_points();
+        state.counters["drawn"] = house.line_drawn() ? 1 : 0;
+    }
 }
 
 void bare_steps(benchmark::State& state, const Chore& chore) {
     HouseAndBare worlds(state, chore);
     if (!worlds.bare) return;
+    for (long k = 0; k < static_cast<long>(state.max_iterations); ++k) {
+        worlds.house.frame(k);
+        worlds.bare->record(k);
+    }
     long k = 0;
     for (auto _ : state)
         worlds.bare->step(k++);
@@ -639,6 +818,15 @@ void BM_House_FenceFrame(benchmark::State& state) {
 void BM_House_FenceBareStep(benchmark::State& state) {
     bare_steps(state, fence());
 }
+void BM_House_DriveFrame(benchmark::State& state) {
+    house_frames(state, groceries(true));
+}
+void BM_House_DriveNoLineFrame(benchmark::State& state) {
+    house_frames(state, groceries(false));
+}
+void BM_House_DriveBareStep(benchmark::State& state) {
+    bare_steps(state, groceries(true));
+}
 
 // 2,000 frames are 40 s of play: with the 1.5 s before them, the 0:59 countdown still runs.
 void sizes(benchmark::internal::Benchmark* b) {
@@ -647,7 +835,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 // The chore's own world, without extra boxes: 40 s of play, inside the laundry's 1:59 countdown
-// with the way to the shirt before it; the fence has no countdown.
+// with the way to the shirt before it and the groceries' 2:59 with the way to the car; the fence
+// has no countdown.
 void own_world(benchmark::internal::Benchmark* b) {
     b->Arg(0)->Iterations(2000)->Repetitions(5)->UseRealTime()->ReportAggregatesOnly(true);
 }
@@ -660,3 +849,6 @@ BENCHMARK(BM_House_LaundryBareStep)->Apply(own_world);
 BENCHMARK(BM_House_LaundryFrame)->Apply(own_world);
 BENCHMARK(BM_House_FenceBareStep)->Apply(own_world);
 BENCHMARK(BM_House_FenceFrame)->Apply(own_world);
+BENCHMARK(BM_House_DriveBareStep)->Apply(own_world);
+BENCHMARK(BM_House_DriveFrame)->Apply(own_world);
+BENCHMARK(BM_House_DriveNoLineFrame)->Apply(own_world);

@@ -1,5 +1,7 @@
 // The navigation mesh of the shipped house (data/build.json, scene 1): how long building it
-// takes, and a path query through host::RecastNavigation and through the agent beside the same
+// takes with the house's own NavMeshSettings (BM_Nav_HouseMeshBuild/20: a 0.2 m cell) and with a
+// 0.1 m cell for comparison (/10; the rest of the settings as shipped), and a path query on the
+// shipped mesh through host::RecastNavigation and through the agent beside the same
 // Detour calls made directly on the same mesh (nearest polygons, findPath, findStraightPath).
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -50,20 +52,28 @@ struct NavHouse {
     }
 };
 
+// state.range(0): the cell in centimetres.
 void BM_Nav_HouseMeshBuild(benchmark::State& state) {
     NavHouse h;
     if (!h.ok) {
         state.SkipWithError("the house did not load or has no navigation mesh");
         return;
     }
+    host::NavMeshInput input = h.input;
+    input.params.cell_size = static_cast<float>(state.range(0)) / 100.0f;
     std::vector<std::string> problems;
     for (auto _ : state)
-        benchmark::DoNotOptimize(h.nav.build(h.input, problems));
-    state.counters["boxes"] = static_cast<double>(h.input.boxes.size());
+        benchmark::DoNotOptimize(h.nav.build(input, problems));
+    if (!h.nav.has_mesh()) {
+        state.SkipWithError("the house's mesh did not build at this cell");
+        return;
+    }
+    state.counters["shipped_cell"] = h.input.params.cell_size;
+    state.counters["boxes"] = static_cast<double>(input.boxes.size());
     state.counters["polygons"] = h.nav.polygon_count();
     state.counters["bytes"] = static_cast<double>(h.nav.mesh_bytes());
 }
-BENCHMARK(BM_Nav_HouseMeshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Nav_HouseMeshBuild)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The same question asked of Detour directly, as RecastNavigation asks it.
 int bare_path(dtNavMeshQuery& q, host::Vec3 from, host::Vec3 to, host::Vec3 ext,
