@@ -79,7 +79,7 @@
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
 #include "host/level/build_list.hpp"
-#include "host/navigation/recast_navigation.hpp"
+#include "host/nav/recast_navigation.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/vehicle.hpp"
 #include "host/physics/bullet_world.hpp"
