@@ -139,6 +139,7 @@ void CurlHttpClient::finish(Transfer& t, int result) {
                   std::to_string(t.limit) + " bytes";
     } else if (code != CURLE_OK) {
         r.network_error = true;
+        r.body.clear();  // half an answer is no answer
         r.error = curl_easy_strerror(code);
         if (t.error_buffer[0]) r.error += std::string(": ") + t.error_buffer;
         r.error += " (" + t.url + ")";
