@@ -160,4 +160,41 @@ TEST_F(HttpClientTest, UnknownAndUnfinishedTransfersAnswerAnErrorNotAnAnswer) {
     EXPECT_EQ(http.transfers(), 0u);
 }
 
+TEST(HttpSettings, ReadFromTheConfigurationWithDefaultsForWhatDoesNotFit) {
+    struct Row {
+        const char* limit;
+        const char* size;
+        double want_limit;
+        std::size_t want_size;
+        std::size_t problems;
+    };
+    const host::CurlHttpSettings defaults;
+    const Row rows[] = {
+        {"", "", defaults.time_limit_seconds, defaults.max_response_bytes, 0},
+        {"2.5", "4096", 2.5, 4096, 0},
+        {"0.1", "268435456", 0.1, 268435456, 0},
+        {"0", "0", defaults.time_limit_seconds, defaults.max_response_bytes, 2},
+        {"ten", "1e6", defaults.time_limit_seconds, defaults.max_response_bytes, 2},
+        {"601", "268435457", defaults.time_limit_seconds, defaults.max_response_bytes, 2},
+        {"5 ", "-1", defaults.time_limit_seconds, defaults.max_response_bytes, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.limit) + " / " + r.size);
+        host::Runtime rt;
+        rt.set_setting("http_ca_bundle", "/etc/chores/ca.pem");
+        if (*r.limit) rt.set_setting("http_time_limit_seconds", r.limit);
+        if (*r.size) rt.set_setting("http_max_response_bytes", r.size);
+        std::vector<std::string> problems;
+        const host::CurlHttpSettings s = host::http_settings_from(rt, problems);
+        EXPECT_EQ(s.ca_bundle_path, "/etc/chores/ca.pem");
+        EXPECT_DOUBLE_EQ(s.time_limit_seconds, r.want_limit);
+        EXPECT_EQ(s.max_response_bytes, r.want_size);
+        ASSERT_EQ(problems.size(), r.problems);
+        if (r.problems) {
+            EXPECT_EQ(problems[0].find("http_time_limit_seconds: "), 0u) << problems[0];
+            EXPECT_NE(problems[0].find(r.limit), std::string::npos) << problems[0];
+        }
+    }
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <cmath>
+
+#include "host/quote.hpp"
+#include "host/runtime.hpp"
 
 namespace host {
 
@@ -53,7 +57,33 @@ long milliseconds(double seconds) {
     return static_cast<long>(std::ceil(seconds * 1000.0));
 }
 
+/// The whole of `text` as a number from lo to hi; false when it is not one.
+template <class T>
+bool number_in(const std::string& text, T lo, T hi, T& out) {
+    T v{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+
 }  // namespace
+
+CurlHttpSettings http_settings_from(const Runtime& rt, std::vector<std::string>& problems) {
+    CurlHttpSettings s;
+    s.ca_bundle_path = rt.setting("http_ca_bundle");
+    const std::string limit = rt.setting("http_time_limit_seconds");
+    if (!limit.empty() && !number_in(limit, 0.1, 600.0, s.time_limit_seconds))
+        problems.push_back("http_time_limit_seconds: expected seconds from 0.1 to 600, not " +
+                           quoted(limit));
+    const std::string size = rt.setting("http_max_response_bytes");
+    if (!size.empty() &&
+        !number_in(size, std::size_t{1}, std::size_t{256} << 20, s.max_response_bytes))
+        problems.push_back("http_max_response_bytes: expected bytes from 1 to 268435456, not " +
+                           quoted(size));
+    return s;
+}
 
 CurlHttpClient::CurlHttpClient(CurlHttpSettings settings) : settings_(std::move(settings)) {
     // Counted by libcurl: every client's init is matched by its cleanup.

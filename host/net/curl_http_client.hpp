@@ -6,10 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/platform/http_client.hpp"
 
 namespace host {
+
+class Runtime;
 
 struct CurlHttpSettings {
     /// A PEM file of the certificate authorities to trust; empty: the system's own.
@@ -21,6 +24,12 @@ struct CurlHttpSettings {
     /// A larger answer fails the transfer as it arrives; it is never held whole.
     std::size_t max_response_bytes = 8u << 20;
 };
+
+/// The settings from the runtime's configuration: "http_ca_bundle" (a file path),
+/// "http_time_limit_seconds" (0.1 to 600) and "http_max_response_bytes" (1 to 268435456). A value
+/// that does not fit keeps the default and adds a problem naming the key and the value.
+[[nodiscard]] CurlHttpSettings http_settings_from(const Runtime& rt,
+                                                  std::vector<std::string>& problems);
 
 class CurlHttpClient final : public HttpClient {
 public:
