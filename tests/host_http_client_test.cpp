@@ -59,8 +59,9 @@ TEST_F(HttpClientTest, AnswersAndFailuresOfEachKind) {
         {"not found", server.url("/missing"), false, true, 404, "404", "gone"},
         {"server error", server.url("/broken"), false, true, 500, "500", "oops"},
         {"no such page", server.url("/nothing"), false, true, 404, "404 Not Found", "no such page"},
-        {"redirect loop", server.url("/loop"), true, false, 302, "redirect", ""},
-        {"closed early", server.url("/cut"), true, false, 200, "/cut", ""},
+        {"redirect loop", server.url("/loop"), true, false, 302, "Maximum (5) redirects followed",
+         ""},
+        {"closed early", server.url("/cut"), true, false, 200, "transfer closed with", ""},
         {"announced too large", server.url("/big"), true, false, 200,
          "larger than the limit of 100000 bytes", ""},
         {"too large as it arrives", server.url("/big-chunked"), true, false, 200,
@@ -71,7 +72,7 @@ TEST_F(HttpClientTest, AnswersAndFailuresOfEachKind) {
          ""},
         {"plain http to the TLS port", "http://127.0.0.1:" + port + "/hello.txt", true, false, 0,
          "127.0.0.1", ""},
-        {"not http", "file:///etc/hostname", true, false, 0, "file:///etc/hostname", ""},
+        {"not http", "file:///etc/hostname", true, false, 0, "\"file\" not supported", ""},
         {"no address", "", true, false, 0, "", ""},
     };
     for (const Case& c : cases) {
@@ -96,13 +97,21 @@ TEST_F(HttpClientTest, AnswersAndFailuresOfEachKind) {
     EXPECT_EQ(http.transfers(), 0u);
 }
 
-TEST_F(HttpClientTest, TheServersOwnCertificateIsNotTrustedWithoutTheBundle) {
-    host::CurlHttpSettings s = settings();
-    s.ca_bundle_path = dir.path("no-such-bundle.pem");
-    host::CurlHttpClient http(s);
-    const host::HttpResponse r = fetch(http, {server.url("/hello.txt")});
-    EXPECT_TRUE(r.network_error);
-    EXPECT_EQ(r.body, "");
+TEST_F(HttpClientTest, TheServersCertificateIsTrustedOnlyThroughTheBundle) {
+    const std::pair<std::string, const char*> bundles[] = {
+        {"", "SSL"},  // the system's authorities (or none, on a machine without them)
+        {dir.path("no-such-bundle.pem"), "no-such-bundle.pem"},
+    };
+    for (const auto& [bundle, error_holds] : bundles) {
+        SCOPED_TRACE(bundle);
+        host::CurlHttpSettings s = settings();
+        s.ca_bundle_path = bundle;
+        host::CurlHttpClient http(s);
+        const host::HttpResponse r = fetch(http, {server.url("/hello.txt")});
+        EXPECT_TRUE(r.network_error);
+        EXPECT_NE(r.error.find(error_holds), std::string::npos) << r.error;
+        EXPECT_EQ(r.body, "");
+    }
 }
 
 TEST_F(HttpClientTest, TheTimeLimitEndsAStalledTransferAndARequestCanSetItsOwn) {
