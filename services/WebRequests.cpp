@@ -44,26 +44,6 @@ bool call_back(host::Runtime& rt, const std::string& url, F& f, A&&... args) {
     return false;
 }
 
-/// Waits for the transfer of a request frame by frame, then hands its answer to `finish`.
-/// Without a network the request fails in the next frame, as a transfer that found no connection
-/// would.
-host::Routine Download(host::Runtime& rt, std::string url,
-                       std::function<void(const host::HttpResponse&)> finish) {
-    host::HttpClient* http = rt.http();
-    if (!http) {
-        co_await host::next_frame();
-        host::HttpResponse offline;
-        offline.network_error = true;
-        offline.error = "no network: cannot fetch " + url;
-        finish(offline);
-        co_return;
-    }
-    Transfer transfer(*http, url);
-    while (!transfer.finished())
-        co_await host::next_frame();
-    finish(transfer.take());
-}
-
 /// The picture cache's part of a picture request.
 struct PictureLookup {
     std::string url;
@@ -145,6 +125,25 @@ void FinishPicture(host::Runtime& rt, const PictureLookup& p, const host::HttpRe
 
 }  // namespace
 
+// Without a network the request fails in the next frame, as a transfer that found no connection
+// would.
+host::Routine WebRequestsHost::Download(std::string url,
+                                        std::function<void(const host::HttpResponse&)> finish) {
+    host::HttpClient* http = runtime().http();
+    if (!http) {
+        co_await host::next_frame();
+        host::HttpResponse offline;
+        offline.network_error = true;
+        offline.error = "no network: cannot fetch " + url;
+        finish(offline);
+        co_return;
+    }
+    Transfer transfer(*http, url);
+    while (!transfer.finished())
+        co_await host::next_frame();
+    finish(transfer.take());
+}
+
 void WebRequestsHost::on_destroy() {
     if (WebRequests::Instance.get() == this) WebRequests::Instance = nullptr;
 }
@@ -163,14 +162,13 @@ void WebRequests::Get(host::Runtime& rt, const std::string& url, ErrorCallback o
                       TextCallback onSuccess) {
     WebRequestsHost& h = Init(rt);
     h.start_routine(
-        Download(rt, url,
-                 [&rt, url, onError = std::move(onError),
-                  onSuccess = std::move(onSuccess)](const host::HttpResponse& r) mutable {
-                     if (r.ok())
-                         call_back(rt, url, onSuccess, r.body);
-                     else
-                         call_back(rt, url, onError, r.error);
-                 }));
+        h.Download(url, [&rt, url, onError = std::move(onError),
+                         onSuccess = std::move(onSuccess)](const host::HttpResponse& r) mutable {
+            if (r.ok())
+                call_back(rt, url, onSuccess, r.body);
+            else
+                call_back(rt, url, onError, r.error);
+        }));
 }
 
 host::RoutineId WebRequests::GetTexture(host::Runtime& rt, const std::string& url,
@@ -179,10 +177,11 @@ host::RoutineId WebRequests::GetTexture(host::Runtime& rt, const std::string& ur
     WebRequestsHost& h = Init(rt);
     PictureLookup p{url, {}, false};
     if (AnswerLocally(rt, p, onSuccess)) return {};
-    return h.start_routine(Download(
-        rt, url,
-        [&rt, p, onError = std::move(onError), onSuccess = std::move(onSuccess)](
-            const host::HttpResponse& r) mutable { FinishPicture(rt, p, r, onError, onSuccess); }));
+    return h.start_routine(
+        h.Download(url, [&rt, p, onError = std::move(onError),
+                         onSuccess = std::move(onSuccess)](const host::HttpResponse& r) mutable {
+            FinishPicture(rt, p, r, onError, onSuccess);
+        }));
 }
 
 void WebRequests::StopAllRequests(host::Runtime& rt) {

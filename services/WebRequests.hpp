@@ -20,10 +20,17 @@
 #include "host/host.hpp"
 #include "host/image/texture.hpp"
 
+namespace host {
+struct HttpResponse;
+}
+
 /// Runs WebRequests' routines; no fields and no operations of its own.
 class WebRequestsHost : public host::Component {
 public:
     void on_destroy() override;
+
+    /// Waits for the transfer of one request frame by frame, then hands its answer to `finish`.
+    host::Routine Download(std::string url, std::function<void(const host::HttpResponse&)> finish);
 };
 
 class WebRequests {

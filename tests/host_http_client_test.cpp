@@ -22,6 +22,7 @@ protected:
         server.serve("/broken", "oops", 500);
         server.redirect("/moved", "/hello.txt");
         server.redirect("/loop", "/loop");
+        server.redirect("/to-a-file", "file:///etc/hostname");
         server.stall("/stall");
         server.close_early("/cut");
         server.serve("/big", std::string(200000, 'b'));
@@ -61,6 +62,7 @@ TEST_F(HttpClientTest, AnswersAndFailuresOfEachKind) {
         {"no such page", server.url("/nothing"), false, true, 404, "404 Not Found", "no such page"},
         {"redirect loop", server.url("/loop"), true, false, 302, "Maximum (5) redirects followed",
          ""},
+        {"redirect to a file", server.url("/to-a-file"), true, false, 302, "not supported", ""},
         {"closed early", server.url("/cut"), true, false, 200, "transfer closed with", ""},
         {"announced too large", server.url("/big"), true, false, 200,
          "larger than the limit of 100000 bytes", ""},
