@@ -51,8 +51,8 @@ struct PictureLookup {
     bool cacheable = false;
 };
 
-/// Steps 1 to 3 of a picture request, inside the call: true when a built-in texture or the cache
-/// answered it.
+/// What a picture request looks at inside the call, before any download: true when a built-in
+/// texture or the cache answered it.
 bool AnswerLocally(host::Runtime& rt, PictureLookup& p, WebRequests::TextureCallback& onSuccess) {
     p.cache_name = WebRequests::GetLastBit(p.url);
     const std::string base_name = p.cache_name.substr(0, p.cache_name.find('.'));
@@ -94,7 +94,7 @@ bool AnswerLocally(host::Runtime& rt, PictureLookup& p, WebRequests::TextureCall
     return false;
 }
 
-/// Steps 5 and 6 of a picture request: the downloaded picture decoded, cached and handed over.
+/// The end of a picture download: the picture decoded, cached and handed over.
 void FinishPicture(host::Runtime& rt, const PictureLookup& p, const host::HttpResponse& response,
                    WebRequests::ErrorCallback& onError, WebRequests::TextureCallback& onSuccess) {
     if (!response.ok()) {
