@@ -36,6 +36,7 @@
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "services/WebRequests.hpp"
 #include "world/CustomController.hpp"
 #include "world/DoorController.hpp"
 #include "world/FPS.hpp"
@@ -91,4 +92,5 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<DoorController>("DoorController");
     r.add<IKControl>("IKControl");
     r.add<FPS>("FPS");
+    r.add<WebRequestsHost>("WebRequestsHost");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/platform/collider.hpp"
+#include "host/platform/http_client.hpp"
 #include "host/platform/navigation.hpp"
 #include "host/platform/register_platform_types.hpp"
 #include "host/store/memory_store.hpp"
@@ -193,8 +194,8 @@ constexpr auto Runtime::frame_table() {
          &Runtime::run_physics},
         {"tick", "on_tick", &Runtime::run_hooks<Phase::tick>},
         {"routines",
-         "timed routines whose wait is over resume (frame waits, then game time, then real "
-         "time; ties in start order)",
+         "the network client moves its transfers on, then timed routines whose wait is over "
+         "resume (frame waits, then game time, then real time; ties in start order)",
          &Runtime::run_routines},
         {"delayed", "delayed calls that are due run (by due time, then scheduling order)",
          &Runtime::run_delayed},
@@ -236,6 +237,7 @@ void Runtime::frame_time() {
 }
 
 void Runtime::run_routines() {
+    if (platform_.http) platform_.http->poll();
     routines_.resume_due(clock_);
 }
 

@@ -78,6 +78,8 @@ public:
     [[nodiscard]] AudioOutput& audio() { return *platform_.audio; }
     /// The screen's size in pixels, and the gui pass's labels drawn onto it.
     [[nodiscard]] Screen& screen() { return *platform_.screen; }
+    /// The network (host/platform/http_client.hpp); null when the run has none.
+    [[nodiscard]] HttpClient* http() { return platform_.http; }
     /// Immediate-mode drawing of the gui pass (host/gui/gui.hpp).
     [[nodiscard]] Gui& gui() { return gui_; }
     /// Master volume of everything heard, 0 to 1.

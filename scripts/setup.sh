@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
+  libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libcpp-httplib-dev libssl-dev openssl
   clang libclang-rt-14-dev llvm-14
 )
 missing=()

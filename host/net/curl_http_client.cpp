@@ -1,0 +1,226 @@
+#include "host/net/curl_http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "host/quote.hpp"
+#include "host/runtime.hpp"
+
+namespace host {
+
+struct CurlHttpClient::Transfer {
+    HttpTransferId id = 0;
+    std::string url;
+    CURL* easy = nullptr;
+    std::size_t limit = 0;
+    bool too_large = false;
+    bool done = false;
+    std::string status_line;  // of the last answer, redirects included
+    char error_buffer[CURL_ERROR_SIZE] = {};
+    HttpResponse response;
+};
+
+namespace {
+
+CURLM* multi_of(void* m) {
+    return static_cast<CURLM*>(m);
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<CurlHttpClient::Transfer*>(user);
+    const std::size_t n = size * count;
+    if (n > t.limit - t.response.body.size()) {
+        t.too_large = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    t.response.body.append(data, n);
+    return n;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<CurlHttpClient::Transfer*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.remove_suffix(1);
+        t.status_line = line;
+    }
+    return n;
+}
+
+long milliseconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    if (seconds > 86400.0 * 365) seconds = 86400.0 * 365;
+    return static_cast<long>(std::ceil(seconds * 1000.0));
+}
+
+/// The whole of `text` as a number from lo to hi; false when it is not one.
+template <class T>
+bool number_in(const std::string& text, T lo, T hi, T& out) {
+    T v{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+CurlHttpSettings http_settings_from(const Runtime& rt, std::vector<std::string>& problems) {
+    CurlHttpSettings s;
+    s.ca_bundle_path = rt.setting("http_ca_bundle");
+    const std::string limit = rt.setting("http_time_limit_seconds");
+    if (!limit.empty() && !number_in(limit, 0.1, 600.0, s.time_limit_seconds))
+        problems.push_back("http_time_limit_seconds: expected seconds from 0.1 to 600, not " +
+                           quoted(limit));
+    const std::string size = rt.setting("http_max_response_bytes");
+    if (!size.empty() &&
+        !number_in(size, std::size_t{1}, std::size_t{256} << 20, s.max_response_bytes))
+        problems.push_back("http_max_response_bytes: expected bytes from 1 to 268435456, not " +
+                           quoted(size));
+    return s;
+}
+
+CurlHttpClient::CurlHttpClient(CurlHttpSettings settings) : settings_(std::move(settings)) {
+    // Counted by libcurl: every client's init is matched by its cleanup.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    for (auto& [id, t] : transfers_) {
+        if (t->easy) {
+            curl_multi_remove_handle(multi_of(multi_), t->easy);
+            curl_easy_cleanup(t->easy);
+        }
+    }
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(multi_of(multi_));
+    curl_global_cleanup();
+}
+
+HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
+    auto t = std::make_unique<Transfer>();
+    t->id = next_id_++;
+    t->url = request.url;
+    t->limit = settings_.max_response_bytes;
+    const HttpTransferId id = t->id;
+    CURL* e = multi_ ? curl_easy_init() : nullptr;
+    if (!e) {
+        t->done = true;
+        t->response.network_error = true;
+        t->response.error = "the network client could not start a transfer for " + request.url;
+        transfers_.emplace(id, std::move(t));
+        return id;
+    }
+    t->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings_.max_redirects);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings_.ca_bundle_path.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, settings_.ca_bundle_path.c_str());
+    const double limit =
+        request.time_limit_seconds > 0 ? request.time_limit_seconds : settings_.time_limit_seconds;
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(limit));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A body announced as too large fails at once; one that is not announced, as it arrives.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (curl_multi_add_handle(multi_of(multi_), e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        t->easy = nullptr;
+        t->done = true;
+        t->response.network_error = true;
+        t->response.error = "the network client could not start a transfer for " + request.url;
+    }
+    transfers_.emplace(id, std::move(t));
+    return id;
+}
+
+void CurlHttpClient::finish(Transfer& t, int result) {
+    const auto code = static_cast<CURLcode>(result);
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi_of(multi_), t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+    t.done = true;
+    HttpResponse& r = t.response;
+    r.status = status;
+    if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        r.network_error = true;
+        r.body.clear();
+        r.body.shrink_to_fit();
+        r.error = "the answer from " + t.url + " is larger than the limit of " +
+                  std::to_string(t.limit) + " bytes";
+    } else if (code != CURLE_OK) {
+        r.network_error = true;
+        r.body.clear();  // half an answer is no answer
+        r.error = curl_easy_strerror(code);
+        if (t.error_buffer[0]) r.error += std::string(": ") + t.error_buffer;
+        r.error += " (" + t.url + ")";
+    } else if (status >= 400) {
+        r.http_error = true;
+        r.error = (t.status_line.empty() ? "HTTP " + std::to_string(status) : t.status_line) +
+                  " from " + t.url;
+    }
+}
+
+void CurlHttpClient::poll() {
+    if (!multi_) return;
+    int running = 0;
+    curl_multi_perform(multi_of(multi_), &running);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi_of(multi_), &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+        if (t) finish(*t, m->data.result);
+    }
+}
+
+bool CurlHttpClient::finished(HttpTransferId id) const {
+    const auto it = transfers_.find(id);
+    return it == transfers_.end() || it->second->done;
+}
+
+HttpResponse CurlHttpClient::take(HttpTransferId id) {
+    const auto it = transfers_.find(id);
+    HttpResponse r;
+    if (it == transfers_.end() || !it->second->done) {
+        r.network_error = true;
+        r.error = it == transfers_.end()
+                      ? "no transfer " + std::to_string(id)
+                      : "the transfer for " + it->second->url + " is still running";
+        return r;
+    }
+    r = std::move(it->second->response);
+    transfers_.erase(it);
+    return r;
+}
+
+void CurlHttpClient::cancel(HttpTransferId id) {
+    const auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    if (CURL* e = it->second->easy) {
+        curl_multi_remove_handle(multi_of(multi_), e);
+        curl_easy_cleanup(e);
+    }
+    transfers_.erase(it);
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop's network on libcurl's multi interface: every transfer moves on in poll(), which
+// never waits. HTTPS always verifies the server's certificate and host name; only http and https
+// addresses are fetched, and redirects only to those.
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/platform/http_client.hpp"
+
+namespace host {
+
+class Runtime;
+
+struct CurlHttpSettings {
+    /// A PEM file of the certificate authorities to trust; empty: the system's own.
+    std::string ca_bundle_path;
+    /// Seconds a transfer may take when its request sets none.
+    double time_limit_seconds = 30;
+    /// Redirects followed before a transfer fails.
+    long max_redirects = 5;
+    /// A larger answer fails the transfer as it arrives; it is never held whole.
+    std::size_t max_response_bytes = 8u << 20;
+};
+
+/// The settings from the runtime's configuration: "http_ca_bundle" (a file path),
+/// "http_time_limit_seconds" (0.1 to 600) and "http_max_response_bytes" (1 to 268435456). A value
+/// that does not fit keeps the default and adds a problem naming the key and the value.
+[[nodiscard]] CurlHttpSettings http_settings_from(const Runtime& rt,
+                                                  std::vector<std::string>& problems);
+
+class CurlHttpClient final : public HttpClient {
+public:
+    explicit CurlHttpClient(CurlHttpSettings settings = {});
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    HttpTransferId start_get(const HttpRequest& request) override;
+    [[nodiscard]] bool finished(HttpTransferId id) const override;
+    HttpResponse take(HttpTransferId id) override;
+    void cancel(HttpTransferId id) override;
+    void poll() override;
+    [[nodiscard]] std::size_t transfers() const override { return transfers_.size(); }
+
+    [[nodiscard]] const CurlHttpSettings& settings() const { return settings_; }
+
+    struct Transfer;
+
+private:
+    void finish(Transfer& t, int result);
+
+    CurlHttpSettings settings_;
+    void* multi_ = nullptr;  // CURLM*
+    std::map<HttpTransferId, std::unique_ptr<Transfer>> transfers_;
+    HttpTransferId next_id_ = 1;
+};
+
+}  // namespace host
