@@ -36,6 +36,7 @@
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "services/Ads_Mediator.hpp"
 #include "world/CustomController.hpp"
 #include "world/DoorController.hpp"
 #include "world/FPS.hpp"
@@ -91,4 +92,8 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<DoorController>("DoorController");
     r.add<IKControl>("IKControl");
     r.add<FPS>("FPS");
+    // the ad mediator and its two companions
+    r.add<Ads_Mediator>("Ads_Mediator");
+    r.add<AnalyticsHandle>("AnalyticsHandle");
+    r.add<Reviews>("Reviews");
 }
