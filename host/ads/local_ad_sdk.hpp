@@ -3,7 +3,7 @@
 // answers after a delay, filled or failed with a message; a shown interstitial opens at the next
 // poll and closes by itself after a while (headless: nobody has to press its close button); the
 // player may tap it and leave the app. Everything is answered inside poll(), on its caller's
-// thread.
+// thread. The SDK must outlive the interstitials and banner views it made.
 #include <memory>
 #include <string>
 #include <vector>
