@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/online_services.hpp"
+#include "app/scenario_reader.hpp"
+#include "tests/host_probes.hpp"
 
 namespace {
 
@@ -80,6 +85,37 @@ TEST_F(OnlineServices, TheDumpShowsAnSdkOnlyOnceTheGameUsedIt) {
     EXPECT_EQ(d["ads"]["initialized"], true);
     EXPECT_EQ(d["analytics_events"].dump(),
               R"([{"time":0.75,"name":"Show_Interstitial_Ad_Event"}])");
+}
+
+// A run kept in a store file writes the events beside it, one JSON line each, and a setting that
+// does not fit ends the run before it starts, naming the file and the key.
+TEST(OnlineServicesRun, EventsGoBesideTheStoreFileAndABadSettingStopsTheRun) {
+    host_test::TempDir dir;
+    const std::string build = std::string(CHORES_SOURCE_DIR) + "/data/examples/ads_build.json";
+    auto scenario = [&](const std::string& settings) {
+        std::vector<std::string> errors;
+        auto s = app::read_scenario(
+            nlohmann::json::parse(R"({"build": ")" + build + R"(", "scene": 1, "settings": )" +
+                                  settings + R"(, "steps": [{"at": 0.6, "call": "Ads_Mediator",
+                                  "op": "Show_InHouse_Ad_OnClose_Event"}]})"),
+            dir.path("s.json"), errors);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        return *s;
+    };
+    std::ostringstream out, err;
+    app::RunOptions options;
+    options.store_file = dir.path("progress.db");
+    ASSERT_EQ(app::run_scenario(scenario("{}"), out, err, options), 0) << err.str();
+    std::ifstream in(dir.path("analytics_events.jsonl"));
+    std::stringstream lines;
+    lines << in.rdbuf();
+    EXPECT_EQ(lines.str(), "{\"time\":0.6,\"name\":\"Show_InHouse_Ad_OnClose_Event\"}\n");
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(app::run_scenario(scenario(R"({"ads_show_seconds": "long"})"), out2, err2), 1);
+    EXPECT_THAT(err2.str(),
+                ::testing::HasSubstr(": settings: ads_show_seconds: expected seconds from 0 to "
+                                     "3600, found \"long\""));
 }
 
 }  // namespace
