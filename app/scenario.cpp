@@ -1,12 +1,14 @@
 #include "app/scenario.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 
 #include "app/config.hpp"
 #include "app/game_runtime.hpp"
+#include "app/online_services.hpp"
 #include "app/quote.hpp"
 #include "app/state_dump.hpp"
 #include "app/step_applier.hpp"
@@ -36,6 +38,18 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
         store = std::make_unique<host::SqliteStore>(options.store_file, platform.log);
         slots.store = store.get();
     }
+    // The ad network and the analytics SDK on this machine, set up from the configuration below.
+    // The events' file lies beside a store file; without one they are kept in memory only.
+    host::LocalAdSdk ads;
+    slots.ads = &ads;
+    host::LocalAnalytics analytics(
+        {.file = options.store_file.empty()
+                     ? std::string()
+                     : (std::filesystem::path(options.store_file).parent_path() /
+                        "analytics_events.jsonl")
+                           .string()},
+        &platform.log);
+    slots.analytics = &analytics;
     auto rt = make_game_runtime(slots);
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
@@ -46,6 +60,11 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     }
     apply_settings(s.settings, *rt);
     platform.app.package_id = rt->setting("package_id", platform.app.package_id);
+    std::vector<std::string> service_problems;
+    configure_online_services(*rt, ads, analytics, platform.app, service_problems);
+    for (const auto& p : service_problems)
+        err << name_shown(s.file) << ": settings: " << p << "\n";
+    if (!service_problems.empty()) return 1;
     for (const host::StoreEntry& e : s.store) {
         if (const int* i = std::get_if<int>(&e.value))
             rt->store().set_int(e.key, *i);
@@ -147,9 +166,10 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     }
     transcript.print(out);
     // Store keys come from a store file too: text that is not UTF-8 is shown replaced, not thrown.
+    nlohmann::ordered_json state = dump_state(*rt, platform);
+    dump_online_services(state, ads, analytics);
     out << "# state\n"
-        << dump_state(*rt, platform).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-        << "\n";
+        << state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 0;
 }
 

@@ -36,6 +36,7 @@
 #include "core/GameManager.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
+#include "services/Ads_Mediator.hpp"
 #include "services/WebRequests.hpp"
 #include "world/CustomController.hpp"
 #include "world/DoorController.hpp"
@@ -93,4 +94,8 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<IKControl>("IKControl");
     r.add<FPS>("FPS");
     r.add<WebRequestsHost>("WebRequestsHost");
+    // the ad mediator and its two companions
+    r.add<Ads_Mediator>("Ads_Mediator");
+    r.add<AnalyticsHandle>("AnalyticsHandle");
+    r.add<Reviews>("Reviews");
 }

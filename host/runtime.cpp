@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/platform/ad_sdk.hpp"
+#include "host/platform/analytics_sdk.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/http_client.hpp"
 #include "host/platform/navigation.hpp"
@@ -180,7 +182,7 @@ std::size_t Runtime::phase_size(Phase phase) const {
 // ---- the frame ----
 
 constexpr auto Runtime::frame_table() {
-    return std::array<FrameStep, 11>{{
+    return std::array<FrameStep, 12>{{
         {"time", "the clock advances (game time by dt x time scale, real time by dt)",
          &Runtime::frame_time},
         {"start",
@@ -188,6 +190,10 @@ constexpr auto Runtime::frame_table() {
          "became live), then join the per-frame phases",
          &Runtime::run_start_phase},
         {"loading", "background scene loads advance their progress", &Runtime::advance_loads},
+        {"sdk",
+         "the ad and analytics SDKs deliver what is due by the real time: their handlers run "
+         "here, on the main thread",
+         &Runtime::poll_sdks},
         {"physics",
          "for each fixed step of game time owed: on_physics_tick, then the physics world's step "
          "and its trigger and collision contacts, sorted: every exit, then enter, then stay",
@@ -605,6 +611,11 @@ std::shared_ptr<const AsyncLoad> Runtime::load_scene_async(int number) {
     load->scene = number;
     loads_.push_back({load, 0});
     return load;
+}
+
+void Runtime::poll_sdks() {
+    if (platform_.ads) platform_.ads->poll(clock_.real_time());
+    if (platform_.analytics) platform_.analytics->poll(clock_.real_time());
 }
 
 void Runtime::advance_loads() {

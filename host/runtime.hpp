@@ -203,6 +203,7 @@ private:
     void frame_time();
     void run_start_phase();
     void advance_loads();
+    void poll_sdks();
     void run_physics();
     template <Phase P>
     void run_hooks();
