@@ -37,6 +37,7 @@
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
 #include "services/WebRequests.hpp"
+#include "services/WebRequestsExample.hpp"
 #include "world/CustomController.hpp"
 #include "world/DoorController.hpp"
 #include "world/FPS.hpp"
@@ -93,4 +94,5 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<IKControl>("IKControl");
     r.add<FPS>("FPS");
     r.add<WebRequestsHost>("WebRequestsHost");
+    r.add<WebRequestsExample>("WebRequestsExample");
 }
