@@ -23,6 +23,7 @@ namespace {
 
 struct RunArgs {
     std::string store;
+    std::string data;
     bool echo = false;
     std::string scenario;
 };
@@ -42,6 +43,8 @@ int run(const RunArgs& args, std::ostream& out, std::ostream& err) {
     }
     RunOptions options;
     options.store_file = args.store == "default" ? host::default_store_path().string() : args.store;
+    options.data_folder =
+        args.data == "default" ? host::default_store_path().parent_path().string() : args.data;
     options.echo = args.echo;
     return run_scenario(*s, out, err, options);
 }
@@ -105,6 +108,13 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
                      "without it, the progress lives in memory")
         ->type_name("FILE|default")
         ->check(file_name("expected a file name or \"default\""));
+    run_cmd
+        ->add_option("--data", run_args.data,
+                     "Keep the game's data folder (the picture cache) in\n"
+                     "this folder between runs (\"default\": the player's\n"
+                     "data folder); without it, each run has a fresh one")
+        ->type_name("FOLDER|default")
+        ->check(file_name("expected a folder name or \"default\""));
     run_cmd->add_flag("--echo", run_args.echo,
                       "Copy the game's log to standard error as it\nhappens");
     run_cmd->add_option("SCENARIO.json", run_args.scenario, "The scenario file")

@@ -1,13 +1,18 @@
 #include "app/scenario.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "app/config.hpp"
 #include "app/game_runtime.hpp"
+#include "app/https_server.hpp"
 #include "app/online_services.hpp"
 #include "app/quote.hpp"
 #include "app/state_dump.hpp"
@@ -16,10 +21,125 @@
 #include "app/walk.hpp"
 #include "host/level/build_list.hpp"
 #include "host/nav/recast_navigation.hpp"
+#include "host/net/curl_http_client.hpp"
+#include "host/net/fixed_latency_http_client.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/store/sqlite_store.hpp"
 
 namespace app {
+
+std::int64_t Serve::latency_frames(double frame_time) const {
+    const double frames = std::ceil(latency / frame_time - 1e-9);
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
+}
+
+namespace {
+
+/// A folder of the run's own under the system's temporary folder, removed with what it holds.
+class RunFolder {
+public:
+    explicit RunFolder(const char* what) {
+        std::string name =
+            (std::filesystem::temp_directory_path() / (std::string("chores-") + what + "-XXXXXX"))
+                .string();
+        if (!::mkdtemp(name.data()))
+            throw std::runtime_error(std::string("cannot make a temporary folder for the ") + what);
+        path_ = name;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+/// The network of a run that serves a folder: the local server, the real client sent only to
+/// it, and the fixed simulated latency over that. Made before the runtime, which holds the
+/// client; connected once the configuration has been read.
+class ServedNetwork {
+public:
+    ServedNetwork(const Serve& serve, double frame_time)
+        : serve_(serve), frame_time_(frame_time), certificates_("certificates") {
+        server_ = std::make_unique<HttpsServer>(certificates_.path(),
+                                                std::vector<std::string>{serve.host});
+        server_->set_delay(serve.delay);
+    }
+
+    /// What the runtime's http slot gets.
+    host::HttpClient* slot() { return &forward_; }
+
+    /// Serves the folder and starts the client with the configuration's settings; false with the
+    /// problems written to err.
+    bool connect(const host::Runtime& rt, const std::string& file, std::ostream& err) {
+        std::string error;
+        if (!server_->serve_folder(serve_.folder, error)) {
+            err << name_shown(file) << ": serve.folder: " << error << "\n";
+            return false;
+        }
+        for (const Serve::Answer& a : serve_.answers) {
+            if (a.status == 0)
+                server_->stall(a.path);
+            else
+                server_->serve(a.path, "answered " + std::to_string(a.status), a.status,
+                               "text/plain");
+        }
+        std::vector<std::string> problems;
+        host::CurlHttpSettings settings = host::http_settings_from(rt, problems);
+        for (const std::string& p : problems)
+            err << name_shown(file) << ": settings: " << p << "\n";
+        if (!problems.empty()) return false;
+        // Only the run's own server is trusted, and every connection goes to it, whatever host
+        // and port its address names: no scenario reaches outside the machine.
+        settings.ca_bundle_path = server_->ca_file();
+        settings.connect_to = {"::127.0.0.1:" + std::to_string(server_->port())};
+        curl_ = std::make_unique<host::CurlHttpClient>(settings);
+        paced_ = std::make_unique<host::FixedLatencyHttpClient>(
+            *curl_, serve_.latency_frames(frame_time_), settings.time_limit_seconds);
+        forward_.to = paced_.get();
+        return true;
+    }
+
+private:
+    /// The slot's client before connect(): none of the game's code runs before then, so every
+    /// call goes to the connected one.
+    struct Forward final : host::HttpClient {
+        host::HttpClient* to = nullptr;
+        host::HttpTransferId start_get(const host::HttpRequest& r) override {
+            return to ? to->start_get(r) : 0;
+        }
+        bool finished(host::HttpTransferId id) const override { return !to || to->finished(id); }
+        host::HttpResponse take(host::HttpTransferId id) override {
+            if (to) return to->take(id);
+            host::HttpResponse r;
+            r.network_error = true;
+            r.error = "the network is not connected yet";
+            return r;
+        }
+        void cancel(host::HttpTransferId id) override {
+            if (to) to->cancel(id);
+        }
+        void poll() override {
+            if (to) to->poll();
+        }
+        std::size_t transfers() const override { return to ? to->transfers() : 0; }
+    };
+
+    const Serve& serve_;
+    double frame_time_;
+    RunFolder certificates_;
+    std::unique_ptr<HttpsServer> server_;
+    std::unique_ptr<host::CurlHttpClient> curl_;
+    std::unique_ptr<host::FixedLatencyHttpClient> paced_;
+    Forward forward_;
+};
+
+}  // namespace
 
 int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                  const RunOptions& options) {
@@ -50,7 +170,19 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                            .string()},
         &platform.log);
     slots.analytics = &analytics;
+    std::optional<RunFolder> own_data;  // the data folder, when the run is given none
+    std::optional<ServedNetwork> network;
+    try {
+        if (options.data_folder.empty()) own_data.emplace("data");
+        if (s.serve) network.emplace(*s.serve, s.frame_time);
+    } catch (const std::exception& e) {
+        err << name_shown(s.file) << ": " << e.what() << "\n";
+        return 1;
+    }
+    if (network) slots.http = network->slot();
     auto rt = make_game_runtime(slots);
+    // A run never reads or writes the player's own data folder unless told to.
+    rt->set_persistent_data_path(own_data ? own_data->path() : options.data_folder);
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
     if (!load_config_beside(s.build_list, *rt, config_errors)) {
@@ -59,6 +191,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
         return 1;
     }
     apply_settings(s.settings, *rt);
+    if (network && !network->connect(*rt, s.file, err)) return 1;
     platform.app.package_id = rt->setting("package_id", platform.app.package_id);
     std::vector<std::string> service_problems;
     configure_online_services(*rt, ads, analytics, platform.app, service_problems);

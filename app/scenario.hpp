@@ -156,6 +156,26 @@ struct Step {
     Action action;
 };
 
+/// A folder of files served over local HTTPS for the run, and the simulated time its transfers
+/// take (see "Serving files" in docs/scenarios.md).
+struct Serve {
+    std::string folder;  // resolved against the scenario's folder
+    std::string host;    // the host name the game's addresses use; the certificate holds it
+    /// Simulated seconds from a transfer's start to its end, rounded up to whole frames (at
+    /// least one); the run waits for the real transfer then.
+    double latency = 0.1;
+    double delay = 0;  // real seconds the server waits before each answer (a slow server)
+    /// A path that answers otherwise than its file: an error status, or a stall (status 0).
+    struct Answer {
+        std::string path;
+        int status = 0;
+    };
+    std::vector<Answer> answers;
+
+    /// The frames a transfer takes at this frame time.
+    [[nodiscard]] std::int64_t latency_frames(double frame_time) const;
+};
+
 struct Scenario {
     std::string file;
     std::string build_list;  // path, resolved against the scenario's folder
@@ -166,12 +186,16 @@ struct Scenario {
     std::vector<host::StoreEntry> store;  // the store before the start, by key
     std::vector<Setting> settings;        // over config.json beside the build list
     std::optional<steps::Screen> screen;  // the screen's size; the headless one's when absent
+    std::optional<Serve> serve;           // files served for the run; none: offline
     std::vector<Step> steps;
 };
 
 struct RunOptions {
     std::string store_file;  // the SQLite store the progress lives in; empty: in memory
-    bool echo = false;       // the game's log copied to standard error as it happens
+    /// The game's data folder (the picture cache); empty: a folder of the run's own, removed at
+    /// its end.
+    std::string data_folder;
+    bool echo = false;  // the game's log copied to standard error as it happens
 };
 
 /// Runs the scenario and writes its transcript to out. Returns 0 on success, 1 when the level data

@@ -385,6 +385,100 @@ std::optional<Step> read_step(const json& st, const std::string& where, double& 
     return Step{t, where, std::move(*action)};
 }
 
+// A host name: dot-separated labels of letters, digits and hyphens, none starting or ending with
+// a hyphen, at least one letter somewhere (an address is no host name).
+bool host_name(const std::string& h) {
+    if (h.empty() || h.size() > 253) return false;
+    std::size_t start = 0;
+    bool letter = false;
+    while (start <= h.size()) {
+        const std::size_t dot = std::min(h.find('.', start), h.size());
+        const std::string_view label(h.data() + start, dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label) {
+            const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            letter = letter || alpha;
+            if (!alpha && !(c >= '0' && c <= '9') && c != '-') return false;
+        }
+        start = dot + 1;
+    }
+    return letter;
+}
+
+std::optional<Serve> read_serve(const json& v, const std::string& file, Problems& problems) {
+    if (!v.is_object()) {
+        problems.add("serve", "expected {\"folder\": \"...\", \"host\": \"...\"}");
+        return std::nullopt;
+    }
+    enum { folder, host, latency, delay, answers };
+    static const host::KeyTable keys("serve", {"folder", "host", "latency", "delay", "answers"});
+    const std::size_t before = problems.count();
+    Serve s;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string where = "serve." + name_shown(it.key());
+        const json& x = it.value();
+        switch (keys.find(it.key())) {
+            case host::KeyTable::comment:
+                break;
+            case folder: {
+                if (!x.is_string() || x.get<std::string>().empty()) {
+                    problems.add(where, "expected a folder name");
+                    break;
+                }
+                s.folder = (fs::path(file).parent_path() / x.get<std::string>())
+                               .lexically_normal()
+                               .string();
+                std::error_code ec;
+                if (!fs::is_directory(s.folder, ec))
+                    problems.add(where, "no folder " + quote(s.folder));
+                break;
+            }
+            case host:
+                if (x.is_string() && host_name(x.get<std::string>()))
+                    s.host = x.get<std::string>();
+                else
+                    problems.add(where, "expected a host name (\"catalog.test\")");
+                break;
+            case latency:
+                if (within(x, 0, 60))
+                    s.latency = x.get<double>();
+                else
+                    problems.add(where, "expected simulated seconds from 0 to 60");
+                break;
+            case delay:
+                if (within(x, 0, 10))
+                    s.delay = x.get<double>();
+                else
+                    problems.add(where, "expected real seconds from 0 to 10");
+                break;
+            case answers:
+                if (!x.is_object()) {
+                    problems.add(where, "expected {\"/path\": status or \"stall\", ...}");
+                    break;
+                }
+                for (auto a = x.begin(); a != x.end(); ++a) {
+                    const std::string at = where + "." + name_shown(a.key());
+                    if (!a.key().starts_with("/"))
+                        problems.add(at, "expected a path starting with \"/\"");
+                    else if (a->is_string() && a->get<std::string>() == "stall")
+                        s.answers.push_back({a.key(), 0});
+                    else if (whole(*a, 400, 599))
+                        s.answers.push_back({a.key(), a->get<int>()});
+                    else
+                        problems.add(at, "expected a status from 400 to 599 or \"stall\"");
+                }
+                break;
+            default:
+                problems.add(where, keys.unknown());
+        }
+    }
+    if (!v.contains("folder")) problems.add("serve", "needs a folder");
+    if (!v.contains("host")) problems.add("serve", "needs a host");
+    if (problems.count() != before) return std::nullopt;
+    return s;
+}
+
 void read_steps(const json& v, Scenario& s, Problems& problems) {
     if (!v.is_array()) {
         problems.add("steps", "expected a list of steps");
@@ -414,10 +508,10 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
         problems.add("", "expected a scenario object {\"build\": ..., \"steps\": [...]}");
         return std::nullopt;
     }
-    enum { build, scene, frame_time, end, load_frames, store, settings, screen, steps };
+    enum { build, scene, frame_time, end, load_frames, store, settings, screen, serve, steps };
     static const host::KeyTable keys(
         "a scenario", {"build", "scene", "frame_time", "end", "load_frames", "store", "settings",
-                       "screen", "steps"});
+                       "screen", "serve", "steps"});
     // The value into field when it is fit; otherwise the problem at the key.
     auto take = [&](const std::string& key, const json& v, bool fit, auto& field,
                     const char* problem) {
@@ -473,6 +567,9 @@ std::optional<Scenario> read_scenario(const json& doc, const std::string& file,
             }
             case screen:
                 s.screen = screen_size(v, k, problems);
+                break;
+            case serve:
+                s.serve = read_serve(v, file, problems);
                 break;
             case steps:
                 read_steps(v, s, problems);

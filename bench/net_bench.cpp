@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/game_runtime.hpp"
 #include "host/files/data_folder.hpp"
@@ -41,7 +42,7 @@ void frame_with_transfers(benchmark::State& state) {
     BenchFolder folder;
     net_test::TestHttpsServer server(folder.path);
     server.stall("/stall");
-    host::CurlHttpClient http({server.ca_file(), 60, 5, 1u << 20});
+    host::CurlHttpClient http({server.ca_file(), 60, 5, 1u << 20, {}});
     host::HeadlessPlatform headless;
     host::Platform slots = headless.platform();
     slots.http = &http;

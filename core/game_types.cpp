@@ -38,6 +38,7 @@
 #include "core/StaticVariables.hpp"
 #include "services/Ads_Mediator.hpp"
 #include "services/WebRequests.hpp"
+#include "services/WebRequestsExample.hpp"
 #include "world/CustomController.hpp"
 #include "world/DoorController.hpp"
 #include "world/FPS.hpp"
@@ -98,4 +99,5 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<Ads_Mediator>("Ads_Mediator");
     r.add<AnalyticsHandle>("AnalyticsHandle");
     r.add<Reviews>("Reviews");
+    r.add<WebRequestsExample>("WebRequestsExample");
 }

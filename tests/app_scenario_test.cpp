@@ -192,7 +192,7 @@ TEST(ScenarioReader, ReportsEveryProblemOfTheFile) {
         {"{}", {"build: a scenario needs a build list"}},
         {R"({"build": "b.json", "bogus": 1, "// note": "ignored"})",
          {"bogus: unknown key (a scenario has build, scene, frame_time, end, load_frames, store, "
-          "settings, screen, steps)"}},
+          "settings, screen, serve, steps)"}},
         {R"({"build": "b.json", "screen": "1920x1080"})",
          {"screen: expected [width, height]: whole numbers of pixels from 1 to 65536"}},
         {R"({"build": "b.json", "scene": -1, "load_frames": 0, "frame_time": 2})",

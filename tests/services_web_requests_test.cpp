@@ -53,7 +53,9 @@ std::vector<std::string> files_in(const std::string& folder) {
 class WebRequestsTest : public ::testing::Test {
 protected:
     WebRequestsTest()
-        : server(dir.path("")), http({server.ca_file(), 5, 5, 1u << 20}), rt(make_runtime(true)) {
+        : server(dir.path("")),
+          http({server.ca_file(), 5, 5, 1u << 20, {}}),
+          rt(make_runtime(true)) {
         server.serve("/feed.json", R"({"apps": []})", 200, "application/json");
         server.serve("/missing.json", "gone", 404);
         server.serve("/games/abc_t.jpg", net_test::jpeg_bytes(gradient(40, 30)), 200, "image/jpeg");

@@ -89,6 +89,21 @@ CurlHttpClient::CurlHttpClient(CurlHttpSettings settings) : settings_(std::move(
     // Counted by libcurl: every client's init is matched by its cleanup.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
+    curl_slist* list = nullptr;
+    for (const std::string& entry : settings_.connect_to) {
+        curl_slist* longer = curl_slist_append(list, entry.c_str());
+        if (!longer) {
+            // A transfer sent where it was not meant to go is worse than none: the client starts
+            // none.
+            curl_slist_free_all(list);
+            list = nullptr;
+            if (multi_) curl_multi_cleanup(multi_of(multi_));
+            multi_ = nullptr;
+            break;
+        }
+        list = longer;
+    }
+    connect_to_ = list;
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -100,6 +115,7 @@ CurlHttpClient::~CurlHttpClient() {
     }
     transfers_.clear();
     if (multi_) curl_multi_cleanup(multi_of(multi_));
+    curl_slist_free_all(static_cast<curl_slist*>(connect_to_));
     curl_global_cleanup();
 }
 
@@ -128,6 +144,7 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings_.ca_bundle_path.empty())
         curl_easy_setopt(e, CURLOPT_CAINFO, settings_.ca_bundle_path.c_str());
+    if (connect_to_) curl_easy_setopt(e, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(connect_to_));
     const double limit =
         request.time_limit_seconds > 0 ? request.time_limit_seconds : settings_.time_limit_seconds;
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(limit));

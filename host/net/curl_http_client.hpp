@@ -23,6 +23,11 @@ struct CurlHttpSettings {
     long max_redirects = 5;
     /// A larger answer fails the transfer as it arrives; it is never held whole.
     std::size_t max_response_bytes = 8u << 20;
+    /// Where connections go instead of where their addresses say, as libcurl's "HOST:PORT:
+    /// CONNECT-HOST:CONNECT-PORT" (an empty HOST or PORT matches any): the address, the host name
+    /// the certificate must hold and the Host header stay as requested. Scenario runs send every
+    /// transfer to their local server so.
+    std::vector<std::string> connect_to;
 };
 
 /// The settings from the runtime's configuration: "http_ca_bundle" (a file path),
@@ -53,7 +58,8 @@ private:
     void finish(Transfer& t, int result);
 
     CurlHttpSettings settings_;
-    void* multi_ = nullptr;  // CURLM*
+    void* multi_ = nullptr;       // CURLM*
+    void* connect_to_ = nullptr;  // curl_slist* of settings_.connect_to
     std::map<HttpTransferId, std::unique_ptr<Transfer>> transfers_;
     HttpTransferId next_id_ = 1;
 };

@@ -1,0 +1,162 @@
+// Scenarios that serve a folder over local HTTPS: the reader's "serve" key, the fixed simulated
+// latency of a transfer (a slow server and a fast one give the same transcript), and the client
+// that holds a transfer back until its poll.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/scenario.hpp"
+#include "app/scenario_reader.hpp"
+#include "host/net/curl_http_client.hpp"
+#include "host/net/fixed_latency_http_client.hpp"
+#include "tests/host_probes.hpp"
+#include "tests/https_server.hpp"
+#include "tests/net_fetch.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// Beside the served example, so that its folder is found.
+constexpr const char* file = "data/scenarios/test.json";
+
+json serving(json serve) {
+    return {{"build", "../examples/web_catalog_build.json"}, {"serve", std::move(serve)}};
+}
+
+TEST(ScenarioServe, ReadsTheKeyAndNamesEachBadValue) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(
+        serving(json::parse(R"({"folder": "served/web_catalog", "host": "catalog.test",
+            "latency": 0.05, "delay": 0.2, "answers": {"/a.png": 500, "/b": "stall"}})")),
+        file, errors);
+    ASSERT_TRUE(s) << errors.front();
+    ASSERT_TRUE(s->serve);
+    EXPECT_EQ(s->serve->folder, "data/scenarios/served/web_catalog");
+    EXPECT_EQ(s->serve->host, "catalog.test");
+    EXPECT_EQ(s->serve->latency_frames(0.02), 3) << "0.05 s is rounded up to whole frames";
+    EXPECT_EQ(s->serve->latency_frames(1.0), 1) << "at least one frame";
+    ASSERT_EQ(s->serve->answers.size(), 2u);
+    EXPECT_EQ(s->serve->answers[0].status, 500);
+    EXPECT_EQ(s->serve->answers[1].status, 0) << "a stall";
+
+    struct Case {
+        const char* serve;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {R"("served")", {R"(serve: expected {"folder": "...", "host": "..."})"}},
+        {R"({})", {"serve: needs a folder", "serve: needs a host"}},
+        {R"({"folder": "nowhere", "host": "catalog.test"})",
+         {R"(serve.folder: no folder "data/scenarios/nowhere")"}},
+        {R"({"folder": "", "host": "catalog.test"})", {"serve.folder: expected a folder name"}},
+        {R"({"folder": "served", "host": "127.0.0.1"})",
+         {R"(serve.host: expected a host name ("catalog.test"))"}},
+        {R"({"folder": "served", "host": "bad host"})",
+         {R"(serve.host: expected a host name ("catalog.test"))"}},
+        {R"({"folder": "served", "host": "-a.test"})",
+         {R"(serve.host: expected a host name ("catalog.test"))"}},
+        {R"({"folder": "served", "host": "a.test", "latency": -1, "delay": 11})",
+         {"serve.delay: expected real seconds from 0 to 10",
+          "serve.latency: expected simulated seconds from 0 to 60"}},
+        {R"({"folder": "served", "host": "a.test", "answers": {"x": 500, "/y": 200, "/z": "slow"}})",
+         {R"(serve.answers./y: expected a status from 400 to 599 or "stall")",
+          R"(serve.answers./z: expected a status from 400 to 599 or "stall")",
+          R"(serve.answers.x: expected a path starting with "/")"}},
+        {R"({"folder": "served", "host": "a.test", "port": 443})",
+         {"serve.port: unknown key (serve has folder, host, latency, delay, answers)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found;
+        EXPECT_FALSE(app::read_scenario(serving(json::parse(c.serve)), file, found)) << c.serve;
+        std::vector<std::string> expected;
+        for (const auto& m : c.messages)
+            expected.push_back(std::string(file) + ": " + m);
+        EXPECT_EQ(found, expected) << c.serve;
+    }
+}
+
+// The served example with the server answering after `delay` real seconds.
+std::string transcript_with_delay(double delay) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(std::string(CHORES_SOURCE_DIR) + "/data/scenarios/web_catalog.json",
+                                errors);
+    EXPECT_TRUE(s);
+    if (!s) return {};
+    s->serve->delay = delay;
+    s->serve->answers.clear();  // no stall: the run takes what the delay adds, no more
+    std::ostringstream out, err;
+    EXPECT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+    return out.str();
+}
+
+TEST(ScenarioServe, ASlowServerAndAFastOneGiveTheSameTranscript) {
+    const std::string fast = transcript_with_delay(0);
+    const std::string slow = transcript_with_delay(0.3);
+    EXPECT_NE(fast.find("picture fridge_icon.png (16 x 16)"), std::string::npos) << fast;
+    EXPECT_EQ(fast, slow);
+}
+
+TEST(FixedLatencyHttpClient, ATransferEndsAtItsPollAndNotBefore) {
+    host_test::TempDir dir;
+    net_test::TestHttpsServer server(dir.path(""));
+    server.serve("/a", "answer");
+    server.stall("/stall");
+    host::CurlHttpClient curl({server.ca_file(), 5, 5, 1u << 20, {}});
+    host::FixedLatencyHttpClient http(curl, 3, 0.3);
+    const auto a = http.start_get({server.url("/a")});
+    const auto stalled = http.start_get({server.url("/stall")});
+    const auto missing = http.start_get({server.url("/missing")});
+    for (int poll = 1; poll < 3; ++poll) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the real answer is in
+        EXPECT_FALSE(http.finished(a)) << "poll " << poll;
+        EXPECT_FALSE(http.take(a).ok());
+    }
+    http.poll();  // the third: every transfer is settled, the stalled one by its time limit
+    ASSERT_TRUE(http.finished(a) && http.finished(stalled) && http.finished(missing));
+    EXPECT_EQ(http.take(a).body, "answer");
+    EXPECT_EQ(http.take(stalled).error, "the transfer for " + server.url("/stall") +
+                                            " took longer than its time limit of 0.3 s");
+    EXPECT_TRUE(http.take(missing).http_error);
+    EXPECT_EQ(http.transfers(), 0u);
+    EXPECT_EQ(curl.transfers(), 0u) << "the stalled transfer was cancelled";
+}
+
+TEST(ScenarioServe, EveryAddressReachesTheLocalServerOnly) {
+    // As a scenario run sets the client up: the served host name verifies, and any other name
+    // goes to the same local server, where its certificate does not verify.
+    host_test::TempDir dir;
+    net_test::TestHttpsServer server(dir.path(""), {"catalog.test"});
+    server.serve("/a", "answer");
+    host::CurlHttpSettings settings{server.ca_file(), 5, 5, 1u << 20, {}};
+    settings.connect_to = {"::127.0.0.1:" + std::to_string(server.port())};
+    host::CurlHttpClient http(settings);
+    const auto served = net_test::fetch(http, {"https://catalog.test/a"});
+    EXPECT_TRUE(served.ok()) << served.error;
+    EXPECT_EQ(served.body, "answer");
+    const auto other = net_test::fetch(http, {"https://other.example:8443/a"});
+    EXPECT_TRUE(other.network_error);
+    EXPECT_NE(other.error.find("other.example"), std::string::npos) << other.error;
+    EXPECT_EQ(server.requests(), 1) << "the other name reached no page";
+}
+
+TEST(ScenarioServe, ABadNetworkSettingStopsTheRunNamingIt) {
+    std::vector<std::string> errors;
+    auto s = app::read_scenario(std::string(CHORES_SOURCE_DIR) + "/data/scenarios/web_catalog.json",
+                                errors);
+    ASSERT_TRUE(s);
+    s->serve->answers.clear();
+    s->settings.push_back({"http_time_limit_seconds", "ten"});
+    std::ostringstream out, err;
+    EXPECT_EQ(app::run_scenario(*s, out, err), 1);
+    EXPECT_NE(err.str().find("settings: http_time_limit_seconds: expected seconds from 0.1 to 600"),
+              std::string::npos)
+        << err.str();
+}
+
+}  // namespace
