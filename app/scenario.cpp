@@ -158,18 +158,6 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
         store = std::make_unique<host::SqliteStore>(options.store_file, platform.log);
         slots.store = store.get();
     }
-    // The ad network and the analytics SDK on this machine, set up from the configuration below.
-    // The events' file lies beside a store file; without one they are kept in memory only.
-    host::LocalAdSdk ads;
-    slots.ads = &ads;
-    host::LocalAnalytics analytics(
-        {.file = options.store_file.empty()
-                     ? std::string()
-                     : (std::filesystem::path(options.store_file).parent_path() /
-                        "analytics_events.jsonl")
-                           .string()},
-        &platform.log);
-    slots.analytics = &analytics;
     std::optional<RunFolder> own_data;  // the data folder, when the run is given none
     std::optional<ServedNetwork> network;
     try {
@@ -179,10 +167,19 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
         err << name_shown(s.file) << ": " << e.what() << "\n";
         return 1;
     }
+    const std::string data_folder = own_data ? own_data->path() : options.data_folder;
+    // The ad network and the analytics SDK on this machine, set up from the configuration below.
+    // The events are kept, and appended to a file in the run's data folder.
+    host::LocalAdSdk ads;
+    slots.ads = &ads;
+    host::LocalAnalytics analytics(
+        {.file = (std::filesystem::path(data_folder) / "analytics_events.jsonl").string()},
+        &platform.log);
+    slots.analytics = &analytics;
     if (network) slots.http = network->slot();
     auto rt = make_game_runtime(slots);
     // A run never reads or writes the player's own data folder unless told to.
-    rt->set_persistent_data_path(own_data ? own_data->path() : options.data_folder);
+    rt->set_persistent_data_path(data_folder);
     // The configuration beside the build list, then the scenario's own settings over it.
     std::vector<std::string> config_errors;
     if (!load_config_beside(s.build_list, *rt, config_errors)) {

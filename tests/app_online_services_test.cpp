@@ -89,7 +89,7 @@ TEST_F(OnlineServices, TheDumpShowsAnSdkOnlyOnceTheGameUsedIt) {
 
 // A run kept in a store file writes the events beside it, one JSON line each, and a setting that
 // does not fit ends the run before it starts, naming the file and the key.
-TEST(OnlineServicesRun, EventsGoBesideTheStoreFileAndABadSettingStopsTheRun) {
+TEST(OnlineServicesRun, EventsGoToTheDataFolderAndABadSettingStopsTheRun) {
     host_test::TempDir dir;
     const std::string build = std::string(CHORES_SOURCE_DIR) + "/data/examples/ads_build.json";
     auto scenario = [&](const std::string& settings) {
@@ -105,6 +105,7 @@ TEST(OnlineServicesRun, EventsGoBesideTheStoreFileAndABadSettingStopsTheRun) {
     std::ostringstream out, err;
     app::RunOptions options;
     options.store_file = dir.path("progress.db");
+    options.data_folder = dir.path("");
     ASSERT_EQ(app::run_scenario(scenario("{}"), out, err, options), 0) << err.str();
     std::ifstream in(dir.path("analytics_events.jsonl"));
     std::stringstream lines;
