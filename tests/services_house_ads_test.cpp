@@ -18,12 +18,14 @@
 #include "services/WebRequests.hpp"
 #include "tests/host_probes.hpp"
 #include "tests/https_server.hpp"
+#include "tests/level_snippets.hpp"
 #include "tests/net_fetch.hpp"
 #include "tests/picture_files.hpp"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 /// One feed entry: its id, its enable flag and its picture's address.
@@ -552,5 +554,38 @@ TEST_F(CatalogueOnline, TheOlderLoaderFetchesItsOwnFeed) {
                                   server.url(HouseAdData::feed_path)) == 1;
     }));
 }
+
+// ---- level data ----
+
+class PromoLevelCheck : public ::testing::TestWithParam<level_test::Snippet> {};
+
+TEST_P(PromoLevelCheck, ReferencesNameObjectsCarryingWhatTheyNeed) {
+    EXPECT_THAT(level_test::problems_of(GetParam().objects), ElementsAreArray(GetParam().problems));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Promo, PromoLevelCheck,
+    ::testing::Values(
+        level_test::Snippet{
+            "a_whole_panel",
+            R"({"name": "M", "components": [{"type": "Ads_Mediator", "_HouseAdServerData": "p"}]},
+               {"name": "Promo", "id": "p", "components": [
+                 {"type": "HouseAdServerData", "AdImage": "pic", "panel": "panel"},
+                 {"type": "ShowHouseAdAnimation", "adPanel": "content"}],
+                "children": [{"name": "Panel", "id": "panel", "children": [
+                  {"name": "Content", "id": "content", "components": [{"type": "Animator"}],
+                   "children": [{"name": "Pic", "id": "pic", "components": [{"type": "Image"}]}]}]}]},
+               {"name": "Old", "components": [{"type": "HouseAdData", "panel": "panel"}]})",
+            {}},
+        level_test::Snippet{
+            "references_to_objects_without_the_component",
+            R"({"name": "M", "components": [{"type": "Ads_Mediator", "_HouseAdServerData": "x"}]},
+               {"name": "Plain", "id": "x"},
+               {"name": "Promo", "components": [{"type": "HouseAdServerData", "AdImage": "x"},
+                                                {"type": "ShowHouseAdAnimation", "adPanel": "x"}]})",
+            {"s.json: M [Ads_Mediator]: _HouseAdServerData: object \"x\" has no HouseAdServerData",
+             "s.json: Promo [HouseAdServerData]: AdImage: object \"x\" has no Image",
+             "s.json: Promo [ShowHouseAdAnimation]: adPanel: object \"x\" has no Animator"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
