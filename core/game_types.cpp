@@ -37,6 +37,9 @@
 #include "core/Script_ModeSelection.hpp"
 #include "core/StaticVariables.hpp"
 #include "services/Ads_Mediator.hpp"
+#include "services/HouseAdData.hpp"
+#include "services/HouseAdServerData.hpp"
+#include "services/ShowHouseAdAnimation.hpp"
 #include "services/WebRequests.hpp"
 #include "services/WebRequestsExample.hpp"
 #include "world/CustomController.hpp"
@@ -95,6 +98,11 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<IKControl>("IKControl");
     r.add<FPS>("FPS");
     r.add<WebRequestsHost>("WebRequestsHost");
+    // the cross-promotion catalogue and panel (before the mediator, whose field names the
+    // catalogue)
+    r.add<HouseAdServerData>("HouseAdServerData");
+    r.add<ShowHouseAdAnimation>("ShowHouseAdAnimation");
+    r.add<HouseAdData>("HouseAdData");
     // the ad mediator and its two companions
     r.add<Ads_Mediator>("Ads_Mediator");
     r.add<AnalyticsHandle>("AnalyticsHandle");

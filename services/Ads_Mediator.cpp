@@ -5,6 +5,7 @@
 #include "core/saturating.hpp"
 #include "host/platform/analytics_sdk.hpp"
 #include "host/template.hpp"
+#include "services/service_address.hpp"
 
 namespace {
 
@@ -17,18 +18,12 @@ std::string day_and_level(int Level_ID, int Day_ID) {
     return "Day_ID = " + std::to_string(Day_ID) + ",  Level = " + std::to_string(Level_ID);
 }
 
-// The store's page at path over scheme, the host taken from "store_web_host" (a scheme written
-// there is replaced); empty, with an error line, when the configuration has no host.
+// The store's page at path over scheme, the host taken from "store_web_host"; empty, with an
+// error line, when the configuration has no host.
 std::string store_address(host::Runtime& rt, std::string_view scheme, const std::string& path) {
-    std::string host = rt.setting("store_web_host");
-    if (const auto at = host.find("://"); at != std::string::npos) host.erase(0, at + 3);
-    while (!host.empty() && host.back() == '/')
-        host.pop_back();
-    if (host.empty()) {
-        rt.log().error("store_web_host is not set: the store page cannot be opened");
-        return {};
-    }
-    return std::string(scheme) + "://" + host + path;
+    std::string url = services::service_address(rt, "store_web_host", scheme, path);
+    if (url.empty()) rt.log().error("store_web_host is not set: the store page cannot be opened");
+    return url;
 }
 
 }  // namespace
@@ -282,15 +277,6 @@ void Ads_Mediator::ShowBannerAd() {
 
 // ---- cross-promotion ----
 
-void Ads_Mediator::tell_catalogue(std::string_view op) {
-    if (host::Object* o = _HouseAdServerData.get())
-        for (const auto& c : o->components())
-            if (c->type().has_op(op)) {
-                c->call(op);
-                return;
-            }
-}
-
 void Ads_Mediator::Show_In_House_Ads_At() {
     runtime().log().info("Show_In_House_Ads_At,  Level = Complete >>>> ");
     const int L = StaticVariables::Level_ID;
@@ -304,12 +290,13 @@ void Ads_Mediator::Show_In_House_Ads_At() {
 void Ads_Mediator::Show_In_House_Ads(bool Is_Activate) {
     runtime().log().info(std::string("Show_In_House_Ads : >>>> ") +
                          (Is_Activate ? "True" : "False"));
-    if (!_HouseAdServerData) return;
+    HouseAdServerData* catalogue = _HouseAdServerData.get();
+    if (!catalogue) return;
     if (!Is_Activate) {
-        tell_catalogue("DisableAd");
+        catalogue->DisableAd();
         return;
     }
-    tell_catalogue("ShowHouseAd");
+    (void)catalogue->ShowHouseAd();
     runtime().log().info(" _HouseAdServerData.ShowHouseAd(); True");
 }
 

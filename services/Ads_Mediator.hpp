@@ -15,6 +15,7 @@
 
 #include "host/host.hpp"
 #include "host/platform/ad_sdk.hpp"
+#include "services/HouseAdServerData.hpp"
 
 class Ads_Mediator : public host::Component {
 public:
@@ -30,9 +31,9 @@ public:
     host::Ref<host::Object> Canvas_Prompts;
     host::Ref<host::Object> No_Internet_Panel;
     host::Ref<host::Object> Review_Panel;
-    /// The object carrying the cross-promotion catalogue, told "ShowHouseAd" and "DisableAd" by
-    /// name; left empty, the panel steps do nothing.
-    host::Ref<host::Object> _HouseAdServerData;
+    /// The cross-promotion catalogue, told to show or hide its panel; left empty, the panel steps
+    /// only log.
+    host::Ref<HouseAdServerData> _HouseAdServerData;
     bool ShowTestAds = true;
     /// Empty: the configuration's "ad_unit_interstitial" and "ad_unit_banner".
     std::string adUnitId_Interstitial_Android;
@@ -100,8 +101,6 @@ private:
     /// Sends the event when analytics is ready (writing info first when not empty); otherwise
     /// drops it and starts another readiness check.
     void send_event(const std::string& name, const std::string& info = {});
-    /// Calls the operation on the first component of _HouseAdServerData that has it.
-    void tell_catalogue(std::string_view op);
 
     bool created_ = false;  // on_create ran and kept it
 };

@@ -6,28 +6,9 @@
 #include "host/files/data_folder.hpp"
 #include "host/platform/http_client.hpp"
 #include "host/quote.hpp"
+#include "services/http_fetch.hpp"
 
 namespace {
-
-/// One transfer of the network client, cancelled when the request ends in any way: finished,
-/// stopped, or its host destroyed.
-class Transfer {
-public:
-    Transfer(host::HttpClient& http, const std::string& url)
-        : http_(&http), id_(http.start_get({url, 0})) {}
-    ~Transfer() {
-        if (id_) http_->cancel(id_);
-    }
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-
-    [[nodiscard]] bool finished() const { return http_->finished(id_); }
-    host::HttpResponse take() { return http_->take(std::exchange(id_, 0)); }
-
-private:
-    host::HttpClient* http_;
-    host::HttpTransferId id_;
-};
 
 /// Runs one callback; what it throws ends the request with a log line instead of the program.
 template <class F, class... A>
@@ -125,23 +106,9 @@ void FinishPicture(host::Runtime& rt, const PictureLookup& p, const host::HttpRe
 
 }  // namespace
 
-// Without a network the request fails in the next frame, as a transfer that found no connection
-// would.
 host::Routine WebRequestsHost::Download(std::string url,
                                         std::function<void(const host::HttpResponse&)> finish) {
-    host::HttpClient* http = runtime().http();
-    if (!http) {
-        co_await host::next_frame();
-        host::HttpResponse offline;
-        offline.network_error = true;
-        offline.error = "no network: cannot fetch " + url;
-        finish(offline);
-        co_return;
-    }
-    Transfer transfer(*http, url);
-    while (!transfer.finished())
-        co_await host::next_frame();
-    finish(transfer.take());
+    return services::fetch(runtime(), std::move(url), std::move(finish));
 }
 
 void WebRequestsHost::on_destroy() {

@@ -20,18 +20,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-/// Stands in for the cross-promotion catalogue: counts the two operations the mediator names.
-class Catalogue : public host::Component {
-public:
-    int shown = 0;
-    int disabled = 0;
-    void ShowHouseAd() { ++shown; }
-    void DisableAd() { ++disabled; }
-    static void describe(host::TypeBuilder<Catalogue>& t) {
-        t.op("ShowHouseAd", &Catalogue::ShowHouseAd).op("DisableAd", &Catalogue::DisableAd);
-    }
-};
-
 /// Counts how often its object comes up and goes down.
 class Switches : public host::Component {
 public:
@@ -461,25 +449,29 @@ TEST_F(Mediator, TheStorePagesUseTheConfiguredHost) {
 }
 
 TEST_F(Mediator, TheCrossPromotionShowsAtEverySixthLevelUnlessTheCaseIsDone) {
+    // A catalogue without a feed: each show is asked for ("ShowHouseAd") and answers that
+    // nothing is loaded; each hide loads again ("LoadHouseAd").
     host::Object& holder = rt.create_object("HouseAdServerData");
-    Catalogue& catalogue = holder.add_component<Catalogue>();
-    Ads_Mediator& m = make([&](Ads_Mediator& a) { a._HouseAdServerData = &holder; });
+    auto& catalogue = holder.add_component<HouseAdServerData>();
+    catalogue.Disabel_Inhouse_Ads = true;
+    Ads_Mediator& m = make([&](Ads_Mediator& a) { a._HouseAdServerData = &catalogue; });
     StaticVariables::Is_Level_Complete = true;
     StaticVariables::Level_ID = 17;
     m.Show_In_House_Ads_At();
-    EXPECT_EQ(catalogue.shown, 0);
+    EXPECT_EQ(logged("ShowHouseAd"), 0);
     EXPECT_EQ(logged("Show_In_House_Ads_At,  Level = Complete >>>> "), 1);
     EXPECT_EQ(logged("Show_In_House_Ads : >>>> True"), 0);
     StaticVariables::Level_ID = 18;
     m.Show_In_House_Ads_At();
-    EXPECT_EQ(catalogue.shown, 1);
+    EXPECT_EQ(logged("ShowHouseAd"), 1);
     EXPECT_EQ(logged(" _HouseAdServerData.ShowHouseAd(); True"), 1);
     EXPECT_EQ(logged("Show_In_House_Ads(true)"), 1);
     StaticVariables::IsCaseCompleted = true;
     m.Show_In_House_Ads_At();
-    EXPECT_EQ(catalogue.shown, 1);
+    EXPECT_EQ(logged("ShowHouseAd"), 1);
+    const int loads = logged("LoadHouseAd");
     m.Show_In_House_Ads(false);
-    EXPECT_EQ(catalogue.disabled, 1);
+    EXPECT_EQ(logged("LoadHouseAd"), loads + 1);
     EXPECT_EQ(logged("Show_In_House_Ads : >>>> False"), 1);
 }
 
