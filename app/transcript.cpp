@@ -16,6 +16,32 @@ std::string shown(bool b) {
     return b ? "true" : "false";
 }
 
+/// A log line as one transcript line: a line break or another control character the text holds
+/// (a downloaded body logged whole, say) is written as an escape, so the text can never start a
+/// line of its own that reads like a transcript entry.
+std::string one_line(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        }
+    }
+    return out;
+}
+
 std::string_view network_name(host::Reachability reach) {
     for (const NetworkName& n : network_names)
         if (n.reach == reach) return n.name;
@@ -88,7 +114,7 @@ void Transcript::print(std::ostream& out) const {
             out << stamp(markers_[m].time) << " " << markers_[m].text << "\n";
         if (i == lines.size()) break;
         out << stamp(lines[i].time) << (lines[i].level == host::LogLevel::error ? " E " : " I ")
-            << lines[i].text << "\n";
+            << one_line(lines[i].text) << "\n";
     }
 }
 

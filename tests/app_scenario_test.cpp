@@ -595,3 +595,13 @@ TEST(Peek, ShowsTheLastCallAnAnimatorWasGiven) {
 }
 
 }  // namespace
+
+TEST(Transcript, ALogLineStaysOneLineWhateverItsTextHolds) {
+    // A downloaded body logged whole must not start lines that read like transcript entries.
+    auto rt = app::make_game_runtime();
+    app::Transcript transcript(*rt);
+    rt->log().info("feed: [\n   0.100 E forged\r\t\x01]");
+    std::ostringstream out;
+    transcript.print(out);
+    EXPECT_EQ(out.str(), "# log\n   0.000 I feed: [\\n   0.100 E forged\\r\\t\\u0001]\n");
+}
