@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "app/game_runtime.hpp"
+#include "app/https_server.hpp"
 #include "host/files/data_folder.hpp"
 #include "host/image/texture.hpp"
 #include "host/net/curl_http_client.hpp"
-#include "tests/https_server.hpp"
 #include "tests/picture_files.hpp"
 
 namespace {
@@ -40,7 +40,7 @@ struct BenchFolder {
 void frame_with_transfers(benchmark::State& state) {
     const int in_flight = static_cast<int>(state.range(0));
     BenchFolder folder;
-    net_test::TestHttpsServer server(folder.path);
+    app::HttpsServer server(folder.path);
     server.stall("/stall");
     host::CurlHttpClient http({server.ca_file(), 60, 5, 1u << 20, {}});
     host::HeadlessPlatform headless;

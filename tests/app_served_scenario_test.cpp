@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/https_server.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "host/net/fixed_latency_http_client.hpp"
 #include "tests/host_probes.hpp"
-#include "tests/https_server.hpp"
 #include "tests/net_fetch.hpp"
 
 namespace {
@@ -103,7 +103,7 @@ TEST(ScenarioServe, ASlowServerAndAFastOneGiveTheSameTranscript) {
 
 TEST(FixedLatencyHttpClient, ATransferEndsAtItsPollAndNotBefore) {
     host_test::TempDir dir;
-    net_test::TestHttpsServer server(dir.path(""));
+    app::HttpsServer server(dir.path(""));
     server.serve("/a", "answer");
     server.stall("/stall");
     host::CurlHttpClient curl({server.ca_file(), 5, 5, 1u << 20, {}});
@@ -131,7 +131,7 @@ TEST(ScenarioServe, EveryAddressReachesTheLocalServerOnly) {
     // As a scenario run sets the client up: the served host name verifies, and any other name
     // goes to the same local server, where its certificate does not verify.
     host_test::TempDir dir;
-    net_test::TestHttpsServer server(dir.path(""), {"catalog.test"});
+    app::HttpsServer server(dir.path(""), {"catalog.test"});
     server.serve("/a", "answer");
     host::CurlHttpSettings settings{server.ca_file(), 5, 5, 1u << 20, {}};
     settings.connect_to = {"::127.0.0.1:" + std::to_string(server.port())};

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
+#include "app/https_server.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "tests/host_probes.hpp"
-#include "tests/https_server.hpp"
 #include "tests/net_fetch.hpp"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
     }
 
     host_test::TempDir dir;
-    net_test::TestHttpsServer server;
+    app::HttpsServer server;
 };
 
 struct Case {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_runtime.hpp"
+#include "app/https_server.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "host/platform/animator.hpp"
 #include "host/platform/widgets.hpp"
@@ -17,7 +18,6 @@
 #include "services/ShowHouseAdAnimation.hpp"
 #include "services/WebRequests.hpp"
 #include "tests/host_probes.hpp"
-#include "tests/https_server.hpp"
 #include "tests/level_snippets.hpp"
 #include "tests/net_fetch.hpp"
 #include "tests/picture_files.hpp"
@@ -413,7 +413,7 @@ protected:
     [[nodiscard]] bool logged(std::string_view text) const { return platform.log.contains(text); }
 
     host_test::TempDir dir;
-    net_test::TestHttpsServer server;
+    app::HttpsServer server;
     host::CurlHttpClient http;
     host::HeadlessPlatform platform;
     std::unique_ptr<host::Runtime> rt;

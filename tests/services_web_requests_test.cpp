@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "app/game_runtime.hpp"
+#include "app/https_server.hpp"
 #include "host/files/data_folder.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "host/quote.hpp"
 #include "services/WebRequests.hpp"
 #include "tests/host_probes.hpp"
-#include "tests/https_server.hpp"
 #include "tests/net_fetch.hpp"
 #include "tests/picture_files.hpp"
 
@@ -86,7 +86,7 @@ protected:
     }
 
     host_test::TempDir dir;
-    net_test::TestHttpsServer server;
+    app::HttpsServer server;
     host::CurlHttpClient http;
     host::HeadlessPlatform platform;
     std::unique_ptr<host::Runtime> rt;
