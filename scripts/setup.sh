@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds, tests, benchmarks and fuzzes with (clang, its
-# libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable crash reports).
+# libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable crash reports), and what the
+# window needs: SDL2, OpenGL through libepoxy, FreeType with the DejaVu font, and Xvfb with Mesa's
+# software renderer for its test.
 # Safe to run again; works as root or through sudo.
 set -euo pipefail
 packages=(
@@ -10,6 +12,8 @@ packages=(
   libbullet-dev librecast-dev
   libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libcpp-httplib-dev libssl-dev openssl
   clang libclang-rt-14-dev llvm-14
+  libsdl2-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
+  xvfb xauth xdotool libgl1-mesa-dri
 )
 missing=()
 for p in "${packages[@]}"; do

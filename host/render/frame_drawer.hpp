@@ -1,0 +1,41 @@
+#pragma once
+// Draws one frame of the game into the current OpenGL framebuffer: the world through the active
+// camera, then the interface's widgets and the gui pass's labels over it. Everything comes from
+// the runtime's objects as they are after the last logic frame; nothing is changed.
+//
+// It needs a current OpenGL 3.3 core context and keeps to what OpenGL ES 3.0 also has.
+#include <memory>
+#include <string>
+
+namespace host {
+class Object;
+class Runtime;
+}  // namespace host
+
+namespace host::render {
+
+/// DejaVu Sans, where Debian's fonts-dejavu-core puts it.
+inline constexpr const char* default_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+/// What the drawing needs beyond the runtime.
+struct FrameInput {
+    /// The control a pointer is held on: drawn pressed.
+    const Object* pressed = nullptr;
+};
+
+class FrameDrawer {
+public:
+    /// Null, with the reason in error, when the font cannot be read or the GL objects cannot be
+    /// made (no context, a shader the driver refuses).
+    static std::unique_ptr<FrameDrawer> create(const std::string& font_file, std::string& error);
+    virtual ~FrameDrawer() = default;
+
+    /// Draws the frame into a framebuffer of width x height pixels.
+    virtual void draw(Runtime& rt, int width, int height, const FrameInput& input) = 0;
+};
+
+/// Writes the current framebuffer's width x height pixels as a PNG file; false with the reason in
+/// error when it cannot be written.
+bool save_screenshot(const std::string& png_file, int width, int height, std::string& error);
+
+}  // namespace host::render

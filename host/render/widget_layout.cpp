@@ -1,0 +1,91 @@
+#include "host/render/widget_layout.hpp"
+
+#include <algorithm>
+
+#include "host/object.hpp"
+#include "host/packages/joystick_press.hpp"
+#include "host/platform/widgets.hpp"
+#include "host/runtime.hpp"
+
+namespace host::render {
+
+CanvasFit fit_canvas(float w, float h, int width, int height) {
+    const float win_w = static_cast<float>(std::max(width, 1));
+    const float win_h = static_cast<float>(std::max(height, 1));
+    if (!(w > 0) || !(h > 0)) return {};
+    const float scale = std::min(win_w / w, win_h / h);
+    return {scale, (win_w - w * scale) / 2, (win_h - h * scale) / 2};
+}
+
+namespace {
+
+bool has_size(const Rect& r) {
+    return r.w > 0 && r.h > 0;
+}
+
+/// Lays out o's subtree; `left`, `bottom` are the canvas units of its parent's lower-left corner.
+/// A canvas not yet found (fit null) starts at the first object with a sized rectangle.
+struct Window {
+    int width, height;
+    std::vector<Widget>& out;
+};
+
+void lay_out(Object& o, const CanvasFit* fit, float canvas_h, float left, float bottom, int depth,
+             Window& window) {
+    if (!o.active_in_world()) return;
+    CanvasFit own;
+    if (!fit && has_size(o.rect)) {
+        // The canvas: it fills the window, whatever its own position says.
+        canvas_h = o.rect.h;
+        own = fit_canvas(o.rect.w, o.rect.h, window.width, window.height);
+        fit = &own;
+        left = bottom = 0;
+    } else if (fit) {
+        left += o.rect.x;
+        bottom += o.rect.y;
+    }
+    if (fit && has_size(o.rect)) {
+        const float top = canvas_h - (bottom + o.rect.h);  // canvas units from the canvas's top
+        window.out.push_back({&o,
+                              {fit->x + left * fit->scale, fit->y + top * fit->scale,
+                               o.rect.w * fit->scale, o.rect.h * fit->scale},
+                              fit->scale,
+                              depth});
+    }
+    const int child_depth = fit && has_size(o.rect) ? depth + 1 : depth;
+    for (const auto& c : o.children())
+        lay_out(*c, fit, canvas_h, left, bottom, child_depth, window);
+}
+
+bool catches_pointer(const Object& o) {
+    return o.get_component<Image>() || o.get_component<Button>() ||
+           o.get_component<JoystickPress>();
+}
+
+bool is_control(const Object& o) {
+    return o.get_component<Button>() || o.get_component<JoystickPress>();
+}
+
+}  // namespace
+
+std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
+    std::vector<Widget> out;
+    Window window{width, height, out};
+    for (const auto& root : rt.roots())
+        lay_out(*root, nullptr, 0, 0, 0, 0, window);
+    return out;
+}
+
+Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        const Rect& r = it->window_rect;
+        if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) continue;
+        if (!catches_pointer(*it->object)) continue;
+        for (Object* o = it->object; o; o = o->parent())
+            if (is_control(*o)) return o;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace host::render

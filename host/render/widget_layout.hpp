@@ -1,0 +1,52 @@
+#pragma once
+// Where the interface's widgets land in a window, shared by the drawing and the pointer.
+//
+// Level data lays widgets out in canvas units: each object's `rect` is its lower-left corner and
+// size, from its parent's lower-left corner. A canvas is the topmost object of a tree with a
+// rectangle of some size (the menu's 1920 x 1080 root, say); its size is the screen it was laid
+// out for. In a window of another size the canvas is scaled by one factor, the largest that fits,
+// and centred, so nothing is cut off or stretched.
+#include <vector>
+
+#include "host/math.hpp"
+
+namespace host {
+class Object;
+class Runtime;
+}  // namespace host
+
+namespace host::render {
+
+/// How canvas units map onto window pixels: x_px = x + u * scale; y_px = y + v * scale, both from
+/// the window's upper-left corner (so y runs downwards).
+struct CanvasFit {
+    float scale = 1;
+    float x = 0;
+    float y = 0;
+};
+
+/// The fit of a canvas of w x h units into a window of width x height pixels (each at least 1).
+[[nodiscard]] CanvasFit fit_canvas(float w, float h, int width, int height);
+
+/// A widget as laid out for one frame.
+struct Widget {
+    Object* object = nullptr;
+    /// In window pixels from the upper-left corner: x, y of its upper-left corner, w, h.
+    Rect window_rect;
+    /// Window pixels per canvas unit (a text's font size scales by it).
+    float scale = 1;
+    /// How many widget ancestors it has: the canvas is 0.
+    int depth = 0;
+};
+
+/// Every widget active in the world with a rectangle of some size, in drawing order: tree order
+/// over the roots, a parent before its children, so a later widget is drawn over an earlier one.
+[[nodiscard]] std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height);
+
+/// The control a pointer at window pixel (x, y) lands on: the topmost widget under it that catches
+/// pointers (it has an Image, a Button or a JoystickPress), then the nearest object from it upwards
+/// that has a Button or a JoystickPress. Null when the pointer is on no widget that catches it, or
+/// the one it is on belongs to no control: a panel over a button hides the button.
+[[nodiscard]] Object* pointer_target(const std::vector<Widget>& widgets, float x, float y);
+
+}  // namespace host::render

@@ -1,0 +1,108 @@
+// The interface's layout in a window: canvases scaled to fit and centred, rectangles from their
+// parents' lower-left corners, drawing order, and which control a pointer lands on.
+#include <gtest/gtest.h>
+
+#include "host/packages/joystick_press.hpp"
+#include "host/platform/headless_platform.hpp"
+#include "host/platform/widgets.hpp"
+#include "host/render/widget_layout.hpp"
+#include "host/runtime.hpp"
+
+namespace {
+
+using host::Rect;
+using host::render::fit_canvas;
+using host::render::lay_out_widgets;
+using host::render::pointer_target;
+
+TEST(CanvasFit, ScalesByTheLargestFactorThatFitsAndCentres) {
+    struct Case {
+        int width, height;
+        float scale, x, y;
+    } cases[] = {
+        {1920, 1080, 1, 0, 0},  // the size it was laid out for
+        {1280, 720, 2.0f / 3, 0, 0},
+        {1000, 1080, 1000.0f / 1920, 0, (1080 - 1080 * 1000.0f / 1920) / 2},  // narrower: bands
+        {3840, 1080, 1, 960, 0},                                              // wider: side bands
+        {0, -5, 1.0f / 1920, 0, (1 - 1080.0f / 1920) / 2},  // no window: one pixel
+    };
+    for (const Case& c : cases) {
+        const auto fit = fit_canvas(1920, 1080, c.width, c.height);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.width << "x" << c.height;
+        EXPECT_NEAR(fit.x, c.x, 1e-3) << c.width << "x" << c.height;
+        EXPECT_NEAR(fit.y, c.y, 1e-3) << c.width << "x" << c.height;
+    }
+    const auto none = fit_canvas(0, 1080, 1280, 720);  // a canvas of no size
+    EXPECT_FLOAT_EQ(none.scale, 1);
+}
+
+class Layout : public ::testing::Test {
+protected:
+    host::Object& widget(const char* name, Rect rect, host::Object* parent = nullptr) {
+        host::Object& o = rt.create_object(name, parent);
+        o.rect = rect;
+        return o;
+    }
+
+    host::HeadlessPlatform platform;
+    host::Runtime rt{platform.platform()};
+};
+
+TEST_F(Layout, RectanglesCountFromTheParentsLowerLeftAndScaleWithTheWindow) {
+    host::Object& holder = rt.create_object("World");  // no rectangle: not a widget
+    host::Object& canvas = widget("Canvas", {50, 50, 1920, 1080}, &holder);
+    host::Object& panel = widget("Panel", {510, 240, 900, 600}, &canvas);
+    host::Object& group = rt.create_object("Group", &panel);  // a rectangle of no size
+    group.rect = {100, 0, 0, 0};
+    host::Object& ok = widget("Ok", {300, 420, 300, 120}, &group);
+    widget("Hidden", {0, 0, 10, 10}, &panel).set_active(false);
+
+    const auto ws = lay_out_widgets(rt, 1280, 720);
+    ASSERT_EQ(ws.size(), 3u);
+    EXPECT_EQ(ws[0].object, &canvas);
+    EXPECT_EQ(ws[0].window_rect, (Rect{0, 0, 1280, 720}));  // the canvas fills the window
+    EXPECT_EQ(ws[1].object, &panel);
+    // 510 units from the left, its top 1080 - 840 = 240 units from the canvas's top.
+    EXPECT_EQ(ws[1].window_rect, (Rect{340, 160, 600, 400}));
+    EXPECT_EQ(ws[2].object, &ok);
+    // Left 510 + 100 + 300 = 910, top 1080 - (240 + 420 + 120) = 300.
+    const float s = 2.0f / 3;
+    EXPECT_FLOAT_EQ(ws[2].window_rect.x, 910 * s);
+    EXPECT_FLOAT_EQ(ws[2].window_rect.y, 300 * s);
+    EXPECT_FLOAT_EQ(ws[2].window_rect.w, 200);
+    EXPECT_FLOAT_EQ(ws[2].scale, s);
+    EXPECT_EQ(ws[2].depth, 2);
+}
+
+TEST_F(Layout, APointerLandsOnTheTopmostControlUnlessAPanelCoversIt) {
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    host::Object& play = widget("Play", {100, 100, 400, 200}, &canvas);
+    play.add_component<host::Button>();
+    host::Object& label = widget("Label", {10, 10, 100, 50}, &play);
+    label.add_component<host::Text>();  // texts do not catch pointers
+    widget("Icon", {200, 10, 100, 100}, &play).add_component<host::Image>();  // its button's
+    host::Object& drop = widget("Drop", {1500, 100, 200, 200}, &canvas);
+    host::Object& press = widget("Press", {0, 0, 200, 200}, &drop);
+    press.add_component<host::JoystickPress>();
+    host::Object& cover = widget("Cover", {1600, 0, 320, 1080}, &canvas);
+
+    const auto ws = lay_out_widgets(rt, 1920, 1080);
+    struct Case {
+        const char* where;
+        float x, y;
+        host::Object* target;
+    } cases[] = {
+        {"the button", 150, 900, &play},
+        {"its text", 120, 960, &play},
+        {"its picture", 350, 900, &play},
+        {"beside it", 50, 900, nullptr},
+        {"the press control", 1550, 900, &press},
+        {"a bare panel (no picture) over the press control", 1650, 900, &press},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pointer_target(ws, c.x, c.y), c.target) << c.where;
+    cover.add_component<host::Image>();  // a panel with a picture catches the pointer
+    EXPECT_EQ(pointer_target(lay_out_widgets(rt, 1920, 1080), 1650, 900), nullptr);
+}
+
+}  // namespace
