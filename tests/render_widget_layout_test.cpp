@@ -48,13 +48,13 @@ protected:
     host::Runtime rt{platform.platform()};
 };
 
-TEST_F(Layout, RectanglesCountFromTheParentsLowerLeftAndScaleWithTheWindow) {
+TEST_F(Layout, RectanglesCountFromTheCanvasesLowerLeftAndScaleWithTheWindow) {
     host::Object& holder = rt.create_object("World");  // no rectangle: not a widget
     host::Object& canvas = widget("Canvas", {50, 50, 1920, 1080}, &holder);
     host::Object& panel = widget("Panel", {510, 240, 900, 600}, &canvas);
     host::Object& group = rt.create_object("Group", &panel);  // a rectangle of no size
     group.rect = {100, 0, 0, 0};
-    host::Object& ok = widget("Ok", {300, 420, 300, 120}, &group);
+    host::Object& ok = widget("Ok", {910, 660, 300, 120}, &group);
     widget("Hidden", {0, 0, 10, 10}, &panel).set_active(false);
 
     const auto ws = lay_out_widgets(rt, 1280, 720);
@@ -65,7 +65,7 @@ TEST_F(Layout, RectanglesCountFromTheParentsLowerLeftAndScaleWithTheWindow) {
     // 510 units from the left, its top 1080 - 840 = 240 units from the canvas's top.
     EXPECT_EQ(ws[1].window_rect, (Rect{340, 160, 600, 400}));
     EXPECT_EQ(ws[2].object, &ok);
-    // Left 510 + 100 + 300 = 910, top 1080 - (240 + 420 + 120) = 300.
+    // Its top 1080 - (660 + 120) = 300 units from the canvas's top, whatever its parents say.
     const float s = 2.0f / 3;
     EXPECT_FLOAT_EQ(ws[2].window_rect.x, 910 * s);
     EXPECT_FLOAT_EQ(ws[2].window_rect.y, 300 * s);
@@ -78,11 +78,11 @@ TEST_F(Layout, APointerLandsOnTheTopmostControlUnlessAPanelCoversIt) {
     host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
     host::Object& play = widget("Play", {100, 100, 400, 200}, &canvas);
     play.add_component<host::Button>();
-    host::Object& label = widget("Label", {10, 10, 100, 50}, &play);
+    host::Object& label = widget("Label", {110, 110, 100, 50}, &play);
     label.add_component<host::Text>();  // texts do not catch pointers
-    widget("Icon", {200, 10, 100, 100}, &play).add_component<host::Image>();  // its button's
+    widget("Icon", {300, 110, 100, 100}, &play).add_component<host::Image>();  // its button's
     host::Object& drop = widget("Drop", {1500, 100, 200, 200}, &canvas);
-    host::Object& press = widget("Press", {0, 0, 200, 200}, &drop);
+    host::Object& press = widget("Press", {1500, 100, 200, 200}, &drop);
     press.add_component<host::JoystickPress>();
     host::Object& cover = widget("Cover", {1600, 0, 320, 1080}, &canvas);
 

@@ -23,38 +23,35 @@ bool has_size(const Rect& r) {
     return r.w > 0 && r.h > 0;
 }
 
-/// Lays out o's subtree; `left`, `bottom` are the canvas units of its parent's lower-left corner.
-/// A canvas not yet found (fit null) starts at the first object with a sized rectangle.
 struct Window {
     int width, height;
     std::vector<Widget>& out;
 };
 
-void lay_out(Object& o, const CanvasFit* fit, float canvas_h, float left, float bottom, int depth,
-             Window& window) {
+/// Lays out o's subtree. A canvas not yet found (fit null) starts at the first object with a
+/// sized rectangle; below it every rectangle counts from the canvas's lower-left corner.
+void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Window& window) {
     if (!o.active_in_world()) return;
     CanvasFit own;
-    if (!fit && has_size(o.rect)) {
+    Rect r = o.rect;
+    if (!fit && has_size(r)) {
         // The canvas: it fills the window, whatever its own position says.
-        canvas_h = o.rect.h;
-        own = fit_canvas(o.rect.w, o.rect.h, window.width, window.height);
+        canvas_h = r.h;
+        own = fit_canvas(r.w, r.h, window.width, window.height);
         fit = &own;
-        left = bottom = 0;
-    } else if (fit) {
-        left += o.rect.x;
-        bottom += o.rect.y;
+        r.x = r.y = 0;
     }
-    if (fit && has_size(o.rect)) {
-        const float top = canvas_h - (bottom + o.rect.h);  // canvas units from the canvas's top
+    if (fit && has_size(r)) {
+        const float top = canvas_h - (r.y + r.h);  // canvas units from the canvas's top
         window.out.push_back({&o,
-                              {fit->x + left * fit->scale, fit->y + top * fit->scale,
-                               o.rect.w * fit->scale, o.rect.h * fit->scale},
+                              {fit->x + r.x * fit->scale, fit->y + top * fit->scale,
+                               r.w * fit->scale, r.h * fit->scale},
                               fit->scale,
                               depth});
     }
     const int child_depth = fit && has_size(o.rect) ? depth + 1 : depth;
     for (const auto& c : o.children())
-        lay_out(*c, fit, canvas_h, left, bottom, child_depth, window);
+        lay_out(*c, fit, canvas_h, child_depth, window);
 }
 
 bool catches_pointer(const Object& o) {
@@ -72,7 +69,7 @@ std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
     std::vector<Widget> out;
     Window window{width, height, out};
     for (const auto& root : rt.roots())
-        lay_out(*root, nullptr, 0, 0, 0, 0, window);
+        lay_out(*root, nullptr, 0, 0, window);
     return out;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Where the interface's widgets land in a window, shared by the drawing and the pointer.
 //
-// Level data lays widgets out in canvas units: each object's `rect` is its lower-left corner and
-// size, from its parent's lower-left corner. A canvas is the topmost object of a tree with a
+// Level data lays widgets out in canvas units. A canvas is the topmost object of a tree with a
 // rectangle of some size (the menu's 1920 x 1080 root, say); its size is the screen it was laid
-// out for. In a window of another size the canvas is scaled by one factor, the largest that fits,
-// and centred, so nothing is cut off or stretched.
+// out for. Every widget under it gives its `rect` as its lower-left corner and size from the
+// canvas's lower-left corner (not its parent's), so a panel's button reads where it is seen. In a
+// window of another size the canvas is scaled by one factor, the largest that fits, and centred, so
+// nothing is cut off or stretched.
 #include <vector>
 
 #include "host/math.hpp"
