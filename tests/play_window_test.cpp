@@ -1,0 +1,285 @@
+// `chores play` in a real window on an X display (CTest runs this suite under Xvfb with Mesa's
+// software renderer): the menu is drawn, Play is pressed with a synthesized mouse click, the house
+// loads, and screenshots taken with the F12 key show the HUD's cash text, the floor, and a task
+// object whose glow changes colour over time. Without a display or xdotool the suite is skipped.
+//
+// The screenshots stay in $TMPDIR/chores-play-window after the run, to be looked at.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/image/image_codec.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+/// The window the test opens, and the canvas the game's interface is laid out on.
+constexpr int window_w = 1280, window_h = 720;
+constexpr float canvas_w = 1920, canvas_h = 1080;
+
+/// A point of the canvas (units from its lower-left corner) in window pixels.
+struct Point {
+    int x, y;
+};
+Point on_window(float u, float v) {
+    const float s = std::min(window_w / canvas_w, window_h / canvas_h);
+    return {static_cast<int>((window_w - canvas_w * s) / 2 + u * s),
+            static_cast<int>((window_h - canvas_h * s) / 2 + (canvas_h - v) * s)};
+}
+
+/// What a shell command printed, and whether it succeeded.
+std::optional<std::string> shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return std::nullopt;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        out += buf;
+    if (::pclose(p) != 0) return std::nullopt;
+    return out;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// One `chores play` process with its standard error in a file, and the xdotool commands that
+/// drive its window.
+class PlaySession {
+public:
+    explicit PlaySession(fs::path folder) : folder_(std::move(folder)) {}
+    ~PlaySession() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool start() {
+        const std::string store = (folder_ / "progress.db").string();
+        const std::string shots = folder_.string();
+        std::vector<std::string> args = {CHORES_EXE, "play",          "--store",       store,
+                                         "--echo",   "--screenshots", shots};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = (folder_ / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        const int rc = posix_spawn(&pid_, CHORES_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0;
+    }
+
+    /// The game's log so far.
+    [[nodiscard]] std::string log() const { return read_file(folder_ / "stderr.txt"); }
+
+    /// Waits until the log holds text; false after `seconds` or when the game has ended.
+    bool wait_for_log(const std::string& text, double seconds) {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until) {
+            if (log().find(text) != std::string::npos) return true;
+            if (ended()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    /// Finds the game's window; false when it does not show within the time.
+    bool find_window(double seconds) {
+        const std::string cmd = "timeout " + std::to_string(static_cast<int>(seconds)) +
+                                " xdotool search --sync --onlyvisible --name '^Chores$' 2>/dev/null";
+        auto out = shell(cmd);
+        if (!out || out->empty()) return false;
+        window_ = out->substr(0, out->find('\n'));
+        return true;
+    }
+
+    bool click(Point p) {
+        return shell("xdotool mousemove --window " + window_ + " " + std::to_string(p.x) + " " +
+                     std::to_string(p.y) + " click 1")
+            .has_value();
+    }
+
+    /// Presses F12 and waits for the screenshot it writes; nullopt when none comes.
+    std::optional<host::Picture> screenshot(double seconds = 10) {
+        const std::size_t before = shots().size();
+        if (!shell("xdotool key --window " + window_ + " F12")) return std::nullopt;
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until) {
+            auto now = shots();
+            if (now.size() > before) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));  // written whole
+                const std::string bytes = read_file(now.back());
+                host::Picture pic;
+                std::string error;
+                if (host::decode_image({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                        bytes.size()},
+                                       pic, error))
+                    return pic;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::nullopt;
+    }
+
+    /// Asks the game to close, as the window manager's close does; the exit code, or -1 when it
+    /// does not end within the time.
+    int close(double seconds = 20) {
+        ::kill(pid_, SIGTERM);
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+private:
+    bool ended() {
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+        return pid_ <= 0;
+    }
+    [[nodiscard]] std::vector<fs::path> shots() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(folder_))
+            if (e.path().extension() == ".png") out.push_back(e.path());
+        std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
+            return fs::last_write_time(a) < fs::last_write_time(b);
+        });
+        return out;
+    }
+
+    fs::path folder_;
+    pid_t pid_ = -1;
+    std::string window_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb at(const host::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+}
+
+/// Pixels of the window rectangle whose colour jumps from their right-hand neighbour's: the edges
+/// of glyphs, which a wall or a floor has few of.
+int edges_in(const host::Picture& p, Point from, Point to) {
+    int n = 0;
+    for (int y = std::max(0, from.y); y < std::min(p.height, to.y); ++y)
+        for (int x = std::max(0, from.x); x + 1 < std::min(p.width, to.x); ++x) {
+            const Rgb a = at(p, x, y), b = at(p, x + 1, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 150) ++n;
+        }
+    return n;
+}
+
+/// The share of the picture in the wooden floor's colour, lit or in shade: an orange-brown hue.
+double floor_share(const host::Picture& p) {
+    std::int64_t n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Rgb c = at(p, x, y);
+            // Floor_Wood is (0.72, 0.55, 0.38): red over green over blue, green about halfway.
+            const int span = c.r - c.b;
+            if (c.r > 60 && span > c.r / 4 && span < c.r * 3 / 4 && c.g > c.b && c.g < c.r &&
+                std::abs((c.g - c.b) * 2 - span) < span / 2)
+                ++n;
+        }
+    return static_cast<double>(n) / (static_cast<double>(p.width) * p.height);
+}
+
+/// Pixels that went yellower from `before` to `after`: red up against blue by a good margin, as
+/// the glow laid over a grey prop does.
+int yellower(const host::Picture& before, const host::Picture& after) {
+    int n = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const Rgb a = at(before, x, y), b = at(after, x, y);
+            if ((b.r - b.b) - (a.r - a.b) > 40 && b.b < a.b) ++n;
+        }
+    return n;
+}
+
+TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
+    // Only where the window test is asked for (CTest's run under Xvfb), never on a desktop.
+    if (!std::getenv("CHORES_WINDOW_TESTS")) GTEST_SKIP() << "CHORES_WINDOW_TESTS is not set";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (!shell("command -v xdotool")) GTEST_SKIP() << "no xdotool";
+    const fs::path folder = fs::temp_directory_path() / "chores-play-window";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    PlaySession game(folder);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.find_window(60)) << game.log();
+
+    // The menu, drawn: its Play button's text is there.
+    auto menu = game.screenshot(30);
+    ASSERT_TRUE(menu) << game.log();
+    ASSERT_EQ(menu->width, window_w);
+    ASSERT_EQ(menu->height, window_h);
+    EXPECT_GT(edges_in(*menu, on_window(800, 530), on_window(1120, 420)), 20);
+
+    // Play (Canvas/Menu/Play, [800, 420, 320, 110]) loads the house for day 1.
+    ASSERT_TRUE(game.click(on_window(960, 475)));
+    ASSERT_TRUE(game.wait_for_log("LevelStart_Event", 120)) << game.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The story's OK (Canvas/Story/Ok, [800, 280, 320, 110]) starts the chore and its highlight.
+    ASSERT_TRUE(game.click(on_window(960, 335)));
+    auto first = game.screenshot();
+    ASSERT_TRUE(first) << game.log();
+
+    // The HUD's cash counter (Canvas/HUD/Cash, [1460, 970, 160, 70]) shows its text: many more
+    // glyph edges than the empty stretch of HUD beside it.
+    const int cash = edges_in(*first, on_window(1460, 1040), on_window(1620, 970));
+    const int empty = edges_in(*first, on_window(1180, 1040), on_window(1340, 970));
+    EXPECT_GT(cash, 10) << "cash text edges";
+    EXPECT_GT(cash, 3 * empty) << "cash " << cash << " vs empty HUD " << empty;
+    EXPECT_GT(floor_share(*first), 0.05);
+
+    // The glow pulses: some screenshot over the next seconds shows the task's props yellower.
+    int most = 0;
+    for (int i = 0; i < 24 && most < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto later = game.screenshot();
+        ASSERT_TRUE(later) << game.log();
+        most = std::max(most, yellower(*first, *later));
+    }
+    EXPECT_GE(most, 30) << "pixels turned yellow by the glow";
+
+    // Closing the window ends the game cleanly, with the progress in the store.
+    EXPECT_EQ(game.close(), 0) << game.log();
+    EXPECT_TRUE(fs::exists(folder / "progress.db"));
+}
+
+}  // namespace
