@@ -79,7 +79,7 @@ public:
     bool start() {
         const std::string store = (folder_ / "progress.db").string();
         const std::string shots = folder_.string();
-        std::vector<std::string> args = {CHORES_EXE, "play",          "--store",       store,
+        std::vector<std::string> args = {CHORES_EXE, "play",          "--store", store,
                                          "--echo",   "--screenshots", shots};
         std::vector<char*> argv;
         for (auto& a : args)
@@ -111,8 +111,9 @@ public:
 
     /// Finds the game's window; false when it does not show within the time.
     bool find_window(double seconds) {
-        const std::string cmd = "timeout " + std::to_string(static_cast<int>(seconds)) +
-                                " xdotool search --sync --onlyvisible --name '^Chores$' 2>/dev/null";
+        const std::string cmd =
+            "timeout " + std::to_string(static_cast<int>(seconds)) +
+            " xdotool search --sync --onlyvisible --name '^Chores$' 2>/dev/null";
         auto out = shell(cmd);
         if (!out || out->empty()) return false;
         window_ = out->substr(0, out->find('\n'));
@@ -137,9 +138,9 @@ public:
                 const std::string bytes = read_file(now.back());
                 host::Picture pic;
                 std::string error;
-                if (host::decode_image({reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                        bytes.size()},
-                                       pic, error))
+                if (host::decode_image(
+                        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, pic,
+                        error))
                     return pic;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

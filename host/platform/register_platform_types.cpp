@@ -13,6 +13,7 @@
 #include "host/platform/animator.hpp"
 #include "host/platform/audio_source.hpp"
 #include "host/platform/collider.hpp"
+#include "host/platform/image_fade.hpp"
 #include "host/platform/line_renderer.hpp"
 #include "host/platform/nav_mesh.hpp"
 #include "host/platform/render.hpp"
@@ -26,6 +27,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<Text>("Text");
     r.add<Image>("Image");
     r.add<Button>("Button");
+    r.add<ImageFade>("ImageFade");
     r.add<AudioSource>("AudioSource");
     r.add<Camera>("Camera");
     r.add<Renderer>("Renderer");
