@@ -24,6 +24,14 @@ bool live(const Component* c) {
     return c && c->enabled();
 }
 
+/// A widget whose own text or a child's says what it is: its picture's name would only clutter.
+bool has_writing(const Object& o) {
+    if (live(o.get_component<Text>())) return true;
+    for (const auto& c : o.children())
+        if (c->active_self() && live(c->get_component<Text>())) return true;
+    return false;
+}
+
 }  // namespace
 
 FillStyle fill_style_of(float w, float h) {
@@ -124,7 +132,7 @@ void InterfaceBatch::add_widget(const Widget& w, const Object* pressed) {
             add_fill(r, image->fill_amount(), style, c);
         } else {
             add_rect(r, c);
-            if (sprite && !sprite->name.empty() && r.h >= 10 && c.a > 0) {
+            if (sprite && !sprite->name.empty() && r.h >= 10 && c.a > 0 && !has_writing(o)) {
                 const int size = std::min(sprite_name_size, static_cast<int>(r.h / 2));
                 Color ink = writing_colour_on(c);
                 ink.a = c.a * 0.7f;

@@ -6,7 +6,8 @@
 // How widgets look:
 // - an Image with a sprite: a placeholder picture, a flat colour of the sprite's name (the same
 //   name always the same colour) tinted by the image's colour, with the name written small in
-//   its middle when it fits; without a sprite, a rectangle of the image's colour;
+//   its middle when it fits and the widget has no text of its own or in a child; without a
+//   sprite, a rectangle of the image's colour;
 // - a filled Image shows fill_amount of it: a square picture (its longer side at most 1.25 times
 //   the shorter; the sprite's pixel size decides, else the rectangle's) as a clockwise sweep from
 //   twelve o'clock over its rectangle; a wide one as a bar from the left; a tall one as a bar
