@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_runtime.hpp"
+#include "bench/house_scene.hpp"
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
 #include "host/level/build_list.hpp"
@@ -19,14 +19,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct House {
-    host::BuildList list;  // outlives the runtime, which holds its templates
-    std::unique_ptr<host::Runtime> rt = app::make_game_runtime();
-    bool ok = false;
-
+struct House : bench_house::HouseScene {
     House() {
-        ok = app::open_scene(list, *rt, std::string(CHORES_SOURCE_DIR) + "/data/build.json", 1,
-                             std::cerr);
         if (!ok) return;
         // Day 1's second chore is timed: skip the first, close the story, let play settle.
         for (int i = 0; i < 5; ++i)

@@ -1,28 +1,78 @@
-// A stand-in until the drawing lands: it clears the frame.
+// The frame: the world through the active camera (or a plain background without one), then the
+// interface over it.
 #include "host/render/frame_drawer.hpp"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "host/render/font.hpp"
+#include "host/render/glyph_atlas.hpp"
+#include "host/render/interface_batch.hpp"
+#include "host/render/interface_pass.hpp"
+#include "host/render/scene_contents.hpp"
+#include "host/render/widget_layout.hpp"
+#include "host/render/world_pass.hpp"
+#include "host/runtime.hpp"
 
 namespace host::render {
 
 namespace {
-class ClearingDrawer final : public FrameDrawer {
+
+class GlFrameDrawer final : public FrameDrawer {
 public:
-    void draw(Runtime&, int width, int height, const FrameInput&) override {
-        glViewport(0, 0, width, height);
-        glClearColor(0.2f, 0.3f, 0.4f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    explicit GlFrameDrawer(std::unique_ptr<Font> font)
+        : font_(std::move(font)), atlas_(*font_), batch_(atlas_) {}
+
+    bool make_passes(std::string& error) {
+        world_ = WorldPass::create(error);
+        if (!world_) return false;
+        interface_ = InterfacePass::create(atlas_, error);
+        return interface_ != nullptr;
     }
+
+    void draw(Runtime& rt, int width, int height, const FrameInput& input) override {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        gather_scene(rt, scene_);
+        if (scene_.camera) {
+            world_->draw(scene_, width, height);
+        } else {
+            glClearColor(background_colour.r, background_colour.g, background_colour.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        lay_out_widgets(rt, width, height, widgets_);
+        batch_.build(widgets_, input.pressed, rt.gui().labels());
+        interface_->draw(batch_.vertices(), width, height);
+    }
+
+private:
+    std::unique_ptr<Font> font_;
+    GlyphAtlas atlas_;
+    InterfaceBatch batch_;
+    std::unique_ptr<WorldPass> world_;
+    std::unique_ptr<InterfacePass> interface_;
+    SceneContents scene_;
+    std::vector<Widget> widgets_;
 };
+
 }  // namespace
 
-std::unique_ptr<FrameDrawer> FrameDrawer::create(const std::string&, std::string&) {
-    return std::make_unique<ClearingDrawer>();
-}
-
-bool save_screenshot(const std::string&, int, int, std::string& error) {
-    error = "screenshots are not made yet";
-    return false;
+std::unique_ptr<FrameDrawer> FrameDrawer::create(const std::string& font_file, std::string& error) {
+    auto font = Font::open(font_file, error);
+    if (!font) return nullptr;
+    if (!SDL_GL_GetCurrentContext()) {
+        error = "no OpenGL context is current";
+        return nullptr;
+    }
+    auto drawer = std::make_unique<GlFrameDrawer>(std::move(font));
+    if (!drawer->make_passes(error)) return nullptr;
+    return drawer;
 }
 
 }  // namespace host::render

@@ -17,6 +17,9 @@ namespace host::render {
 /// DejaVu Sans, where Debian's fonts-dejavu-core puts it.
 inline constexpr const char* default_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+/// What the window shows without a camera (the menu scenes): the interface on a plain ground.
+inline constexpr struct { float r, g, b; } background_colour{0.13f, 0.14f, 0.17f};
+
 /// What the drawing needs beyond the runtime.
 struct FrameInput {
     /// The control a pointer is held on: drawn pressed.

@@ -67,10 +67,15 @@ bool is_control(const Object& o) {
 
 std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
     std::vector<Widget> out;
+    lay_out_widgets(rt, width, height, out);
+    return out;
+}
+
+void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out) {
+    out.clear();
     Window window{width, height, out};
     for (const auto& root : rt.roots())
         lay_out(*root, nullptr, 0, 0, window);
-    return out;
 }
 
 Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {

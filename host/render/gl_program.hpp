@@ -1,0 +1,52 @@
+#pragma once
+// Shader programs and the GL objects the passes own, each released with its owner.
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace host::render {
+
+/// Links a program from the bodies of a vertex and a fragment shader: they are written once for
+/// GLSL 3.30 core and GLSL ES 3.00 alike, and get the version line here. 0, with the driver's
+/// words in error, when either does not compile or they do not link.
+GLuint link_program(const char* name, const char* vertex_body, const char* fragment_body,
+                    std::string& error);
+
+/// A program, buffer, vertex array or texture name that is deleted with it.
+template <void (*Delete)(GLuint)>
+class GlName {
+public:
+    GlName() = default;
+    explicit GlName(GLuint id) : id_(id) {}
+    GlName(GlName&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    GlName& operator=(GlName&& o) noexcept {
+        if (this != &o) {
+            if (id_) Delete(id_);
+            id_ = o.id_;
+            o.id_ = 0;
+        }
+        return *this;
+    }
+    ~GlName() {
+        if (id_) Delete(id_);
+    }
+    [[nodiscard]] GLuint get() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+};
+
+void delete_program(GLuint id);
+void delete_buffer(GLuint id);
+void delete_vertex_array(GLuint id);
+void delete_texture(GLuint id);
+GLuint new_buffer();
+GLuint new_vertex_array();
+GLuint new_texture();
+
+using Program = GlName<delete_program>;
+using Buffer = GlName<delete_buffer>;
+using VertexArray = GlName<delete_vertex_array>;
+using Texture = GlName<delete_texture>;
+
+}  // namespace host::render

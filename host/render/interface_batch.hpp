@@ -1,0 +1,72 @@
+#pragma once
+// The interface of one frame as triangles in window pixels: the widgets in layout order, each
+// picture or panel under its text, then the gui pass's labels. Flat areas and glyphs sample the
+// same coverage atlas (flat ones its solid corner), so the whole interface is one draw.
+//
+// How widgets look:
+// - an Image with a sprite: a placeholder picture, a flat colour of the sprite's name (the same
+//   name always the same colour) tinted by the image's colour, with the name written small in
+//   its middle when it fits and the widget has no text of its own or in a child; without a
+//   sprite, a rectangle of the image's colour;
+// - a filled Image shows fill_amount of it: a square picture (its longer side at most 1.25 times
+//   the shorter; the sprite's pixel size decides, else the rectangle's) as a clockwise sweep from
+//   twelve o'clock over its rectangle; a wide one as a bar from the left; a tall one as a bar
+//   from the bottom. The name is not written on a filled image;
+// - a Button without an Image of its own: a neutral panel with a darker rim;
+// - a Button that is not interactable: its picture or panel greyed; the pressed one: darker;
+// - a Text: in its colour at font_size times the canvas's scale, centred in its rectangle and
+//   wrapped at its width;
+// - a label: at its font size (0 or less: default_label_size) where its anchor says, wrapped at
+//   its rectangle's width.
+#include <vector>
+
+#include "host/gui/gui.hpp"
+#include "host/render/glyph_atlas.hpp"
+#include "host/render/text_layout.hpp"
+#include "host/render/widget_layout.hpp"
+
+namespace host::render {
+
+inline constexpr int default_label_size = 16;
+/// The sprite names written on placeholder pictures: at most this many pixels high.
+inline constexpr int sprite_name_size = 12;
+
+struct UiVertex {
+    float x, y;  // window pixels from the upper-left corner
+    float u, v;  // in the atlas
+    float colour[4];
+};
+
+/// Which part of a picture a fill shows.
+enum class FillStyle { sweep, bar_from_left, bar_from_bottom };
+/// The fill's style for a picture of w x h (sprite pixels or the rectangle's size).
+[[nodiscard]] FillStyle fill_style_of(float w, float h);
+
+class InterfaceBatch {
+public:
+    explicit InterfaceBatch(GlyphAtlas& atlas) : atlas_(atlas), layout_(atlas) {}
+
+    /// Replaces the triangles with those of widgets (pressed: the control held down) and labels.
+    void build(const std::vector<Widget>& widgets, const Object* pressed,
+               const std::vector<DrawnLabel>& labels);
+
+    [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
+
+    // The pieces, for one rectangle each (in window pixels):
+    void add_rect(const Rect& r, Color c);
+    /// fill in [0, 1] of r, in the style.
+    void add_fill(const Rect& r, float fill, FillStyle style, Color c);
+    void add_text(std::string_view text, int pixel_size, const Rect& box, TextAnchor anchor,
+                  Color c);
+
+private:
+    void add_widget(const Widget& w, const Object* pressed);
+    void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
+
+    GlyphAtlas& atlas_;
+    TextLayout layout_;
+    std::vector<UiVertex> vertices_;
+    std::vector<PlacedGlyph> glyphs_;
+};
+
+}  // namespace host::render

@@ -1,0 +1,27 @@
+#pragma once
+// What a frame shows of the world: the camera it is seen through and everything drawn in it,
+// gathered in one walk over the tree into lists that keep their room from frame to frame.
+#include <vector>
+
+#include "host/platform/line_renderer.hpp"
+#include "host/platform/render.hpp"
+
+namespace host {
+class Runtime;
+}
+
+namespace host::render {
+
+struct SceneContents {
+    /// The enabled camera active in the world with the highest depth; on a tie the last in tree
+    /// order. Null: the world is not drawn.
+    const Camera* camera = nullptr;
+    /// Enabled renderers and lines active in the world, in tree order.
+    std::vector<const Renderer*> renderers;
+    std::vector<const LineRenderer*> lines;
+};
+
+/// Fills contents from the world as it is now.
+void gather_scene(const Runtime& rt, SceneContents& contents);
+
+}  // namespace host::render

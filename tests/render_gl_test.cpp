@@ -1,0 +1,230 @@
+// The drawing into a real OpenGL framebuffer (run under Xvfb with Mesa's software renderer): a
+// small world under a camera, a text, a half-filled bar and the highlight's glow, checked pixel
+// by pixel. Without a display each case is skipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host/platform/headless_platform.hpp"
+#include "host/platform/render.hpp"
+#include "host/platform/widgets.hpp"
+#include "host/render/colours.hpp"
+#include "host/render/frame_drawer.hpp"
+#include "host/render/matrices.hpp"
+#include "host/render/world_lighting.hpp"
+#include "host/render/world_pass.hpp"
+#include "host/runtime.hpp"
+#include "tests/gl_window.hpp"
+
+namespace {
+
+using host::Color;
+using host::Vec3;
+namespace render = host::render;
+
+constexpr int W = 320, H = 240;
+
+/// How far a pixel is from a colour, in 0..255 steps per channel.
+int off_by(host_test::GlWindow::Pixel p, Color c) {
+    auto ch = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return std::max({std::abs(p.r - ch(c.r)), std::abs(p.g - ch(c.g)), std::abs(p.b - ch(c.b))});
+}
+
+Color lit(Color c, Vec3 normal) {
+    const float b = render::brightness(normal);
+    return {c.r * b, c.g * b, c.b * b, c.a};
+}
+
+class RenderGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!window.ready()) GTEST_SKIP() << window.why();
+        std::string error;
+        drawer = render::FrameDrawer::create(render::default_font_file, error);
+        ASSERT_TRUE(drawer) << error;
+    }
+
+    /// A camera 6 m behind the origin and 3 m up, looking at it.
+    host::Camera& camera() {
+        host::Object& o = rt.create_object("Camera");
+        o.transform().local_position = camera_at;
+        o.transform().local_rotation = host::Quat::euler(pitch_deg, 0, 0);
+        return o.add_component<host::Camera>();
+    }
+    host::Renderer& box(const char* name, Vec3 at, Vec3 size, host::Material& m) {
+        host::Object& o = rt.create_object(name);
+        o.transform().local_position = at;
+        auto& r = o.add_component<host::Renderer>();
+        r.size = size;
+        r.shared_materials = {&m};
+        return r;
+    }
+    /// Where a world point lands in the window, from the upper-left corner.
+    void window_point(Vec3 p, int& x, int& y) const {
+        const auto vp =
+            render::perspective(60, float{W} / H, render::near_plane, render::far_plane) *
+            render::view_matrix(camera_at, host::Quat::euler(pitch_deg, 0, 0));
+        const Vec3 ndc = render::project(vp, p);
+        x = static_cast<int>((ndc.x + 1) / 2 * W);
+        y = static_cast<int>((1 - ndc.y) / 2 * H);
+    }
+    void draw() {
+        drawer->draw(rt, W, H, {});
+        glFinish();
+    }
+
+    const Vec3 camera_at{0, 3, -6};
+    const float pitch_deg = std::atan2(3.0f, 6.0f) * 180 / 3.14159265f;
+    host_test::GlWindow window{W, H};
+    std::unique_ptr<render::FrameDrawer> drawer;
+    host::HeadlessPlatform platform;
+    host::Runtime rt{platform.platform()};
+};
+
+TEST_F(RenderGl, TheFloorUnderTheCameraShowsItsShadedColour) {
+    camera();
+    host::Material& grass = rt.assets().add_material({"Grass", {0.2f, 0.6f, 0.3f, 1}});
+    box("Floor", {0, -0.05f, 0}, {10, 0.1f, 10}, grass);
+    draw();
+    int x, y;
+    window_point({0, 0, 0}, x, y);
+    EXPECT_NEAR(x, W / 2, 1);
+    EXPECT_NEAR(y, H / 2, 1);
+    EXPECT_LE(off_by(window.pixel(x, y), lit(grass.color, {0, 1, 0})), 2);
+    // Above the horizon of a 10 m floor: the sky.
+    EXPECT_LE(off_by(window.pixel(W / 2, 2), render::sky_colour), 2);
+}
+
+TEST_F(RenderGl, PlusXIsToTheRightAndPlusZAwayFromTheCamera) {
+    camera();
+    host::Material& red = rt.assets().add_material({"Red", {1, 0, 0, 1}});
+    host::Material& blue = rt.assets().add_material({"Blue", {0, 0, 1, 1}});
+    box("Right", {2, 0, 0}, {0.5f, 0.5f, 0.5f}, red);
+    box("Far", {0, 0, 4}, {0.5f, 0.5f, 0.5f}, blue);
+    draw();
+    int red_x = 0, red_n = 0, blue_y = 0, blue_n = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto p = window.pixel(x, y);
+            if (p.r > 100 && p.g < 30 && p.b < 30) red_x += x, ++red_n;
+            if (p.b > 100 && p.r < 30 && p.g < 30) blue_y += y, ++blue_n;
+        }
+    ASSERT_GT(red_n, 0);
+    ASSERT_GT(blue_n, 0);
+    EXPECT_GT(red_x / red_n, W / 2 + 20);
+    EXPECT_LT(blue_y / blue_n, H / 2 - 5);  // farther along the floor: higher in the picture
+    EXPECT_LT(blue_n, red_n);               // and smaller
+}
+
+TEST_F(RenderGl, TheGlowLaidOverABodyChangesItsColourAsItPulses) {
+    camera();
+    host::Material& body = rt.assets().add_material({"Prop", {0.3f, 0.3f, 0.8f, 1}});
+    host::Material& glow = rt.assets().add_material({"Glow", {1, 0.85f, 0.2f, 0}});
+    host::Renderer& pan = box("Pan", {0, 0, 0}, {2, 2, 2}, body);
+    pan.shared_materials.push_back(&glow);
+    int x, y;
+    window_point({0, 1, -1}, x, y);  // the middle of the face towards the camera's side
+    y += 4;
+    draw();
+    const auto plain = window.pixel(x, y);
+    glow.color.a = 0.75f;
+    draw();
+    const auto glowing = window.pixel(x, y);
+    EXPECT_GT(glowing.r, plain.r + 60);
+    EXPECT_LT(glowing.b, plain.b - 60);
+    // And it is the body and the glow composited, then lit.
+    const Color c = render::composite_materials(pan.shared_materials);
+    const auto again = window.pixel(x, y);
+    const float ratio = static_cast<float>(again.r) / 255 / c.r;
+    EXPECT_NEAR(static_cast<float>(again.b) / 255, c.b * ratio, 0.02f);
+}
+
+TEST_F(RenderGl, TranslucentBodiesAreBlendedOverWhatIsBehind) {
+    camera();
+    host::Material& wall = rt.assets().add_material({"Wall", {1, 0, 0, 1}});
+    host::Material& glass = rt.assets().add_material({"Glass", {0, 0, 1, 0.5f}});
+    box("Wall", {0, 1, 3}, {6, 6, 0.1f}, wall);
+    box("Glass", {0, 1, 0}, {1, 1, 0.1f}, glass);
+    draw();
+    int x, y;
+    window_point({0, 1, 0}, x, y);
+    const auto p = window.pixel(x, y);
+    EXPECT_GT(p.r, 40);  // the wall shows through
+    EXPECT_GT(p.b, 40);  // tinted by the glass
+}
+
+TEST_F(RenderGl, TextAndAHalfFilledBarShowOverTheWorld) {
+    // No camera: the interface on the plain background.
+    host::Object& canvas = rt.create_object("Canvas");
+    canvas.rect = {0, 0, W, H};
+    host::Object& title = rt.create_object("Title", &canvas);
+    title.rect = {40, 160, 240, 60};  // upper-left corner at (40, 20) in the window
+    auto& text = title.add_component<host::Text>();
+    text.text = "Tidy Up!";
+    text.font_size = 32;
+    text.color = {1, 1, 1, 1};
+    host::Object& bar = rt.create_object("Bar", &canvas);
+    bar.rect = {60, 40, 200, 20};  // (60, 180) to (260, 200)
+    auto& image = bar.add_component<host::Image>();
+    image.color = {0, 1, 0, 1};
+    image.filled = true;
+    image.set_fill_amount(0.5f);
+    draw();
+
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto p = window.pixel(x, y);
+            if (p.r < 200 || p.g < 200 || p.b < 200) continue;
+            (x >= 40 && x < 280 && y >= 20 && y < 80 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    const Color ground{render::background_colour.r, render::background_colour.g,
+                       render::background_colour.b, 1};
+    EXPECT_LE(off_by(window.pixel(62, 190), {0, 1, 0, 1}), 1);
+    EXPECT_LE(off_by(window.pixel(158, 190), {0, 1, 0, 1}), 1);
+    EXPECT_LE(off_by(window.pixel(162, 190), ground), 1);
+    EXPECT_LE(off_by(window.pixel(258, 190), ground), 1);
+}
+
+TEST_F(RenderGl, TheHighestDepthCameraIsTheOneSeenThrough) {
+    host::Camera& low = camera();
+    low.depth = 5;
+    host::Material& red = rt.assets().add_material({"Red", {1, 0, 0, 1}});
+    box("Wall", {0, 1, 4}, {20, 20, 0.1f}, red);
+    host::Object& up = rt.create_object("Up");
+    up.transform().local_position = {0, 50, 0};
+    up.transform().local_rotation = host::Quat::euler(-90, 0, 0);  // at the empty sky
+    up.add_component<host::Camera>().depth = 5;                    // a tie: the later one wins
+    draw();
+    EXPECT_LE(off_by(window.pixel(W / 2, H / 2), render::sky_colour), 2);
+    up.get_component<host::Camera>()->set_enabled(false);
+    draw();
+    EXPECT_GT(window.pixel(W / 2, H / 2).r, 100);
+}
+
+TEST_F(RenderGl, AScreenshotIsAPngOfTheFrame) {
+    draw();
+    const auto dir = std::filesystem::temp_directory_path() / "render_gl_test";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(render::save_screenshot(file, W, H, error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    char head[8] = {};
+    in.read(head, 8);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+
+    EXPECT_FALSE(render::save_screenshot((dir / "no/such/folder/x.png").string(), W, H, error));
+    EXPECT_NE(error.find("no/such/folder/x.png: "), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
