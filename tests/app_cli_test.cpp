@@ -40,7 +40,7 @@ TEST(CommandLine, ExitStatusAndWhatItPrints) {
         {{"--version"}, 0, true, version},
         // wrong command lines: standard error, 2
         {{}, 2, false, "The household-chores game, headless"},
-        {{"frob"}, 2, false, "chores: unknown command \"frob\" (one of run, check, plan)\n"},
+        {{"frob"}, 2, false, "chores: unknown command \"frob\" (one of run, check, plan, play)\n"},
         {{"--frob"}, 2, false, "chores: unknown option \"--frob\"\n"},
         {{"run"}, 2, false, "chores run: SCENARIO.json is required\n"},
         {{"run", "--bogus", "a.json"}, 2, false, "chores run: The following argument was not"},
@@ -53,7 +53,10 @@ TEST(CommandLine, ExitStatusAndWhatItPrints) {
         {{"plan", ""}, 2, false, "chores plan: BUILD.json: expected a file name\n"},
         {{"plan", "", "1"}, 2, false, "chores plan: BUILD.json: expected a file name\n"},
         // what was typed, escaped: one line
-        {{"fr\nob"}, 2, false, "chores: unknown command \"fr\\nob\" (one of run, check, plan)\n"},
+        {{"fr\nob"},
+         2,
+         false,
+         "chores: unknown command \"fr\\nob\" (one of run, check, plan, play)\n"},
         {{"--\x1b[2J"}, 2, false, "chores: unknown option \"--\\u001b[2J\"\n"},
         {{"plan", "data/build.json", "1\r"},
          2,
