@@ -46,8 +46,8 @@ void PlayLoop::take_events(bool& closing, bool& screenshot) {
     PlayControls controls(rt_, frontend_.drawable_width(), frontend_.drawable_height());
     while (auto e = frontend_.next_event()) {
         if (std::holds_alternative<hw::CloseRequested>(*e)) {
-            closing = true;
-            continue;
+            closing = true;  // what came after it would never be applied
+            return;
         }
         if (const auto* r = std::get_if<hw::Resized>(&*e)) {
             resized_ = {r->width, r->height};

@@ -230,7 +230,7 @@ std::vector<InputChange> InputMapping::take_changes() {
     const float v = keys(Key::w, Key::up, Key::s, Key::down);
     // The keys win over the stick; up on a stick is forward.
     axis(out, axes::horizontal, h != 0 ? h : move.x);
-    axis(out, axes::vertical, v != 0 ? v : -move.y);
+    axis(out, axes::vertical, v != 0 ? v : 0.0f - move.y);  // never -0
     // A drag turns the camera like the right stick: right looks right, down looks down.
     const float full = std::max(settings_.drag_full_tilt_pixels, 1e-3f);
     const bool dragged = drag_x_ != 0 || drag_y_ != 0;
