@@ -134,8 +134,8 @@ bool read_size(const std::string& text, int& width, int& height) {
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      const DataPlaces& places) {
     CLI::App app(
-        "The household-chores game, headless: plays scenarios, checks level data, "
-        "prints day plans.",
+        "The household-chores game: plays in a window, plays scenarios headless, checks "
+        "level data, prints day plans.",
         "chores");
     app.set_version_flag("--version", "chores " CHORES_VERSION, "Print the version and exit");
     app.require_subcommand(1);

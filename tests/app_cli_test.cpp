@@ -32,14 +32,14 @@ TEST(CommandLine, ExitStatusAndWhatItPrints) {
     const std::string version = "chores " CHORES_VERSION "\n";
     const CommandLine cases[] = {
         // help and version: standard output, 0
-        {{"--help"}, 0, true, "The household-chores game, headless"},
-        {{"-h"}, 0, true, "The household-chores game, headless"},
+        {{"--help"}, 0, true, "The household-chores game: plays in"},
+        {{"-h"}, 0, true, "The household-chores game: plays in"},
         {{"run", "--help"}, 0, true, "Play a scenario headless"},
         {{"check", "--help"}, 0, true, "Check build lists, scenes and template files"},
         {{"plan", "--help"}, 0, true, "Print the day plan"},
         {{"--version"}, 0, true, version},
         // wrong command lines: standard error, 2
-        {{}, 2, false, "The household-chores game, headless"},
+        {{}, 2, false, "The household-chores game: plays in"},
         {{"frob"}, 2, false, "chores: unknown command \"frob\" (one of run, check, plan, play)\n"},
         {{"--frob"}, 2, false, "chores: unknown option \"--frob\"\n"},
         {{"run"}, 2, false, "chores run: SCENARIO.json is required\n"},
