@@ -41,6 +41,7 @@ std::unique_ptr<GameAssembly> GameAssembly::make(const AssemblyOptions& options,
         &a->platform_.log);
     slots.analytics = a->analytics_.get();
     slots.http = options.http;
+    if (options.audio) slots.audio = options.audio;
     a->runtime_ = make_game_runtime(slots);
     host::Runtime& rt = *a->runtime_;
     // A run never reads or writes the player's own data folder unless told to.

@@ -30,8 +30,9 @@ struct AssemblyOptions {
     std::string store_file;   // the SQLite store the progress lives in; empty: in memory
     std::string data_folder;  // empty: a folder of the run's own, removed with the assembly
     bool echo = false;        // the game's log copied to standard error as it happens
-    std::vector<Setting> settings;     // over config.json
-    host::HttpClient* http = nullptr;  // none: offline
+    std::vector<Setting> settings;       // over config.json
+    host::HttpClient* http = nullptr;    // none: offline
+    host::AudioOutput* audio = nullptr;  // what is heard; none: the headless double
     /// Called once the configuration and settings are on the runtime, before the online services
     /// are set up from them (a served network connects here); false stops the assembly.
     std::function<bool(host::Runtime&)> configured;

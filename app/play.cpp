@@ -90,8 +90,8 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
         err << command << why << "\n";
         return 1;
     }
-    // The sound goes here, beside the window: made now, handed to the game in
-    // AssemblyOptions' platform, and told about each logic frame by loop.after_logic_frame.
+    // The sound goes here, beside the window: made now, handed to the game as
+    // AssemblyOptions::audio below, and told about each logic frame by loop.after_logic_frame.
 
     AssemblyOptions options;
     options.file = args.build_list;
