@@ -7,10 +7,12 @@
 
 #include "app/game_runtime.hpp"
 #include "app/plan.hpp"
+#include "app/play.hpp"
 #include "app/quote.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "host/level/build_list.hpp"
+#include "host/render/frame_drawer.hpp"
 #include "host/store/sqlite_store.hpp"
 
 namespace app {
@@ -61,22 +63,27 @@ int check(const std::vector<std::string>& files, std::ostream& out, std::ostream
     return 0;
 }
 
-int plan(const PlanArgs& args, std::ostream& out, std::ostream& err, const DataPlaces& places) {
-    std::string build = args.build;
-    if (build.empty()) {
-        std::string looked;
-        auto found = find_data_file("build.json", places, looked);
-        if (!found) {
-            err << "data/build.json: not found; looked in " << looked
-                << " (set CHORES_DATA to the game's data folder, or name a build list)\n";
-            return 1;
-        }
-        build = found->string();
+/// The build list named, or the game's own data/build.json; nullopt with where it looked on err.
+std::optional<std::string> build_list_or_default(const std::string& named, std::ostream& err,
+                                                 const DataPlaces& places) {
+    if (!named.empty()) return named;
+    std::string looked;
+    auto found = find_data_file("build.json", places, looked);
+    if (!found) {
+        err << "data/build.json: not found; looked in " << looked
+            << " (set CHORES_DATA to the game's data folder, or name a build list)\n";
+        return std::nullopt;
     }
-    return print_plan(build, args.scene, out, err);
+    return found->string();
 }
 
-constexpr std::array commands = {"run", "check", "plan"};
+int plan(const PlanArgs& args, std::ostream& out, std::ostream& err, const DataPlaces& places) {
+    auto build = build_list_or_default(args.build, err, places);
+    if (!build) return 1;
+    return print_plan(*build, args.scene, out, err);
+}
+
+constexpr std::array commands = {"run", "check", "plan", "play"};
 
 // A file named on the command line. An empty name names nothing: it is refused rather than read
 // as a missing file, or passed over for a default.
@@ -86,13 +93,49 @@ CLI::Validator file_name(const char* what) {
         "file name");
 }
 
+// --store FILE|default and --data FOLDER|default, which run and play share.
+void add_store_options(CLI::App* cmd, std::string& store, std::string& data,
+                       const std::string& store_help, const std::string& data_help) {
+    cmd->add_option("--store", store, store_help)
+        ->type_name("FILE|default")
+        ->check(file_name("expected a file name or \"default\""));
+    cmd->add_option("--data", data, data_help)
+        ->type_name("FOLDER|default")
+        ->check(file_name("expected a folder name or \"default\""));
+}
+
+// A scene's number in a build list: a whole number, not negative.
+CLI::Validator scene_number() {
+    return CLI::Validator(
+        [](const std::string& n) {
+            const bool whole =
+                !n.empty() && n.size() < 10 &&
+                std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+            return whole ? std::string() : quote(n) + " is not a scene number";
+        },
+        "", "scene number");
+}
+
+// "1280x720": the window's size, each from 1 to 16384.
+bool read_size(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](const std::string& t, int& v) {
+        if (t.empty() || t.size() > 5 ||
+            !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        v = std::stoi(t);
+        return v >= 1 && v <= 16384;
+    };
+    return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
+}
 }  // namespace
 
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      const DataPlaces& places) {
     CLI::App app(
-        "The household-chores game, headless: plays scenarios, checks level data, "
-        "prints day plans.",
+        "The household-chores game: plays in a window, plays scenarios headless, checks "
+        "level data, prints day plans.",
         "chores");
     app.set_version_flag("--version", "chores " CHORES_VERSION, "Print the version and exit");
     app.require_subcommand(1);
@@ -101,20 +144,13 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     RunArgs run_args;
     CLI::App* run_cmd =
         app.add_subcommand("run", "Play a scenario headless; print its log and final state");
-    run_cmd
-        ->add_option("--store", run_args.store,
-                     "Keep the progress in this SQLite store file between\n"
-                     "runs (\"default\": in the player's data folder);\n"
-                     "without it, the progress lives in memory")
-        ->type_name("FILE|default")
-        ->check(file_name("expected a file name or \"default\""));
-    run_cmd
-        ->add_option("--data", run_args.data,
-                     "Keep the game's data folder (the picture cache) in\n"
-                     "this folder between runs (\"default\": the player's\n"
-                     "data folder); without it, each run has a fresh one")
-        ->type_name("FOLDER|default")
-        ->check(file_name("expected a folder name or \"default\""));
+    add_store_options(run_cmd, run_args.store, run_args.data,
+                      "Keep the progress in this SQLite store file between\n"
+                      "runs (\"default\": in the player's data folder);\n"
+                      "without it, the progress lives in memory",
+                      "Keep the game's data folder (the picture cache) in\n"
+                      "this folder between runs (\"default\": the player's\n"
+                      "data folder); without it, each run has a fresh one");
     run_cmd->add_flag("--echo", run_args.echo,
                       "Copy the game's log to standard error as it\nhappens");
     run_cmd->add_option("SCENARIO.json", run_args.scenario, "The scenario file")
@@ -148,20 +184,71 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         ->check(file_name("expected a file name"));
     plan_cmd->add_option("N", plan_args.scene, "The scene's number in the build list (default 1)")
         ->type_name("")
-        ->check(CLI::Validator(
-            [](const std::string& n) {
-                const bool whole =
-                    !n.empty() && n.size() < 10 &&
-                    std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
-                return whole ? std::string() : quote(n) + " is not a scene number";
-            },
-            "", "scene number"));
+        ->check(scene_number());
     plan_cmd->footer(
         "Without BUILD.json, build.json is taken from the game's data folder: the first\n"
         "of $CHORES_DATA, a data folder beside the executable or beside a folder above\n"
         "it, and the source tree's data folder.\n"
         "Exit status: 0 printed; 1 the build list cannot be read, or the scene cannot\n"
         "be opened or has no day plan; 2 a wrong command line.");
+
+    PlayArgs play_args;
+    std::string play_build, play_size;
+    std::int64_t play_frames = 0;
+    CLI::App* play_cmd = app.add_subcommand("play", "Play the game in a window");
+    play_cmd
+        ->add_option("BUILD.json", play_build,
+                     "The build list (default: the game's data/build.json)")
+        ->type_name("")
+        ->check(file_name("expected a file name"));
+    add_store_options(play_cmd, play_args.store, play_args.data,
+                      "Keep the progress in this SQLite store file\n"
+                      "(default: \"default\", the player's own)",
+                      "Keep the game's data folder (the picture cache) in\n"
+                      "this folder (\"default\": the player's data folder);\n"
+                      "without it, the session has a fresh one");
+    play_cmd->add_option("--scene", play_args.scene, "The scene to start in (default 0, the menu)")
+        ->type_name("N")
+        ->check(scene_number());
+    play_cmd
+        ->add_option("--record", play_args.record,
+                     "Write the session as a scenario that \"chores run\"\nreplays")
+        ->type_name("SCENARIO.json")
+        ->check(file_name("expected a file name"));
+    play_cmd->add_flag("--echo", play_args.echo,
+                       "Copy the game's log to standard error as it\nhappens");
+    play_cmd
+        ->add_option("--font", play_args.font,
+                     std::string("The font the interface is drawn with\n(default: ") +
+                         host::render::default_font_file + ")")
+        ->type_name("FILE")
+        ->check(file_name("expected a file name"));
+    play_cmd->add_option("--size", play_size, "The window's size (default 1280x720)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](const std::string& t) {
+                int w = 0, h = 0;
+                return read_size(t, w, h) ? std::string()
+                                          : quote(t) + " is not a size WxH (each 1 to 16384)";
+            },
+            "", "size"));
+    play_cmd
+        ->add_option("--screenshots", play_args.screenshots,
+                     "The folder F12 writes screenshots into (default:\nthe current folder)")
+        ->type_name("DIR")
+        ->check(file_name("expected a folder name"));
+    play_cmd
+        ->add_option("--frames", play_frames,
+                     "End the session after this many logic frames\n(default: when the window "
+                     "closes)")
+        ->type_name("N")
+        ->check(CLI::Range(std::int64_t{1}, limits::max_frames));
+    play_cmd->footer(
+        "Keys: WASD or the arrows walk, Escape is the back key, F12 writes a screenshot.\n"
+        "A mouse drag off the controls turns the camera; see docs/playing.md.\n"
+        "Exit status: 0 the window was closed or the game quit; 1 no window, no\n"
+        "OpenGL 3.3, a font, build list, scene or recording file that cannot be\n"
+        "used; 2 a wrong command line.");
 
     auto usage_error = [&](const std::string& what, const std::string& command) {
         const std::string name = command.empty() ? "chores" : "chores " + command;
@@ -178,7 +265,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         return usage_error("unknown option " + quote(first), "");
     if (!first.starts_with("-") &&
         std::find(commands.begin(), commands.end(), first) == commands.end())
-        return usage_error("unknown command " + quote(first) + " (one of run, check, plan)", "");
+        return usage_error("unknown command " + quote(first) + " (one of run, check, plan, play)",
+                           "");
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::ParseError& e) {
@@ -189,6 +277,16 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     }
     if (run_cmd->parsed()) return run(run_args, out, err);
     if (check_cmd->parsed()) return check(files, out, err);
+    if (play_cmd->parsed()) {
+        auto build = build_list_or_default(play_build, err, places);
+        if (!build) return 1;
+        play_args.build_list = *build;
+        if (play_args.store.empty()) play_args.store = "default";
+        if (play_args.font.empty()) play_args.font = host::render::default_font_file;
+        if (!play_size.empty()) read_size(play_size, play_args.width, play_args.height);
+        if (play_frames > 0) play_args.frames = play_frames;
+        return play(play_args, out, err);
+    }
     return plan(plan_args, out, err, places);
 }
 

@@ -1,30 +1,26 @@
 #include "app/scenario.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "app/config.hpp"
+#include "app/game_assembly.hpp"
 #include "app/game_runtime.hpp"
 #include "app/https_server.hpp"
 #include "app/online_services.hpp"
 #include "app/quote.hpp"
+#include "app/run_folder.hpp"
 #include "app/state_dump.hpp"
 #include "app/step_applier.hpp"
 #include "app/transcript.hpp"
 #include "app/walk.hpp"
 #include "host/level/build_list.hpp"
-#include "host/nav/recast_navigation.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "host/net/fixed_latency_http_client.hpp"
-#include "host/physics/bullet_world.hpp"
-#include "host/store/sqlite_store.hpp"
 
 namespace app {
 
@@ -34,30 +30,6 @@ std::int64_t Serve::latency_frames(double frame_time) const {
 }
 
 namespace {
-
-/// A folder of the run's own under the system's temporary folder, removed with what it holds.
-class RunFolder {
-public:
-    explicit RunFolder(const char* what) {
-        std::string name =
-            (std::filesystem::temp_directory_path() / (std::string("chores-") + what + "-XXXXXX"))
-                .string();
-        if (!::mkdtemp(name.data()))
-            throw std::runtime_error(std::string("cannot make a temporary folder for the ") + what);
-        path_ = name;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    [[nodiscard]] const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 /// The network of a run that serves a folder: the local server, the real client sent only to
 /// it, and the fixed simulated latency over that. Made before the runtime, which holds the
@@ -143,58 +115,30 @@ private:
 
 int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                  const RunOptions& options) {
-    // Both outlive the runtime, which holds the build list's templates and writes to the store
-    // until it has torn down.
-    host::HeadlessPlatform platform;
-    platform.log.set_echo(options.echo);
-    std::unique_ptr<host::SqliteStore> store;
-    host::BuildList list;
-    host::Platform slots = platform.platform();
-    host::BulletWorld physics;  // the runtime's physics world; outlives it like the rest
-    slots.physics = &physics;
-    host::RecastNavigation navigation;  // the scene's walkable mesh, built as each scene loads
-    slots.navigation = &navigation;
-    if (!options.store_file.empty()) {
-        store = std::make_unique<host::SqliteStore>(options.store_file, platform.log);
-        slots.store = store.get();
-    }
-    std::optional<RunFolder> own_data;  // the data folder, when the run is given none
+    // Made before the game, which holds its client, and gone after it.
     std::optional<ServedNetwork> network;
     try {
-        if (options.data_folder.empty()) own_data.emplace("data");
         if (s.serve) network.emplace(*s.serve, s.frame_time);
     } catch (const std::exception& e) {
         err << name_shown(s.file) << ": " << e.what() << "\n";
         return 1;
     }
-    const std::string data_folder = own_data ? own_data->path() : options.data_folder;
-    // The ad network and the analytics SDK on this machine, set up from the configuration below.
-    // The events are kept, and appended to a file in the run's data folder.
-    host::LocalAdSdk ads;
-    slots.ads = &ads;
-    host::LocalAnalytics analytics(
-        {.file = (std::filesystem::path(data_folder) / "analytics_events.jsonl").string()},
-        &platform.log);
-    slots.analytics = &analytics;
-    if (network) slots.http = network->slot();
-    auto rt = make_game_runtime(slots);
-    // A run never reads or writes the player's own data folder unless told to.
-    rt->set_persistent_data_path(data_folder);
-    // The configuration beside the build list, then the scenario's own settings over it.
-    std::vector<std::string> config_errors;
-    if (!load_config_beside(s.build_list, *rt, config_errors)) {
-        for (const auto& e : config_errors)
-            err << e << "\n";
-        return 1;
+    AssemblyOptions assembly;
+    assembly.file = s.file;
+    assembly.build_list = s.build_list;
+    assembly.store_file = options.store_file;
+    assembly.data_folder = options.data_folder;
+    assembly.echo = options.echo;
+    assembly.settings = s.settings;
+    if (network) {
+        assembly.http = network->slot();
+        assembly.configured = [&](host::Runtime& rt) { return network->connect(rt, s.file, err); };
     }
-    apply_settings(s.settings, *rt);
-    if (network && !network->connect(*rt, s.file, err)) return 1;
-    platform.app.package_id = rt->setting("package_id", platform.app.package_id);
-    std::vector<std::string> service_problems;
-    configure_online_services(*rt, ads, analytics, platform.app, service_problems);
-    for (const auto& p : service_problems)
-        err << name_shown(s.file) << ": settings: " << p << "\n";
-    if (!service_problems.empty()) return 1;
+    auto game = GameAssembly::make(assembly, err);
+    if (!game) return 1;
+    host::Runtime* rt = &game->runtime();
+    host::HeadlessPlatform& platform = game->platform();
+    host::BuildList& list = game->build_list();
     for (const host::StoreEntry& e : s.store) {
         if (const int* i = std::get_if<int>(&e.value))
             rt->store().set_int(e.key, *i);
@@ -297,7 +241,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     transcript.print(out);
     // Store keys come from a store file too: text that is not UTF-8 is shown replaced, not thrown.
     nlohmann::ordered_json state = dump_state(*rt, platform);
-    dump_online_services(state, ads, analytics);
+    dump_online_services(state, game->ads(), game->analytics());
     out << "# state\n"
         << state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 0;

@@ -32,15 +32,15 @@ TEST(CommandLine, ExitStatusAndWhatItPrints) {
     const std::string version = "chores " CHORES_VERSION "\n";
     const CommandLine cases[] = {
         // help and version: standard output, 0
-        {{"--help"}, 0, true, "The household-chores game, headless"},
-        {{"-h"}, 0, true, "The household-chores game, headless"},
+        {{"--help"}, 0, true, "The household-chores game: plays in"},
+        {{"-h"}, 0, true, "The household-chores game: plays in"},
         {{"run", "--help"}, 0, true, "Play a scenario headless"},
         {{"check", "--help"}, 0, true, "Check build lists, scenes and template files"},
         {{"plan", "--help"}, 0, true, "Print the day plan"},
         {{"--version"}, 0, true, version},
         // wrong command lines: standard error, 2
-        {{}, 2, false, "The household-chores game, headless"},
-        {{"frob"}, 2, false, "chores: unknown command \"frob\" (one of run, check, plan)\n"},
+        {{}, 2, false, "The household-chores game: plays in"},
+        {{"frob"}, 2, false, "chores: unknown command \"frob\" (one of run, check, plan, play)\n"},
         {{"--frob"}, 2, false, "chores: unknown option \"--frob\"\n"},
         {{"run"}, 2, false, "chores run: SCENARIO.json is required\n"},
         {{"run", "--bogus", "a.json"}, 2, false, "chores run: The following argument was not"},
@@ -53,7 +53,10 @@ TEST(CommandLine, ExitStatusAndWhatItPrints) {
         {{"plan", ""}, 2, false, "chores plan: BUILD.json: expected a file name\n"},
         {{"plan", "", "1"}, 2, false, "chores plan: BUILD.json: expected a file name\n"},
         // what was typed, escaped: one line
-        {{"fr\nob"}, 2, false, "chores: unknown command \"fr\\nob\" (one of run, check, plan)\n"},
+        {{"fr\nob"},
+         2,
+         false,
+         "chores: unknown command \"fr\\nob\" (one of run, check, plan, play)\n"},
         {{"--\x1b[2J"}, 2, false, "chores: unknown option \"--\\u001b[2J\"\n"},
         {{"plan", "data/build.json", "1\r"},
          2,

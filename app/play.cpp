@@ -1,0 +1,141 @@
+#include "app/play.hpp"
+
+#include <filesystem>
+
+#include "app/game_assembly.hpp"
+#include "app/game_runtime.hpp"
+#include "app/play_loop.hpp"
+#include "app/session_recording.hpp"
+#include "host/render/frame_drawer.hpp"
+#include "host/store/sqlite_store.hpp"
+#include "host/window/sdl_window.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr const char* command = "chores play: ";
+
+/// The window as the loop sees it: its events and clock, and the drawing on it.
+class WindowFrontend final : public PlayFrontend {
+public:
+    WindowFrontend(host::window::SdlWindow& window, host::render::FrameDrawer& drawer)
+        : window_(window), drawer_(drawer) {}
+
+    std::optional<host::window::DeviceEvent> next_event() override { return window_.next_event(); }
+    double seconds() override { return window_.seconds(); }
+    int drawable_width() override { return window_.drawable_width(); }
+    int drawable_height() override { return window_.drawable_height(); }
+    bool present(host::Runtime& rt, const host::render::FrameInput& input,
+                 const std::string* screenshot, std::string& why) override {
+        const int w = window_.drawable_width(), h = window_.drawable_height();
+        drawer_.draw(rt, w, h, input);
+        // Read back before the swap, while the back buffer still holds this frame.
+        const bool saved = !screenshot || host::render::save_screenshot(*screenshot, w, h, why);
+        window_.swap();
+        return saved;
+    }
+
+private:
+    host::window::SdlWindow& window_;
+    host::render::FrameDrawer& drawer_;
+};
+
+/// Opens the build list's scene on a game of its own with an in-memory store, and tears it down:
+/// the level data and the scene number are known good before the window opens or the player's
+/// store is touched. The messages are those of `chores run`.
+bool check_start(const PlayArgs& args, std::ostream& err) {
+    AssemblyOptions options;
+    options.file = args.build_list;
+    options.build_list = args.build_list;
+    auto game = GameAssembly::make(options, err);
+    return game &&
+           open_scene(game->build_list(), game->runtime(), args.build_list, args.scene, err);
+}
+
+}  // namespace
+
+int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<RecordingFile> recording_file;
+    if (!args.record.empty()) {
+        std::string why;
+        recording_file = RecordingFile::claim(args.record, why);
+        if (!recording_file) {
+            err << command << "cannot write the recording " << args.record << ": " << why << "\n";
+            return 1;
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(args.screenshots, ec)) {
+        err << command << "--screenshots: " << args.screenshots << " is not a folder\n";
+        return 1;
+    }
+    if (!check_start(args, err)) return 1;
+
+    host::window::WindowOptions window_options;
+    window_options.width = args.width;
+    window_options.height = args.height;
+    host::window::OpenFailure failure{};
+    std::string why;
+    auto window = host::window::SdlWindow::open(window_options, failure, why);
+    if (!window) {
+        if (failure == host::window::OpenFailure::no_window)
+            err << command << "cannot open a window: " << why << "\n";
+        else
+            err << command << "OpenGL 3.3 (core profile) is not available: " << why << "\n";
+        return 1;
+    }
+    auto drawer = host::render::FrameDrawer::create(args.font, why);
+    if (!drawer) {
+        err << command << why << "\n";
+        return 1;
+    }
+    // The sound goes here, beside the window: made now, handed to the game as
+    // AssemblyOptions::audio below, and told about each logic frame by loop.after_logic_frame.
+
+    AssemblyOptions options;
+    options.file = args.build_list;
+    options.build_list = args.build_list;
+    options.store_file = args.store == "default" ? host::default_store_path().string() : args.store;
+    options.data_folder =
+        args.data == "default" ? host::default_store_path().parent_path().string() : args.data;
+    options.echo = args.echo;
+    auto game = GameAssembly::make(options, err);
+    if (!game) return 1;
+    host::Runtime& rt = game->runtime();
+    // What the store said on opening (a damaged file moved aside) is worth seeing at once.
+    if (!args.echo)
+        for (const host::LogLine& line : rt.log().lines())
+            if (line.level == host::LogLevel::error) err << command << line.text << "\n";
+    SessionStart start;
+    start.build_list = args.build_list;
+    start.scene = args.scene;
+    start.store = rt.store().entries();
+    start.screen_width = window->drawable_width();
+    start.screen_height = window->drawable_height();
+    rt.set_load_frames(start.load_frames);
+    game->platform().screen.set_size(start.screen_width, start.screen_height);
+    if (!open_scene(game->build_list(), rt, args.build_list, args.scene, err)) return 1;
+
+    std::optional<SessionRecording> recording;
+    if (recording_file) recording.emplace(start);
+    WindowFrontend frontend(*window, *drawer);
+    PlayOptions play_options;
+    play_options.frame_time = start.frame_time;
+    play_options.frames = args.frames;
+    play_options.screenshots = args.screenshots;
+    PlayLoop loop(rt, game->platform(), frontend, play_options, recording ? &*recording : nullptr,
+                  out, err);
+    loop.run();
+    if (!recording) return 0;
+    const std::string text = recording->to_json(args.record).dump(2) + "\n";
+    if (!recording_file->write(text, why)) {
+        err << command << "cannot write the recording " << args.record << ": " << why << "\n";
+        return 1;
+    }
+    out << "recorded " << recording->steps() << " steps over " << recording->end() << " s in "
+        << args.record << "\n";
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "app/play_controls.hpp"
+
+#include "host/packages/joystick_press.hpp"
+#include "host/platform/widgets.hpp"
+#include "host/render/widget_layout.hpp"
+
+namespace app {
+
+namespace {
+
+std::optional<host::window::Control> control_of(const host::Object* o) {
+    if (!o || !o->active_in_world()) return std::nullopt;
+    const bool press = o->get_component<host::JoystickPress>() != nullptr;
+    if (!press && !o->get_component<host::Button>()) return std::nullopt;
+    return host::window::Control{o->path(), press};
+}
+
+}  // namespace
+
+std::optional<host::window::Control> PlayControls::at(float x, float y) {
+    const auto widgets = host::render::lay_out_widgets(rt_, width_, height_);
+    return control_of(host::render::pointer_target(widgets, x, y));
+}
+
+std::optional<host::window::Control> PlayControls::named(std::string_view path) {
+    return control_of(rt_.find(path));
+}
+
+}  // namespace app

@@ -1,0 +1,274 @@
+// The play loop driven by synthesized device events on a clock of the test's own: input applied
+// between logic frames, a stall not raced through, the session recorded and replayed by
+// run_scenario with the same game log.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+
+#include "app/game_assembly.hpp"
+#include "app/game_runtime.hpp"
+#include "app/play_loop.hpp"
+#include "app/scenario_reader.hpp"
+#include "app/session_recording.hpp"
+#include "app/transcript.hpp"
+#include "host/render/widget_layout.hpp"
+#include "tests/host_probes.hpp"
+
+namespace {
+
+namespace hw = host::window;
+
+constexpr int width = 1280, height = 720;
+
+/// A display refreshing 60 times a second on its own clock, with what the player does at given
+/// times. A pointer event aimed at a control's path lands on the control's centre as laid out
+/// when it happens. Once the script is done, the window closes.
+class ScriptedFrontend final : public app::PlayFrontend {
+public:
+    struct Action {
+        double at;
+        hw::DeviceEvent event;
+        std::string on;  // a pointer event's control: x, y are its centre's
+    };
+
+    ScriptedFrontend(host::Runtime& rt, std::vector<Action> script, double refresh = 1.0 / 60)
+        : rt_(rt), script_(script.begin(), script.end()), refresh_(refresh) {}
+
+    std::optional<hw::DeviceEvent> next_event() override {
+        if (script_.empty()) return hw::CloseRequested{};
+        if (script_.front().at > now_) return std::nullopt;
+        Action a = script_.front();
+        script_.pop_front();
+        if (!a.on.empty()) aim(a);
+        return a.event;
+    }
+    double seconds() override { return now_; }
+    int drawable_width() override { return width; }
+    int drawable_height() override { return height; }
+    bool present(host::Runtime&, const host::render::FrameInput& input, const std::string*,
+                 std::string&) override {
+        if (input.pressed) pressed_shown = input.pressed->path();
+        now_ += refresh_;
+        ++presented;
+        return true;
+    }
+    int presented = 0;
+    std::string pressed_shown;  // the last control drawn pressed
+
+private:
+    void aim(Action& a) {
+        float x = 0, y = 0;
+        for (const host::render::Widget& w : host::render::lay_out_widgets(rt_, width, height))
+            if (w.object->path() == a.on) {
+                x = w.window_rect.x + w.window_rect.w / 2;
+                y = w.window_rect.y + w.window_rect.h / 2;
+            }
+        ASSERT_NE(x, 0) << "no widget " << a.on;
+        std::visit(
+            [&](auto& e) {
+                if constexpr (requires { e.x; }) {
+                    e.x = x;
+                    e.y = y;
+                }
+            },
+            a.event);
+    }
+
+    host::Runtime& rt_;
+    std::deque<Action> script_;
+    double refresh_;
+    double now_ = 0;
+};
+
+/// The game's build list from its menu, on a store in a folder of the test's own.
+class PlaySession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::AssemblyOptions options;
+        options.file = options.build_list = build_list;
+        options.store_file = dir.path("progress.db");
+        std::ostringstream err;
+        game = app::GameAssembly::make(options, err);
+        ASSERT_TRUE(game) << err.str();
+        host::Runtime& rt = game->runtime();
+        // The player's progress so far: the replay must start from it too.
+        rt.store().set_int("MyBalance", 120);
+        rt.store().set_float("Volume", 0.3f);
+        start.build_list = build_list;
+        start.store = rt.store().entries();
+        start.screen_width = width;
+        start.screen_height = height;
+        rt.set_load_frames(start.load_frames);
+        game->platform().screen.set_size(width, height);
+        ASSERT_TRUE(app::open_scene(game->build_list(), rt, build_list, 0, err)) << err.str();
+    }
+
+    /// Plays the script, recording; the recording's scenario.
+    nlohmann::ordered_json play(std::vector<ScriptedFrontend::Action> script,
+                                app::PlayResult* result = nullptr) {
+        app::SessionRecording recording(start);
+        ScriptedFrontend frontend(game->runtime(), std::move(script));
+        std::ostringstream out, err;
+        app::PlayLoop loop(game->runtime(), game->platform(), frontend, {}, &recording, out, err);
+        const app::PlayResult r = loop.run();
+        if (result) *result = r;
+        pressed_shown = frontend.pressed_shown;
+        EXPECT_EQ(err.str(), "");
+        played = log_of(game->runtime());
+        // Some of the game's components keep one instance per process: the played game goes
+        // before the replay starts one of its own.
+        game.reset();
+        return recording.to_json(recording_file());
+    }
+
+    std::string recording_file() const { return dir.path("session.json"); }
+
+    /// The game's log lines as a transcript shows them.
+    static std::vector<std::string> log_of(host::Runtime& rt) {
+        std::vector<std::string> lines;
+        for (const host::LogLine& l : rt.log().lines())
+            lines.push_back(app::stamp(l.time) + (l.level == host::LogLevel::info ? " I " : " E ") +
+                            l.text);
+        return lines;
+    }
+
+    /// Replays the recording headless: its transcript's game log lines (and the whole of it).
+    static std::vector<std::string> replay(const nlohmann::ordered_json& doc,
+                                           const std::string& file, std::string& transcript) {
+        std::vector<std::string> errors;
+        auto s = app::read_scenario(nlohmann::json::parse(doc.dump()), file, errors);
+        EXPECT_TRUE(s) << (errors.empty() ? "" : errors.front());
+        if (!s) return {};
+        std::ostringstream out, err;
+        EXPECT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+        transcript = out.str();
+        std::vector<std::string> lines;
+        std::istringstream in(transcript);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() > 10 &&
+                (line.compare(8, 3, " I ") == 0 || line.compare(8, 3, " E ") == 0))
+                lines.push_back(line);
+        return lines;
+    }
+
+    const std::string build_list = CHORES_SOURCE_DIR "/data/build.json";
+    host_test::TempDir dir;
+    std::unique_ptr<app::GameAssembly> game;
+    app::SessionStart start;
+    std::string pressed_shown;
+    std::vector<std::string> played;  // the played game's log
+};
+
+hw::DeviceEvent key(hw::Key k, bool down) {
+    return hw::KeyChange{k, down};
+}
+
+TEST_F(PlaySession, ARecordedSessionReplaysHeadlessWithTheSameLog) {
+    app::PlayResult result;
+    const auto doc = play(
+        {
+            {0.30, hw::PointerDown{}, "Canvas/Menu/Settings"},
+            {0.37, hw::PointerUp{}, "Canvas/Menu/Settings"},
+            {0.80, hw::PointerDown{}, "Canvas/Settings/Close"},
+            {0.81, hw::PointerUp{}, "Canvas/Settings/Close"},
+            {1.20, hw::PointerDown{}, "Canvas/Menu/Play"},
+            {1.26, hw::PointerUp{}, "Canvas/Menu/Play"},
+            // The house: walking with the keys and the stick, the camera dragged, a pad button
+            // whose control is hidden under the story panel, the back key.
+            {5.00, key(hw::Key::w, true), ""},
+            {5.01, key(hw::Key::d, true), ""},
+            {5.40, key(hw::Key::w, false), ""},
+            {5.50, key(hw::Key::d, false), ""},
+            {5.60, hw::PadAxisChange{0, hw::PadAxis::left_x, -0.9f}, ""},
+            {5.90, hw::PadAxisChange{0, hw::PadAxis::left_x, 0}, ""},
+            {6.00, hw::PointerDown{{}, 700, 200}, ""},
+            {6.05, hw::PointerMove{{}, 706, 203}, ""},
+            {6.10, hw::PointerMove{{}, 709, 201}, ""},
+            {6.12, hw::PointerUp{{}, 709, 201}, ""},
+            {6.30, hw::PadButtonChange{0, hw::PadButton::east, true}, ""},
+            {6.40, hw::PadButtonChange{0, hw::PadButton::east, false}, ""},
+            {6.70, key(hw::Key::escape, true), ""},
+            {6.80, key(hw::Key::escape, false), ""},
+            {7.50, hw::Resized{1000, 700}, ""},
+            {8.00, hw::CloseRequested{}, ""},
+        },
+        &result);
+    EXPECT_EQ(result.end, app::PlayResult::End::closed);
+
+    std::string transcript;
+    const auto replayed = replay(doc, recording_file(), transcript);
+    EXPECT_EQ(replayed, played) << transcript;
+    // The clicks reached the game: the house came up with the balance the store held.
+    EXPECT_NE(std::find(played.begin(), played.end(), "   2.380 I MyBalance120"), played.end())
+        << transcript;
+    for (const char* step :
+         {"> click Canvas/Menu/Play", "> axis Vertical value 1", "> axis Horizontal value -0.875",
+          "> axis Horizontal_Camera value 0.75", "> key Escape held false", "> screen [1000,700]"})
+        EXPECT_NE(transcript.find(step), std::string::npos) << step << "\n" << transcript;
+    EXPECT_EQ(transcript.find("-0.0"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("Drop/Press"), std::string::npos) << transcript;
+    // Each step applied at a frame boundary, read back as the very time it was written with.
+    for (const auto& step : doc["steps"]) {
+        const double at = step["at"].get<double>();
+        const double frames = at / 0.02;
+        EXPECT_NEAR(frames, std::round(frames), 1e-6) << step.dump();
+    }
+    EXPECT_EQ(doc["store"].dump(), R"({"MyBalance":120,"Volume":0.3})");
+}
+
+TEST_F(PlaySession, TheGameQuittingEndsTheSessionAfterItsFrameAndTheReplayQuitsThereToo) {
+    app::PlayResult result;
+    const auto doc = play(
+        {
+            {0.5, key(hw::Key::escape, true), ""},
+            {0.6, key(hw::Key::escape, false), ""},
+            {1.0, hw::PointerDown{{true, 1}, 0, 0}, "Canvas/Exit/Yes"},
+            {1.1, hw::PointerUp{{true, 1}, 0, 0}, "Canvas/Exit/Yes"},
+            {9.0, hw::CloseRequested{}, ""},
+        },
+        &result);
+    EXPECT_EQ(result.end, app::PlayResult::End::quit);
+    EXPECT_LT(doc["end"].get<double>(), 1.2);
+    EXPECT_EQ(pressed_shown, "Canvas/Exit/Yes");
+    std::string transcript;
+    EXPECT_EQ(replay(doc, recording_file(), transcript), played);
+    EXPECT_NE(transcript.find("= the game quit"), std::string::npos) << transcript;
+}
+
+TEST_F(PlaySession, AStallIsNotRacedThroughAndInputWaitsForAFrameBoundary) {
+    // A display far faster than the logic: many draws between two logic frames, and the key
+    // pressed between them applies at the next boundary.
+    app::SessionRecording recording(start);
+    ScriptedFrontend frontend(game->runtime(),
+                              {{0.105, key(hw::Key::a, true), ""}, {0.2, hw::CloseRequested{}, ""}},
+                              0.001);
+    std::ostringstream out, err;
+    app::PlayLoop loop(game->runtime(), game->platform(), frontend, {}, &recording, out, err);
+    const app::PlayResult r = loop.run();
+    EXPECT_GE(r.frames, 9);  // 0.2 s on a clock of 0.001 s steps
+    EXPECT_LE(r.frames, 10);
+    EXPECT_GT(frontend.presented, 150);
+    const auto doc = recording.to_json(recording_file());
+    ASSERT_EQ(doc["steps"].size(), 1u);
+    // Five frames had run when it came: it applies as the sixth starts.
+    EXPECT_DOUBLE_EQ(doc["steps"][0]["at"].get<double>(), 0.1);
+
+    // Ten seconds without a refresh: a quarter of a second of frames, not five hundred.
+    ScriptedFrontend stalled(game->runtime(), {{10.5, hw::CloseRequested{}, ""}}, 10.0);
+    app::PlayLoop after(game->runtime(), game->platform(), stalled, {}, nullptr, out, err);
+    EXPECT_EQ(after.run().frames, 12);
+}
+
+TEST_F(PlaySession, FramesEndTheSession) {
+    app::PlayOptions options;
+    options.frames = 7;
+    ScriptedFrontend frontend(game->runtime(), {{60, hw::CloseRequested{}, ""}});
+    std::ostringstream out, err;
+    app::PlayLoop loop(game->runtime(), game->platform(), frontend, options, nullptr, out, err);
+    const app::PlayResult r = loop.run();
+    EXPECT_EQ(r.end, app::PlayResult::End::frames);
+    EXPECT_EQ(r.frames, 7);
+}
+
+}  // namespace
