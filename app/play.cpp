@@ -6,6 +6,7 @@
 #include "app/game_runtime.hpp"
 #include "app/play_loop.hpp"
 #include "app/session_recording.hpp"
+#include "host/audio/sdl_audio.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/store/sqlite_store.hpp"
 #include "host/window/sdl_window.hpp"
@@ -90,8 +91,10 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
         err << command << why << "\n";
         return 1;
     }
-    // The sound goes here, beside the window: made now, handed to the game as
-    // AssemblyOptions::audio below, and told about each logic frame by loop.after_logic_frame.
+    // The sound, made after the window (so it closes before SDL does) and before the game that
+    // plays through it. Without a device the game is silent, and says why once.
+    host::audio::SdlAudio sound;
+    if (!sound.problem().empty()) err << command << "no sound: " << sound.problem() << "\n";
 
     AssemblyOptions options;
     options.file = args.build_list;
@@ -100,6 +103,7 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     options.data_folder =
         args.data == "default" ? host::default_store_path().parent_path().string() : args.data;
     options.echo = args.echo;
+    options.audio = &sound;
     auto game = GameAssembly::make(options, err);
     if (!game) return 1;
     host::Runtime& rt = game->runtime();
@@ -126,6 +130,7 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     play_options.screenshots = args.screenshots;
     PlayLoop loop(rt, game->platform(), frontend, play_options, recording ? &*recording : nullptr,
                   out, err);
+    loop.after_logic_frame = [&sound](host::Runtime& r) { sound.sync(r); };
     loop.run();
     if (!recording) return 0;
     const std::string text = recording->to_json(args.record).dump(2) + "\n";
