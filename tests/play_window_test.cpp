@@ -24,7 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/progress_keys.hpp"
 #include "host/image/image_codec.hpp"
+#include "host/log.hpp"
+#include "host/store/sqlite_store.hpp"
 
 extern char** environ;
 
@@ -220,14 +223,14 @@ double floor_share(const host::Picture& p) {
     return static_cast<double>(n) / (static_cast<double>(p.width) * p.height);
 }
 
-/// Pixels that went yellower from `before` to `after`: red up against blue by a good margin, as
-/// the glow laid over a grey prop does.
-int yellower(const host::Picture& before, const host::Picture& after) {
+/// Pixels in the glow's yellow: the glow colour (1, 0.85, 0.2) laid over a grey prop, lit or in
+/// shade. Wood, doors and walls have far more blue against their red.
+int glowing(const host::Picture& p) {
     int n = 0;
-    for (int y = 0; y < before.height; ++y)
-        for (int x = 0; x < before.width; ++x) {
-            const Rgb a = at(before, x, y), b = at(after, x, y);
-            if ((b.r - b.b) - (a.r - a.b) > 40 && b.b < a.b) ++n;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Rgb c = at(p, x, y);
+            if (c.r > 100 && c.b * 100 < c.r * 45 && c.g * 100 > c.r * 70 && c.g < c.r) ++n;
         }
     return n;
 }
@@ -240,6 +243,17 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
     const fs::path folder = fs::temp_directory_path() / "chores-play-window";
     fs::remove_all(folder);
     fs::create_directories(folder);
+    {
+        // Day 3 opens with the plants, whose watering can stands just ahead of the player; the
+        // first day's hints are behind the player, so the task objects glow.
+        host::Log log;
+        host::SqliteStore store(folder / "progress.db", log);
+        store.set_int(Keys::curr_Day_No, 2);
+        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 4);
+        for (std::string_view hint :
+             {Keys::Once_Hand_Okay, Keys::Once_Touchpad, Keys::Once_Joystick})
+            store.set_int(hint, 1);
+    }
     PlaySession game(folder);
     ASSERT_TRUE(game.start());
     ASSERT_TRUE(game.find_window(60)) << game.log();
@@ -268,15 +282,16 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
     EXPECT_GT(cash, 3 * empty) << "cash " << cash << " vs empty HUD " << empty;
     EXPECT_GT(floor_share(*first), 0.05);
 
-    // The glow pulses: some screenshot over the next seconds shows the task's props yellower.
-    int most = 0;
-    for (int i = 0; i < 24 && most < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The glow pulses: over the next seconds the watering can turns yellow and back.
+    int fewest = glowing(*first), most = fewest;
+    for (int i = 0; i < 30 && most - fewest < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         auto later = game.screenshot();
         ASSERT_TRUE(later) << game.log();
-        most = std::max(most, yellower(*first, *later));
+        fewest = std::min(fewest, glowing(*later));
+        most = std::max(most, glowing(*later));
     }
-    EXPECT_GE(most, 30) << "pixels turned yellow by the glow";
+    EXPECT_GE(most - fewest, 100) << "glowing pixels from " << fewest << " to " << most;
 
     // Closing the window ends the game cleanly, with the progress in the store.
     EXPECT_EQ(game.close(), 0) << game.log();

@@ -105,4 +105,31 @@ TEST_F(Layout, APointerLandsOnTheTopmostControlUnlessAPanelCoversIt) {
     EXPECT_EQ(pointer_target(lay_out_widgets(rt, 1920, 1080), 1650, 900), nullptr);
 }
 
+TEST_F(Layout, AStackPutsItsRowsOneUnderTheOtherAndAPlacedWidgetIsCentredOnItsPosition) {
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    host::Object& list = widget("TaskList", {40, 600, 500, 360}, &canvas);
+    auto& stack = list.add_component<host::VerticalLayoutGroup>();
+    stack.spacing = 10;
+    stack.padding = 5;
+    // Rows as a template makes them: each at the canvas's corner, its tick beside its text.
+    host::Object* rows[3];
+    for (auto*& row : rows) {
+        row = &widget("Row", {0, 0, 480, 60}, &list);
+        widget("Tick", {0, 5, 50, 50}, row);
+    }
+    rows[1]->set_active(false);  // a hidden row leaves no gap
+    host::Object& gem = widget("Gem", {0, 0, 64, 64}, &canvas);
+    gem.transform().local_position = {1500, 1000, 0};
+    widget("Shine", {16, 16, 32, 32}, &gem);
+
+    const auto ws = lay_out_widgets(rt, 1920, 1080);
+    ASSERT_EQ(ws.size(), 8u);
+    // Window y from the top: the stack's top is 1080 - 960 = 120, inside its padding 125.
+    EXPECT_EQ(ws[2].window_rect, (Rect{45, 125, 480, 60}));
+    EXPECT_EQ(ws[3].window_rect, (Rect{45, 130, 50, 50})) << "the tick goes with its row";
+    EXPECT_EQ(ws[4].window_rect, (Rect{45, 195, 480, 60})) << "the next row, 10 lower";
+    EXPECT_EQ(ws[6].window_rect, (Rect{1468, 48, 64, 64})) << "centred on (1500, 1000)";
+    EXPECT_EQ(ws[7].window_rect, (Rect{1484, 64, 32, 32})) << "its child moved along";
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<Image>("Image");
     r.add<Button>("Button");
     r.add<ImageFade>("ImageFade");
+    r.add<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.add<AudioSource>("AudioSource");
     r.add<Camera>("Camera");
     r.add<Renderer>("Renderer");

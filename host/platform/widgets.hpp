@@ -69,4 +69,17 @@ public:
     }
 };
 
+/// Stacks its object's widgets one under the other from its top-left corner, in child order:
+/// rows made at run time (a task list's) need no place of their own.
+class VerticalLayoutGroup : public Component {
+public:
+    float spacing = 0;  // canvas units between rows
+    float padding = 0;  // canvas units inside the edges
+
+    static void describe(TypeBuilder<VerticalLayoutGroup>& t) {
+        t.field("spacing", &VerticalLayoutGroup::spacing);
+        t.field("padding", &VerticalLayoutGroup::padding);
+    }
+};
+
 }  // namespace host

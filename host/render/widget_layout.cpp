@@ -28,9 +28,16 @@ struct Window {
     std::vector<Widget>& out;
 };
 
+/// Where a widget's subtree is moved from where the rectangles put it, in canvas units.
+struct Shift {
+    float x = 0, y = 0;
+};
+
 /// Lays out o's subtree. A canvas not yet found (fit null) starts at the first object with a
-/// sized rectangle; below it every rectangle counts from the canvas's lower-left corner.
-void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Window& window) {
+/// sized rectangle; below it every rectangle counts from the canvas's lower-left corner, moved by
+/// `shift` (what a placed or stacked ancestor moved).
+void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Shift shift,
+             Window& window) {
     if (!o.active_in_world()) return;
     CanvasFit own;
     Rect r = o.rect;
@@ -40,6 +47,19 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Window&
         own = fit_canvas(r.w, r.h, window.width, window.height);
         fit = &own;
         r.x = r.y = 0;
+    } else if (fit) {
+        r.x += shift.x;
+        r.y += shift.y;
+        // A widget that code moves (a gem flying to the cash counter) or data places by position
+        // is centred on that point, and takes its children along.
+        const Vec3 at = o.transform().position();
+        if (has_size(r) && (at.x != 0 || at.y != 0)) {
+            const float dx = at.x - (r.x + r.w / 2), dy = at.y - (r.y + r.h / 2);
+            r.x += dx;
+            r.y += dy;
+            shift.x += dx;
+            shift.y += dy;
+        }
     }
     if (fit && has_size(r)) {
         const float top = canvas_h - (r.y + r.h);  // canvas units from the canvas's top
@@ -50,8 +70,19 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Window&
                               depth});
     }
     const int child_depth = fit && has_size(o.rect) ? depth + 1 : depth;
-    for (const auto& c : o.children())
-        lay_out(*c, fit, canvas_h, child_depth, window);
+    const auto* stack = fit && has_size(r) ? o.get_component<VerticalLayoutGroup>() : nullptr;
+    float next_top = r.y + r.h - (stack ? stack->padding : 0);  // a stack's next row's top
+    for (const auto& c : o.children()) {
+        Shift child_shift = shift;
+        if (stack && c->active_in_world() && has_size(c->rect)) {
+            // Rows one under the other from the stack's top-left corner, whatever their own
+            // rectangles' corners say (rows made from a template all start at the same place).
+            child_shift.x = r.x + stack->padding - c->rect.x;
+            child_shift.y = next_top - c->rect.h - c->rect.y;
+            next_top -= c->rect.h + stack->spacing;
+        }
+        lay_out(*c, fit, canvas_h, child_depth, child_shift, window);
+    }
 }
 
 bool catches_pointer(const Object& o) {
@@ -75,7 +106,7 @@ void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widge
     out.clear();
     Window window{width, height, out};
     for (const auto& root : rt.roots())
-        lay_out(*root, nullptr, 0, 0, window);
+        lay_out(*root, nullptr, 0, 0, {}, window);
 }
 
 Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {
