@@ -237,6 +237,9 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
                      "The folder F12 writes screenshots into (default:\nthe current folder)")
         ->type_name("DIR")
         ->check(file_name("expected a folder name"));
+    play_cmd->add_flag("--stats", play_args.stats,
+                       "Print at the end how long the logic and the drawing took a\nframe, and "
+                       "how soon the first frame was shown");
     play_cmd
         ->add_option("--frames", play_frames,
                      "End the session after this many logic frames\n(default: when the window "

@@ -1,6 +1,8 @@
 #include "app/play.hpp"
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "app/game_assembly.hpp"
 #include "app/game_runtime.hpp"
@@ -34,8 +36,12 @@ public:
         // Read back before the swap, while the back buffer still holds this frame.
         const bool saved = !screenshot || host::render::save_screenshot(*screenshot, w, h, why);
         window_.swap();
+        if (!first_shown) first_shown = std::chrono::steady_clock::now();
         return saved;
     }
+
+    /// When the first frame was shown.
+    std::optional<std::chrono::steady_clock::time_point> first_shown;
 
 private:
     host::window::SdlWindow& window_;
@@ -54,9 +60,28 @@ bool check_start(const PlayArgs& args, std::ostream& err) {
            open_scene(game->build_list(), game->runtime(), args.build_list, args.scene, err);
 }
 
+void print_stats(const PlayResult& r, std::chrono::steady_clock::time_point started,
+                 std::optional<std::chrono::steady_clock::time_point> first_shown,
+                 std::ostream& out) {
+    auto per = [](double seconds, std::int64_t n) {
+        return n > 0 ? seconds * 1000 / static_cast<double>(n) : 0.0;
+    };
+    const double logic = per(r.logic_seconds, r.frames), drawing = per(r.drawing_seconds, r.drawn);
+    out << "stats: " << r.frames << " logic frames at " << logic << " ms, " << r.drawn
+        << " drawn at " << drawing << " ms";
+    if (logic + drawing > 0)
+        out << "; the logic's share " << 100 * logic / (logic + drawing) << " %";
+    if (first_shown)
+        out << "; first frame shown "
+            << std::chrono::duration<double, std::milli>(*first_shown - started).count()
+            << " ms after the start";
+    out << "\n";
+}
+
 }  // namespace
 
 int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<RecordingFile> recording_file;
     if (!args.record.empty()) {
         std::string why;
@@ -131,7 +156,8 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     PlayLoop loop(rt, game->platform(), frontend, play_options, recording ? &*recording : nullptr,
                   out, err);
     loop.after_logic_frame = [&sound](host::Runtime& r) { sound.sync(r); };
-    loop.run();
+    const PlayResult result = loop.run();
+    if (args.stats) print_stats(result, started, frontend.first_shown, out);
     if (!recording) return 0;
     const std::string text = recording->to_json(args.record).dump(2) + "\n";
     if (!recording_file->write(text, why)) {

@@ -19,6 +19,7 @@ struct PlayArgs {
     int width = 1280, height = 720;
     std::optional<std::int64_t> frames;
     std::string screenshots = ".";
+    bool stats = false;  // the session's timings printed at its end
 };
 
 /// Plays until the window closes or the game quits. 0 done; 1 the window, OpenGL, the font, the

@@ -115,12 +115,13 @@ PlayResult PlayLoop::run() {
             owed = static_cast<double>(due) * dt;
         }
         for (std::int64_t i = 0; i < due && !ended; ++i) {
+            const double logic_start = frontend_.seconds();
             apply_input();
             rt_.step(dt);
             owed -= dt;
             ++result.frames;
-            // The sound: told about each logic frame here, once the lead wires it in.
             if (after_logic_frame) after_logic_frame(rt_);
+            result.logic_seconds += frontend_.seconds() - logic_start;
             if (rt_.quit_requested()) {
                 result.end = PlayResult::End::quit;
                 ended = true;
@@ -134,7 +135,11 @@ PlayResult PlayLoop::run() {
         input.pressed = held ? rt_.find(*held) : nullptr;
         std::string file, why;
         if (screenshot) file = next_screenshot_file();
-        if (!frontend_.present(rt_, input, screenshot ? &file : nullptr, why))
+        const double drawing_start = frontend_.seconds();
+        const bool shown = frontend_.present(rt_, input, screenshot ? &file : nullptr, why);
+        result.drawing_seconds += frontend_.seconds() - drawing_start;
+        ++result.drawn;
+        if (!shown)
             err_ << "chores play: cannot write the screenshot " << file << ": " << why << "\n";
         else if (screenshot)
             out_ << "screenshot " << file << "\n";

@@ -47,6 +47,9 @@ struct PlayResult {
     enum class End { closed, quit, frames };
     End end = End::closed;
     std::int64_t frames = 0;
+    std::int64_t drawn = 0;
+    double logic_seconds = 0;    // in the logic frames (and the sound's look at them)
+    double drawing_seconds = 0;  // in drawing and showing the frames
 };
 
 class PlayLoop {
