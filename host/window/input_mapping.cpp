@@ -192,7 +192,8 @@ Stick InputMapping::stick(bool right) const {
     // The pad tilted furthest wins: two pads plugged in do not cancel each other out.
     Stick best;
     float best_length = 0;
-    for (const auto& [pad, values] : pads_) {
+    for (const auto& entry : pads_) {
+        const auto& values = entry.second;  // a plain name: clang 14 lambdas cannot take bindings
         auto get = [&](PadAxis a) {
             auto it = values.find(a);
             return it == values.end() ? 0.0f : it->second;
