@@ -3,7 +3,9 @@
 // run_scenario with the same game log.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
+#include <set>
 #include <sstream>
 
 #include "app/game_assembly.hpp"
@@ -12,6 +14,9 @@
 #include "app/scenario_reader.hpp"
 #include "app/session_recording.hpp"
 #include "app/transcript.hpp"
+#include "app/walk.hpp"
+#include "host/packages/third_person_controller.hpp"
+#include "host/platform/widgets.hpp"
 #include "host/render/widget_layout.hpp"
 #include "tests/host_probes.hpp"
 
@@ -272,3 +277,177 @@ TEST_F(PlaySession, FramesEndTheSession) {
 }
 
 }  // namespace
+
+/// A player at the keyboard and mouse: it looks at the game as a person looks at the screen
+/// (where the player stands, which panel is up) and does what a person does about it, through
+/// device events only: clicks on the controls it sees, a drag of the camera, and the WASD keys
+/// held towards where it wants to go, eight ways as a keyboard can.
+class KeyboardPlayer final : public app::PlayFrontend {
+public:
+    /// One thing to do: click a control once it is shown, drag the camera, or walk until within
+    /// `within` metres of an object.
+    struct Task {
+        enum class Kind { click, drag, walk } kind;
+        std::string path;
+        float within = 0;
+    };
+
+    KeyboardPlayer(host::Runtime& rt, std::vector<Task> tasks)
+        : rt_(rt), tasks_(tasks.begin(), tasks.end()) {}
+
+    std::optional<hw::DeviceEvent> next_event() override {
+        if (!pending_.empty()) {
+            hw::DeviceEvent e = pending_.front();
+            pending_.pop_front();
+            return e;
+        }
+        if (looked_ == presented_) return std::nullopt;  // one look a frame shown
+        looked_ = presented_;
+        if (tasks_.empty()) return hw::CloseRequested{};
+        if (now_ - started_ > 30) {
+            failed = "gave up on " + tasks_.front().path;
+            return hw::CloseRequested{};
+        }
+        look(tasks_.front());
+        return next_event();
+    }
+    double seconds() override { return now_; }
+    int drawable_width() override { return width; }
+    int drawable_height() override { return height; }
+    bool present(host::Runtime&, const host::render::FrameInput&, const std::string*,
+                 std::string&) override {
+        now_ += 1.0 / 60;
+        ++presented_;
+        return true;
+    }
+    std::string failed;  // the task it could not finish
+
+private:
+    void done() {
+        tasks_.pop_front();
+        started_ = now_;
+    }
+    void look(const Task& t) {
+        switch (t.kind) {
+            case Task::Kind::click: {
+                // A person waits for the control to show, then taps it.
+                const auto widgets = host::render::lay_out_widgets(rt_, width, height);
+                for (const host::render::Widget& w : widgets) {
+                    if (w.object->path() != t.path) continue;
+                    const float x = w.window_rect.x + w.window_rect.w / 2,
+                                y = w.window_rect.y + w.window_rect.h / 2;
+                    if (host::render::pointer_target(widgets, x, y) != w.object) return;
+                    pending_ = {hw::PointerDown{{}, x, y}, hw::PointerUp{{}, x, y}};
+                    done();
+                    return;
+                }
+                return;
+            }
+            case Task::Kind::drag:
+                pending_ = {hw::PointerDown{{}, 640, 250}, hw::PointerMove{{}, 646, 250},
+                            hw::PointerMove{{}, 652, 250}, hw::PointerUp{{}, 652, 250}};
+                done();
+                return;
+            case Task::Kind::walk:
+                walk(t);
+                return;
+        }
+    }
+    void walk(const Task& t) {
+        const host::Object* target = rt_.find(t.path);
+        host::Object* player = app::find_player(rt_);
+        std::set<hw::Key> wanted;
+        if (target && player) {
+            const host::Vec3 from = player->transform().position(),
+                             to = target->transform().position();
+            const float dx = to.x - from.x, dz = to.z - from.z;
+            const float distance = std::hypot(dx, dz);
+            if (distance <= t.within) {
+                done();
+            } else {
+                const host::Vec3 f =
+                    player->get_component<host::ThirdPersonController>()->forward();
+                const float ahead = (dx * f.x + dz * f.z) / distance,
+                            aside = (dx * f.z - dz * f.x) / distance;
+                // A key for each way more than about 22.5 degrees off (eight directions in all);
+                // a key held stays held a little longer, as a person's finger does.
+                auto want = [&](hw::Key k, float share) {
+                    if (share > (held_.count(k) ? 0.2f : 0.45f)) wanted.insert(k);
+                };
+                want(hw::Key::w, ahead);
+                want(hw::Key::s, -ahead);
+                want(hw::Key::d, aside);
+                want(hw::Key::a, -aside);
+            }
+        }
+        for (hw::Key k : held_)
+            if (!wanted.count(k)) pending_.push_back(hw::KeyChange{k, false});
+        for (hw::Key k : wanted)
+            if (!held_.count(k)) pending_.push_back(hw::KeyChange{k, true});
+        held_ = wanted;
+    }
+
+    host::Runtime& rt_;
+    std::deque<Task> tasks_;
+    std::deque<hw::DeviceEvent> pending_;
+    std::set<hw::Key> held_;
+    double now_ = 0, started_ = 0;
+    int presented_ = 0, looked_ = -1;
+};
+
+TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTheSame) {
+    using T = KeyboardPlayer::Task;
+    using K = T::Kind;
+    auto walk = [](const char* path, float within) { return T{K::walk, path, within}; };
+    auto click = [](const char* path) { return T{K::click, path}; };
+    std::vector<T> day_one = {
+        click("Canvas/Menu/Play"),
+        click("Canvas/Story/Ok"),
+        {K::drag, "the camera"},
+        // Breakfast: the stove, the toaster and the table in the kitchen.
+        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+        walk("Chores/Mother/Breakfast/Stove", 0.3f),
+        walk("Chores/Mother/Breakfast/Toaster", 0.3f),
+        walk("Chores/Mother/Breakfast/TableSide", 0.3f),
+        click("Canvas/LevelComplete/Collect"),
+        click("Canvas/Story/Ok"),
+        // Dad's car key from the kids' washroom to the kitchen, then his phone.
+        walk("House/Doorways/KidWashroom/HallSide", 0.4f),
+        walk("House/Doorways/KidWashroom/RoomSide", 0.4f),
+        walk("Chores/Father/CarKeys/CarKey", 0.8f),
+        click("Canvas/HUD/Controls/Action"),
+        walk("House/Doorways/KidWashroom/RoomSide", 0.4f),
+        walk("House/Doorways/KidWashroom/HallSide", 0.4f),
+        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+        click("Canvas/HUD/Controls/Drop/Press"),
+        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+        walk("House/Doorways/ParentRoom/HallSide", 0.4f),
+        walk("House/Doorways/ParentRoom/RoomSide", 0.4f),
+        walk("Chores/Father/CarKeys/Phone", 0.8f),
+        click("Canvas/HUD/Controls/Action"),
+        click("Canvas/HUD/Controls/Drop/Press"),
+        click("Canvas/LevelComplete/Collect"),
+        // Day 2's story, once the house has loaded again.
+        click("Canvas/Story/Ok"),
+    };
+    app::SessionRecording recording(start);
+    KeyboardPlayer player(game->runtime(), day_one);
+    std::ostringstream out, err;
+    app::PlayLoop loop(game->runtime(), game->platform(), player, {}, &recording, out, err);
+    loop.run();
+    ASSERT_EQ(player.failed, "");
+    host::Runtime& rt = game->runtime();
+    EXPECT_EQ(rt.store().get_int("curr_Day_No"), 1);
+    const auto* day = rt.find("Canvas/HUD/Day")->get_component<host::Text>();
+    EXPECT_EQ(day->text, "Day 2");
+    played = log_of(rt);
+    game.reset();
+
+    std::string transcript;
+    const auto doc = recording.to_json(recording_file());
+    EXPECT_EQ(replay(doc, recording_file(), transcript), played);
+    EXPECT_NE(transcript.find("> axis Vertical value 1.0"), std::string::npos) << transcript;
+}
