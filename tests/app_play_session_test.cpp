@@ -18,6 +18,7 @@
 #include "host/packages/third_person_controller.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/render/widget_layout.hpp"
+#include "host/store/sqlite_store.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {
@@ -276,7 +277,19 @@ TEST_F(PlaySession, FramesEndTheSession) {
     EXPECT_EQ(r.frames, 7);
 }
 
-}  // namespace
+TEST_F(PlaySession, TheWindowClosedWhileTheHouseLoadsLosesNoProgress) {
+    // Play pressed, and the window closed during the loading screen.
+    app::PlayResult result;
+    play({{0.5, hw::PointerDown{}, "Canvas/Menu/Play"},
+          {0.52, hw::PointerUp{}, "Canvas/Menu/Play"},
+          {0.6, hw::CloseRequested{}, ""}},
+         &result);
+    EXPECT_EQ(result.end, app::PlayResult::End::closed);
+    host::Log log;
+    host::SqliteStore store(dir.path("progress.db"), log);
+    EXPECT_EQ(store.get_int("MyBalance"), 120);
+    EXPECT_FLOAT_EQ(store.get_float("Volume"), 0.3f);
+}
 
 /// A player at the keyboard and mouse: it looks at the game as a person looks at the screen
 /// (where the player stands, which panel is up) and does what a person does about it, through
@@ -451,3 +464,5 @@ TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTh
     EXPECT_EQ(replay(doc, recording_file(), transcript), played);
     EXPECT_NE(transcript.find("> axis Vertical value 1.0"), std::string::npos) << transcript;
 }
+
+}  // namespace
