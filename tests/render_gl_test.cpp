@@ -193,6 +193,23 @@ TEST_F(RenderGl, TextAndAHalfFilledBarShowOverTheWorld) {
     EXPECT_LE(off_by(window.pixel(258, 190), ground), 1);
 }
 
+TEST_F(RenderGl, APictureOverTheWholeOfItsParentIsAFrameThatLetsItShow) {
+    host::Object& canvas = rt.create_object("Canvas");
+    canvas.rect = {0, 0, W, H};
+    host::Sprite card{"Mother", "", 100, 100}, ring{"Selected", "", 120, 120};
+    host::Object& mother = rt.create_object("Mother", &canvas);
+    mother.rect = {100, 70, 100, 100};  // window (100, 70) to (200, 170)
+    mother.add_component<host::Image>().sprite = &card;
+    host::Object& selected = rt.create_object("Selected", &mother);
+    selected.rect = {90, 60, 120, 120};
+    selected.add_component<host::Image>().sprite = &ring;
+    draw();
+    const Color framed = render::placeholder_colour("Mother");
+    const Color rim = render::placeholder_colour("Selected");
+    EXPECT_LE(off_by(window.pixel(120, 90), framed), 1) << "the card shows inside the frame";
+    EXPECT_LE(off_by(window.pixel(91, 120), rim), 1) << "the frame's rim";
+}
+
 TEST_F(RenderGl, TheHighestDepthCameraIsTheOneSeenThrough) {
     host::Camera& low = camera();
     low.depth = 5;

@@ -109,7 +109,14 @@ void InterfaceBatch::add_text(std::string_view text, int pixel_size, const Rect&
     }
 }
 
-void InterfaceBatch::add_widget(const Widget& w, const Object* pressed) {
+namespace {
+bool encloses(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+}  // namespace
+
+void InterfaceBatch::add_widget(const Widget& w, const Object* pressed, const Rect* parent) {
     const Object& o = *w.object;
     const Rect& r = w.window_rect;
     const auto* image = o.get_component<Image>();
@@ -130,6 +137,14 @@ void InterfaceBatch::add_widget(const Widget& w, const Object* pressed) {
                                                           static_cast<float>(sprite->height))
                                           : fill_style_of(r.w, r.h);
             add_fill(r, image->fill_amount(), style, c);
+        } else if (sprite && parent && encloses(r, *parent)) {
+            // A picture over the whole of its parent's is a frame around it (a selection ring):
+            // its placeholder is the rim only, so what it frames still shows.
+            const float rim = std::clamp(std::min(r.w, r.h) * 0.05f, 2.0f, 8.0f);
+            add_rect({r.x, r.y, r.w, rim}, c);
+            add_rect({r.x, r.y + r.h - rim, r.w, rim}, c);
+            add_rect({r.x, r.y + rim, rim, r.h - 2 * rim}, c);
+            add_rect({r.x + r.w - rim, r.y + rim, rim, r.h - 2 * rim}, c);
         } else {
             add_rect(r, c);
             if (sprite && !sprite->name.empty() && r.h >= 10 && c.a > 0 && !has_writing(o)) {
@@ -164,8 +179,17 @@ void InterfaceBatch::build(const std::vector<Widget>& widgets, const Object* pre
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto generation = atlas_.generation();
         vertices_.clear();
-        for (const Widget& w : widgets)
-            add_widget(w, pressed);
+        // Widgets come parent first: the last one laid at each depth is the parent of the next
+        // one deeper.
+        parents_.clear();
+        for (const Widget& w : widgets) {
+            const auto depth = static_cast<std::size_t>(w.depth);
+            const Rect* parent =
+                depth > 0 && depth <= parents_.size() ? &parents_[depth - 1] : nullptr;
+            add_widget(w, pressed, parent);
+            parents_.resize(depth);
+            parents_.push_back(w.window_rect);
+        }
         for (const DrawnLabel& l : labels) {
             const Label& label = l.label;
             const int size = label.font_size > 0

@@ -60,10 +60,12 @@ public:
                   Color c);
 
 private:
-    void add_widget(const Widget& w, const Object* pressed);
+    /// `parent`: the window rectangle of the nearest widget it lies in, if any.
+    void add_widget(const Widget& w, const Object* pressed, const Rect* parent);
     void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
 
     GlyphAtlas& atlas_;
+    std::vector<Rect> parents_;  // while building: the last widget's rectangle at each depth
     TextLayout layout_;
     std::vector<UiVertex> vertices_;
     std::vector<PlacedGlyph> glyphs_;
