@@ -1,6 +1,7 @@
 # Runs `chores play` with ARGS (a ;-list) under the environment ENV (a ;-list of NAME=VALUE, or
 # NAME= to unset), and fails unless it exits with EXIT and its standard error matches MESSAGE.
-# With REPLAY, the recording it wrote there is then replayed by `chores run`, which must succeed.
+# With REPLAY, the recording it wrote there is then replayed by `chores run`, which must succeed
+# with the game log the session had (it must run with --echo).
 set(env_args)
 foreach(e ${ENV})
   if(e MATCHES "^([A-Za-z_]+)=$")
@@ -18,9 +19,28 @@ if(NOT err MATCHES "${MESSAGE}")
   message(FATAL_ERROR "standard error does not match \"${MESSAGE}\":\n${err}")
 endif()
 if(REPLAY)
+  set(err_played "${err}")
   execute_process(COMMAND ${CHORES} run ${REPLAY} RESULT_VARIABLE code OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
   if(NOT code EQUAL 0 OR NOT out MATCHES "# state")
     message(FATAL_ERROR "the replay of ${REPLAY} failed (${code}):\n${err}\n${out}")
+  endif()
+  # The game's log of the session (echoed as "I 0.020 text") and of the replay (its transcript's
+  # "   0.020 I text" lines) are the same lines.
+  set(played)
+  string(REGEX MATCHALL "(^|\n)[IE] [0-9]+\\.[0-9]+ [^\n]*" lines "${err_played}")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    string(REGEX REPLACE "^([IE]) ([0-9.]+) " "\\2 \\1 " line "${line}")
+    list(APPEND played "${line}")
+  endforeach()
+  set(replayed)
+  string(REGEX MATCHALL "(^|\n) *[0-9]+\\.[0-9]+ [IE] [^\n]*" lines "${out}")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    list(APPEND replayed "${line}")
+  endforeach()
+  if(NOT played OR NOT played STREQUAL replayed)
+    message(FATAL_ERROR "the replay's log differs from the session's:\n${played}\n---\n${replayed}")
   endif()
 endif()
