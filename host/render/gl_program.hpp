@@ -2,7 +2,10 @@
 // Shader programs and the GL objects the passes own, each released with its owner.
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace host::render {
 
@@ -48,5 +51,18 @@ using Program = GlName<delete_program>;
 using Buffer = GlName<delete_buffer>;
 using VertexArray = GlName<delete_vertex_array>;
 using Texture = GlName<delete_texture>;
+
+/// Uploads data into the array buffer, growing it (never shrinking) when it has no room: what a
+/// pass rebuilds every frame reuses the same storage.
+template <class T>
+void upload(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t bytes = data.size() * sizeof(T);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
 
 }  // namespace host::render

@@ -179,17 +179,10 @@ void InterfaceBatch::build(const std::vector<Widget>& widgets, const Object* pre
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto generation = atlas_.generation();
         vertices_.clear();
-        // Widgets come parent first: the last one laid at each depth is the parent of the next
-        // one deeper.
-        parents_.clear();
-        for (const Widget& w : widgets) {
-            const auto depth = static_cast<std::size_t>(w.depth);
-            const Rect* parent =
-                depth > 0 && depth <= parents_.size() ? &parents_[depth - 1] : nullptr;
-            add_widget(w, pressed, parent);
-            parents_.resize(depth);
-            parents_.push_back(w.window_rect);
-        }
+        for (const Widget& w : widgets)
+            add_widget(
+                w, pressed,
+                w.parent >= 0 ? &widgets[static_cast<std::size_t>(w.parent)].window_rect : nullptr);
         for (const DrawnLabel& l : labels) {
             const Label& label = l.label;
             const int size = label.font_size > 0

@@ -65,7 +65,6 @@ private:
     void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
 
     GlyphAtlas& atlas_;
-    std::vector<Rect> parents_;  // while building: the last widget's rectangle at each depth
     TextLayout layout_;
     std::vector<UiVertex> vertices_;
     std::vector<PlacedGlyph> glyphs_;

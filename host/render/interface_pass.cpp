@@ -81,13 +81,7 @@ void InterfacePass::draw(const std::vector<UiVertex>& vertices, int width, int h
     }
     if (vertices.empty()) return;
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
-    const std::size_t bytes = vertices.size() * sizeof(UiVertex);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    upload(vertices_.get(), vertices, capacity_);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -36,7 +36,7 @@ struct Shift {
 /// Lays out o's subtree. A canvas not yet found (fit null) starts at the first object with a
 /// sized rectangle; below it every rectangle counts from the canvas's lower-left corner, moved by
 /// `shift` (what a placed or stacked ancestor moved).
-void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Shift shift,
+void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int parent, Shift shift,
              Window& window) {
     if (!o.active_in_world()) return;
     CanvasFit own;
@@ -61,16 +61,19 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Shift s
             shift.y += dy;
         }
     }
-    if (fit && has_size(r)) {
+    const bool widget = fit && has_size(r);
+    if (widget) {
         const float top = canvas_h - (r.y + r.h);  // canvas units from the canvas's top
         window.out.push_back({&o,
                               {fit->x + r.x * fit->scale, fit->y + top * fit->scale,
                                r.w * fit->scale, r.h * fit->scale},
                               fit->scale,
-                              depth});
+                              depth,
+                              parent});
     }
-    const int child_depth = fit && has_size(o.rect) ? depth + 1 : depth;
-    const auto* stack = fit && has_size(r) ? o.get_component<VerticalLayoutGroup>() : nullptr;
+    const int child_depth = widget ? depth + 1 : depth;
+    const int child_parent = widget ? static_cast<int>(window.out.size()) - 1 : parent;
+    const auto* stack = widget ? o.get_component<VerticalLayoutGroup>() : nullptr;
     float next_top = r.y + r.h - (stack ? stack->padding : 0);  // a stack's next row's top
     for (const auto& c : o.children()) {
         Shift child_shift = shift;
@@ -81,7 +84,7 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, Shift s
             child_shift.y = next_top - c->rect.h - c->rect.y;
             next_top -= c->rect.h + stack->spacing;
         }
-        lay_out(*c, fit, canvas_h, child_depth, child_shift, window);
+        lay_out(*c, fit, canvas_h, child_depth, child_parent, child_shift, window);
     }
 }
 
@@ -106,7 +109,7 @@ void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widge
     out.clear();
     Window window{width, height, out};
     for (const auto& root : rt.roots())
-        lay_out(*root, nullptr, 0, 0, {}, window);
+        lay_out(*root, nullptr, 0, 0, -1, {}, window);
 }
 
 Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {

@@ -38,6 +38,8 @@ struct Widget {
     float scale = 1;
     /// How many widget ancestors it has: the canvas is 0.
     int depth = 0;
+    /// The nearest widget ancestor's place in the same list; -1 for a canvas.
+    int parent = -1;
 };
 
 /// Every widget active in the world with a rectangle of some size, in drawing order: tree order

@@ -83,18 +83,6 @@ void point_instances_at(int first) {
                           reinterpret_cast<const void*>(base + offsetof(Instance, colour)));
 }
 
-/// Uploads data into buffer, growing it (never shrinking) when it has no room.
-template <class T>
-void upload(GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const std::size_t bytes = data.size() * sizeof(T);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
-}
-
 }  // namespace
 
 void build_ribbon(const LineRenderer& line, Vec3 eye, std::vector<RibbonVertex>& out) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/packages/third_person_camera.hpp"
+#include "host/packages/third_person_controller.hpp"
 #include "host/window/device_events.hpp"
 
 namespace host::window {
@@ -50,12 +52,12 @@ inline constexpr std::string_view throw_ = "Canvas/HUD/Controls/Throw";
 inline constexpr std::string_view jump = "Canvas/HUD/Controls/Jump";
 }  // namespace hud
 
-/// The axes it drives.
+/// The axes it drives: those the character package's controller and camera rig read.
 namespace axes {
-inline constexpr std::string_view horizontal = "Horizontal";
-inline constexpr std::string_view vertical = "Vertical";
-inline constexpr std::string_view camera_yaw = "Horizontal_Camera";
-inline constexpr std::string_view camera_pitch = "Vertical_Camera";
+inline constexpr std::string_view horizontal = ThirdPersonController::horizontal_axis;
+inline constexpr std::string_view vertical = ThirdPersonController::vertical_axis;
+inline constexpr std::string_view camera_yaw = ThirdPersonCamera::yaw_axis;
+inline constexpr std::string_view camera_pitch = ThirdPersonCamera::pitch_axis;
 }  // namespace axes
 
 struct MappingSettings {
