@@ -35,6 +35,15 @@ struct PlanArgs {
     int scene = 1;
 };
 
+// --store and --data as given to run and play: "default" is the player's own store file and the
+// folder it lies in.
+std::string store_file(const std::string& named) {
+    return named == "default" ? host::default_store_path().string() : named;
+}
+std::string data_folder(const std::string& named) {
+    return named == "default" ? host::default_store_path().parent_path().string() : named;
+}
+
 int run(const RunArgs& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> errors;
     auto s = read_scenario(args.scenario, errors);
@@ -44,9 +53,8 @@ int run(const RunArgs& args, std::ostream& out, std::ostream& err) {
         return 1;
     }
     RunOptions options;
-    options.store_file = args.store == "default" ? host::default_store_path().string() : args.store;
-    options.data_folder =
-        args.data == "default" ? host::default_store_path().parent_path().string() : args.data;
+    options.store_file = store_file(args.store);
+    options.data_folder = data_folder(args.data);
     options.echo = args.echo;
     return run_scenario(*s, out, err, options);
 }
@@ -104,14 +112,17 @@ void add_store_options(CLI::App* cmd, std::string& store, std::string& data,
         ->check(file_name("expected a folder name or \"default\""));
 }
 
+// From 1 to `most` decimal digits and nothing else.
+bool digits(const std::string& t, std::size_t most) {
+    return !t.empty() && t.size() <= most &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A scene's number in a build list: a whole number, not negative.
 CLI::Validator scene_number() {
     return CLI::Validator(
         [](const std::string& n) {
-            const bool whole =
-                !n.empty() && n.size() < 10 &&
-                std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
-            return whole ? std::string() : quote(n) + " is not a scene number";
+            return digits(n, 9) ? std::string() : quote(n) + " is not a scene number";
         },
         "", "scene number");
 }
@@ -121,9 +132,7 @@ bool read_size(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     auto whole = [](const std::string& t, int& v) {
-        if (t.empty() || t.size() > 5 ||
-            !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
+        if (!digits(t, 5)) return false;
         v = std::stoi(t);
         return v >= 1 && v <= 16384;
     };
@@ -284,7 +293,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         auto build = build_list_or_default(play_build, err, places);
         if (!build) return 1;
         play_args.build_list = *build;
-        if (play_args.store.empty()) play_args.store = "default";
+        play_args.store = store_file(play_args.store.empty() ? "default" : play_args.store);
+        play_args.data = data_folder(play_args.data);
         if (play_args.font.empty()) play_args.font = host::render::default_font_file;
         if (!play_size.empty()) read_size(play_size, play_args.width, play_args.height);
         if (play_frames > 0) play_args.frames = play_frames;

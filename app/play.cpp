@@ -10,7 +10,6 @@
 #include "app/session_recording.hpp"
 #include "host/audio/sdl_audio.hpp"
 #include "host/render/frame_drawer.hpp"
-#include "host/store/sqlite_store.hpp"
 #include "host/window/sdl_window.hpp"
 
 namespace app {
@@ -124,9 +123,8 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     AssemblyOptions options;
     options.file = args.build_list;
     options.build_list = args.build_list;
-    options.store_file = args.store == "default" ? host::default_store_path().string() : args.store;
-    options.data_folder =
-        args.data == "default" ? host::default_store_path().parent_path().string() : args.data;
+    options.store_file = args.store;
+    options.data_folder = args.data;
     options.echo = args.echo;
     options.audio = &sound;
     auto game = GameAssembly::make(options, err);

@@ -10,8 +10,8 @@ namespace app {
 
 struct PlayArgs {
     std::string build_list;  // resolved: the player's or the game's data/build.json
-    std::string store;       // a SQLite store file; "default": the player's
-    std::string data;        // the data folder; "default": the player's; empty: a fresh one
+    std::string store;       // resolved: the SQLite store file, the player's by default
+    std::string data;        // resolved: the data folder; empty: a fresh one
     int scene = 0;
     std::string record;  // empty: not recorded
     bool echo = false;

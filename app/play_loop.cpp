@@ -5,6 +5,7 @@
 
 #include "app/play_controls.hpp"
 #include "app/step_applier.hpp"
+#include "core/time_text.hpp"
 
 namespace app {
 
@@ -16,7 +17,7 @@ namespace {
 Action step_for(const hw::InputChange& c) {
     switch (c.kind) {
         case hw::InputChange::Kind::axis:
-            return steps::Axis{c.name, {as_written(c.value), shortest_text(c.value)}, {}};
+            return steps::Axis{c.name, {as_written(c.value), float_text(c.value)}, {}};
         case hw::InputChange::Kind::key:
             return steps::Key{c.name, c.value != 0 ? std::nullopt : std::optional<bool>(false)};
         case hw::InputChange::Kind::press:

@@ -139,12 +139,7 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
     host::Runtime* rt = &game->runtime();
     host::HeadlessPlatform& platform = game->platform();
     host::BuildList& list = game->build_list();
-    for (const host::StoreEntry& e : s.store) {
-        if (const int* i = std::get_if<int>(&e.value))
-            rt->store().set_int(e.key, *i);
-        else
-            rt->store().set_float(e.key, std::get<float>(e.value));
-    }
+    write_store(s.store, rt->store());
     rt->set_load_frames(s.load_frames);
     if (s.screen) platform.screen.set_size(s.screen->width, s.screen->height);
     if (!open_scene(list, *rt, s.build_list, s.scene, err)) return 1;

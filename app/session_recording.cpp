@@ -9,20 +9,16 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/time_text.hpp"
+
 namespace app {
 
 using nlohmann::ordered_json;
 
-std::string shortest_text(float value) {
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, r.ptr);
-}
-
 double as_written(float value) {
     // The float's shortest text read as a double: JSON writes that double as the same short
     // text, and the reader's double rounds to the same float again.
-    const std::string text = shortest_text(value);
+    const std::string text = float_text(value);
     double d = 0;
     std::from_chars(text.data(), text.data() + text.size(), d);
     return d;

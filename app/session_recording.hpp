@@ -24,10 +24,8 @@ struct SessionStart {
     int screen_width = 1, screen_height = 1;
 };
 
-/// The shortest text that reads back as the same float ("0.1", not "0.100000001").
-[[nodiscard]] std::string shortest_text(float value);
-
-/// A number for the JSON whose text reads back as the same float.
+/// A number for the JSON whose text reads back as the same float: the float's shortest text
+/// (float_text: "0.1", not "0.100000001") read as a double.
 [[nodiscard]] double as_written(float value);
 
 class SessionRecording {

@@ -22,6 +22,15 @@ std::string no_object_at(const std::string& path) {
 
 }  // namespace
 
+void write_store(const std::vector<host::StoreEntry>& entries, host::SettingsStore& store) {
+    for (const host::StoreEntry& e : entries) {
+        if (const int* i = std::get_if<int>(&e.value))
+            store.set_int(e.key, *i);
+        else
+            store.set_float(e.key, std::get<float>(e.value));
+    }
+}
+
 std::optional<std::string> call_operation(const steps::Call& call, host::Runtime& rt) {
     host::Object* o = rt.find(call.path);
     if (!o) return no_object_at(call.path);
@@ -94,12 +103,7 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 return std::nullopt;
             },
             [&](const steps::Store& s) -> Result {
-                for (const host::StoreEntry& e : s.entries) {
-                    if (const int* i = std::get_if<int>(&e.value))
-                        rt.store().set_int(e.key, *i);
-                    else
-                        rt.store().set_float(e.key, std::get<float>(e.value));
-                }
+                write_store(s.entries, rt.store());
                 return std::nullopt;
             },
             [&](const steps::Press& p) -> Result {

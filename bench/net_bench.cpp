@@ -7,16 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "app/game_runtime.hpp"
 #include "app/https_server.hpp"
+#include "app/run_folder.hpp"
 #include "host/files/data_folder.hpp"
 #include "host/image/texture.hpp"
 #include "host/net/curl_http_client.hpp"
@@ -24,23 +23,10 @@
 
 namespace {
 
-/// A folder of its own under the system's temporary folder, removed afterwards.
-struct BenchFolder {
-    std::string path;
-    BenchFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "chores-net-bench-XXXXXX");
-        path = ::mkdtemp(name.data()) ? name : std::string();
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 void frame_with_transfers(benchmark::State& state) {
     const int in_flight = static_cast<int>(state.range(0));
-    BenchFolder folder;
-    app::HttpsServer server(folder.path);
+    const app::RunFolder folder("net-bench");
+    app::HttpsServer server(folder.path());
     server.stall("/stall");
     host::CurlHttpClient http({server.ca_file(), 60, 5, 1u << 20, {}});
     host::HeadlessPlatform headless;
@@ -104,8 +90,8 @@ bool bare_jpeg(tjhandle tj, const std::string& bytes, std::vector<std::uint8_t>&
 }
 
 void cache_decode(benchmark::State& state, const std::string& bytes, bool jpeg) {
-    BenchFolder folder;
-    const host::DataFolder cache(folder.path);
+    const app::RunFolder folder("net-bench");
+    const host::DataFolder cache(folder.path());
     std::string error;
     if (!cache.write_all("picture", net_test::as_bytes(bytes), error)) {
         state.SkipWithError(error.c_str());
