@@ -160,12 +160,7 @@ void InteractionButtonHandler::Once_Joystick() {
 // ---- helpers ----
 
 void InteractionButtonHandler::Show(const host::Ref<host::Object>& obj, bool on) const {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
-    if (on)
-        gm->EnableObject(obj.get());
-    else
-        gm->DisableObject(obj.get());
+    switch_through_manager(obj.get(), on);
 }
 
 void InteractionButtonHandler::ShowUntilDone(const host::Ref<host::Object>& hand,

@@ -14,26 +14,12 @@ host::Image* bar() {
 }
 
 void show(bool on) {
-    GameManager* gm = GameManager::Instance.get();
-    host::Image* image = bar();
-    if (!gm || !image) return;
-    host::Object* parent = image->object().parent();
-    if (on)
-        gm->EnableObject(parent);
-    else
-        gm->DisableObject(parent);
+    // The bar is there only with a manager to switch its parent through.
+    if (host::Image* image = bar()) switch_through_manager(image->object().parent(), on);
 }
 
 void switch_object(host::Object* obj, bool on) {
-    if (!obj) return;
-    if (GameManager* gm = GameManager::Instance.get()) {
-        if (on)
-            gm->EnableObject(obj);
-        else
-            gm->DisableObject(obj);
-    } else {
-        obj->set_active(on);
-    }
+    if (obj && !switch_through_manager(obj, on)) obj->set_active(on);
 }
 
 bool has_steps(const host::Component& spot, float steps, std::string_view lacks) {
