@@ -1,8 +1,6 @@
 #include "chores/progress_bar.hpp"
 
 #include <string>
-#include <typeindex>
-#include <variant>
 
 #include "core/GameManager.hpp"
 
@@ -35,20 +33,6 @@ bool fill(float done, float steps) {
     const float shown = share > 0 ? (share < 1 ? share : 1) : 0;
     if (host::Image* image = bar()) image->set_fill_amount(shown);
     return shown == 1;
-}
-
-std::string steps_problem(const host::ObjectDef& object, const std::type_info& type,
-                          std::string_view steps_field,
-                          std::string (*problem)(const host::FieldValue* value)) {
-    for (const host::ComponentDef& c : object.components) {
-        if (c.type->type != std::type_index(type)) continue;
-        const host::FieldValue* value = nullptr;
-        for (const host::FieldDef& f : c.fields)
-            if (f.field->name == steps_field) value = &f.value;
-        if (value && std::holds_alternative<std::monostate>(value->value)) continue;
-        if (std::string p = problem(value); !p.empty()) return std::string(steps_field) + ": " + p;
-    }
-    return {};
 }
 
 }  // namespace progress_bar
