@@ -4,6 +4,7 @@
 
 #include "chores/progress_bar.hpp"
 #include "chores/spot_player.hpp"
+#include "core/field_rules.hpp"
 #include "host/level/contact_rules.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ std::string not_set(const host::FieldValue* value) {
 }
 
 std::string needs_steps(const host::ObjectDef& object) {
-    return progress_bar::steps_problem(object, typeid(AwakingHandler), steps_field, &not_set);
+    return field_rules::problem_of(object, typeid(AwakingHandler), steps_field, &not_set);
 }
 
 }  // namespace

@@ -48,12 +48,14 @@ void InteractionButtonHandler::on_create() {
 }
 
 void InteractionButtonHandler::on_tick() {
-    // Each frame of dragging or moving while its hand is shown asks for the step a second later;
-    // the calls after the first change nothing more.
+    // The first frame of dragging or moving while its hand is shown asks for the step a second
+    // later; while that call is pending, asking again would only repeat the same step.
     const host::Input& in = runtime().input();
-    if (Shown(Hand_DragCamera) && Moved(in, "Horizontal_Camera", "Vertical_Camera"))
+    if (Shown(Hand_DragCamera) && Moved(in, "Horizontal_Camera", "Vertical_Camera") &&
+        !is_invoking(&InteractionButtonHandler::Once_Touchpad))
         invoke_later(&InteractionButtonHandler::Once_Touchpad, 1);
-    if (Shown(Hand_Joystick) && Moved(in, "Horizontal", "Vertical"))
+    if (Shown(Hand_Joystick) && Moved(in, "Horizontal", "Vertical") &&
+        !is_invoking(&InteractionButtonHandler::Once_Joystick))
         invoke_later(&InteractionButtonHandler::Once_Joystick, 1);
 }
 
@@ -160,12 +162,7 @@ void InteractionButtonHandler::Once_Joystick() {
 // ---- helpers ----
 
 void InteractionButtonHandler::Show(const host::Ref<host::Object>& obj, bool on) const {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
-    if (on)
-        gm->EnableObject(obj.get());
-    else
-        gm->DisableObject(obj.get());
+    switch_through_manager(obj.get(), on);
 }
 
 void InteractionButtonHandler::ShowUntilDone(const host::Ref<host::Object>& hand,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "chores/progress_bar.hpp"
+#include "core/field_rules.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string no_splashes(const host::FieldValue* value) {
 }
 
 std::string needs_splashes(const host::ObjectDef& object) {
-    return progress_bar::steps_problem(object, typeid(PaintingHandler), steps_field, &no_splashes);
+    return field_rules::problem_of(object, typeid(PaintingHandler), steps_field, &no_splashes);
 }
 
 }  // namespace

@@ -17,13 +17,7 @@ inline constexpr std::string_view state_parameter = "State";
 /// Shows or hides every entry through the controller; an empty list, or no controller, does
 /// nothing (so the controller's "List Is Empty" is never logged). Absent entries are skipped.
 inline void Show(const ObjectList& items, bool on) {
-    if (items.empty()) return;
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm) return;
-    if (on)
-        gm->EnableObject(items);
-    else
-        gm->DisableObject(items);
+    if (!items.empty()) switch_through_manager(items, on);
 }
 
 /// Add_Glowing on every entry, in list order; absent entries are skipped.

@@ -1,8 +1,6 @@
 #include "chores/progress_bar.hpp"
 
 #include <string>
-#include <typeindex>
-#include <variant>
 
 #include "core/GameManager.hpp"
 
@@ -14,26 +12,12 @@ host::Image* bar() {
 }
 
 void show(bool on) {
-    GameManager* gm = GameManager::Instance.get();
-    host::Image* image = bar();
-    if (!gm || !image) return;
-    host::Object* parent = image->object().parent();
-    if (on)
-        gm->EnableObject(parent);
-    else
-        gm->DisableObject(parent);
+    // The bar is there only with a manager to switch its parent through.
+    if (host::Image* image = bar()) switch_through_manager(image->object().parent(), on);
 }
 
 void switch_object(host::Object* obj, bool on) {
-    if (!obj) return;
-    if (GameManager* gm = GameManager::Instance.get()) {
-        if (on)
-            gm->EnableObject(obj);
-        else
-            gm->DisableObject(obj);
-    } else {
-        obj->set_active(on);
-    }
+    if (obj && !switch_through_manager(obj, on)) obj->set_active(on);
 }
 
 bool has_steps(const host::Component& spot, float steps, std::string_view lacks) {
@@ -49,20 +33,6 @@ bool fill(float done, float steps) {
     const float shown = share > 0 ? (share < 1 ? share : 1) : 0;
     if (host::Image* image = bar()) image->set_fill_amount(shown);
     return shown == 1;
-}
-
-std::string steps_problem(const host::ObjectDef& object, const std::type_info& type,
-                          std::string_view steps_field,
-                          std::string (*problem)(const host::FieldValue* value)) {
-    for (const host::ComponentDef& c : object.components) {
-        if (c.type->type != std::type_index(type)) continue;
-        const host::FieldValue* value = nullptr;
-        for (const host::FieldDef& f : c.fields)
-            if (f.field->name == steps_field) value = &f.value;
-        if (value && std::holds_alternative<std::monostate>(value->value)) continue;
-        if (std::string p = problem(value); !p.empty()) return std::string(steps_field) + ": " + p;
-    }
-    return {};
 }
 
 }  // namespace progress_bar

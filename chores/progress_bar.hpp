@@ -2,12 +2,9 @@
 // The gameplay screen's shared progress bar (the game manager's _ProgressBar), as the chores that
 // count steps use it: shown and hidden by switching the bar's parent, filled with the share of the
 // steps done. Whichever spot wrote last owns what the bar shows.
-#include <string>
 #include <string_view>
-#include <typeinfo>
 
 #include "host/host.hpp"
-#include "host/level/level_defs.hpp"
 
 namespace progress_bar {
 
@@ -30,13 +27,5 @@ bool has_steps(const host::Component& spot, float steps, std::string_view lacks)
 /// The share done / steps (steps more than 0), clamped to 0..1, written into the bar when there is
 /// one; true when it is full.
 bool fill(float done, float steps);
-
-/// For the level check of a spot type: each of the object's components of that type, with the
-/// decoded value of its field `steps_field` (null where the data leaves it out; a value the check
-/// already refused is skipped), goes to problem; the first problem found, as "FIELD: problem",
-/// else empty.
-[[nodiscard]] std::string steps_problem(const host::ObjectDef& object, const std::type_info& type,
-                                        std::string_view steps_field,
-                                        std::string (*problem)(const host::FieldValue* value));
 
 }  // namespace progress_bar

@@ -367,3 +367,16 @@ private:
     bool isEscapeDisabled = false;
     std::vector<host::Ref<host::AudioSource>> allAudioSources;
 };
+
+/// EnableObject (on) or DisableObject (off) of `what` on the live game manager, for the components
+/// that switch objects through it; false, with nothing switched, while there is none.
+template <class T>
+bool switch_through_manager(const T& what, bool on) {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return false;
+    if (on)
+        gm->EnableObject(what);
+    else
+        gm->DisableObject(what);
+    return true;
+}

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <utility>
 
-#include "host/platform/app_services.hpp"
-#include "host/quote.hpp"
 #include "services/http_fetch.hpp"
 #include "services/promo_feed.hpp"
 #include "services/service_address.hpp"
@@ -22,13 +20,8 @@ std::optional<long long> decimal(const std::string& s) {
 }  // namespace
 
 void HouseAdData::on_start() {
-    const std::string url =
-        services::service_address(runtime(), "catalogue_host", "https", feed_path);
-    if (url.empty()) {
-        runtime().log().error(
-            "ERROR: catalogue_host is not set: the cross-promotion feed cannot be fetched");
-        return;
-    }
+    const std::string url = services::catalogue_address(runtime(), feed_path);
+    if (url.empty()) return;
     // A routine of this component: the fetch ends with it, and its answer never outlives it.
     start_routine(services::fetch(runtime(), url, [this](const host::HttpResponse& r) {
         if (!r.ok()) {
@@ -55,15 +48,8 @@ void HouseAdData::Processjson(const std::string& data) {
 }
 
 void HouseAdData::ClickADBtn() {
-    if (adData.empty()) return;
-    const std::string& id = adData.front().id_android;
-    // The id comes from the network: only a package identifier reaches the store app.
-    if (!host::valid_package_identifier(id)) {
-        runtime().log().error("HouseAdData: the store page of " + host::quoted(id) +
-                              " is not opened: not a package identifier");
-        return;
-    }
-    runtime().app().open_url("market://details?id=" + id);
+    if (!adData.empty())
+        services::open_store_app_page(runtime(), "HouseAdData", adData.front().id_android);
 }
 
 std::optional<AdData> HouseAdData::GetAdData(int id) const {

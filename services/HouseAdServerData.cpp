@@ -42,12 +42,8 @@ void HouseAdServerData::on_start() {
     host::Runtime& rt = runtime();
     rt.log().info("start downloading");
     currentAd = rt.store().get_int(counter_key, 0);
-    const std::string url = services::service_address(rt, "catalogue_host", "https", feed_path);
-    if (url.empty()) {
-        rt.log().error(
-            "ERROR: catalogue_host is not set: the cross-promotion feed cannot be fetched");
-        return;
-    }
+    const std::string url = services::catalogue_address(rt, feed_path);
+    if (url.empty()) return;
     // The answer may come after this component is gone (its host lives on the scene's root).
     const host::Ref<HouseAdServerData> self = this;
     WebRequests::Get(
@@ -195,15 +191,9 @@ bool HouseAdServerData::ShowHouseAd() {
 }
 
 void HouseAdServerData::ClickADBtn() {
-    if (ad) {
-        // Entries join the catalogue only with a package identifier; one set from code is
-        // checked here as well before it reaches the store app.
-        if (host::valid_package_identifier(ad->id))
-            runtime().app().open_url("market://details?id=" + ad->id);
-        else
-            runtime().log().error("HouseAdServerData: the store page of " + host::quoted(ad->id) +
-                                  " is not opened: not a package identifier");
-    }
+    // Entries join the catalogue only with a package identifier; one set from code is checked
+    // as well before it reaches the store app.
+    if (ad) services::open_store_app_page(runtime(), "HouseAdServerData", ad->id);
     if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance.get())
         m->Show_InHouse_Ad_OnClick_Event();
     DisableAd();

@@ -307,8 +307,8 @@ TEST_F(ActionButtons, TheOkayStepHandsOnToTheFirstStepNotDone) {
 }
 
 // Dragging the camera pad while its hand shows runs its step one second later; then moving the
-// joystick while its hand shows runs the last. Every frame of moving asks again, which changes
-// nothing more.
+// joystick while its hand shows runs the last. Moving on while the step is pending asks nothing
+// more.
 TEST_F(ActionButtons, TheAxesRunTheStepsOneSecondAfterTheFirstMove) {
     bare_controller();
     H& h = handler();

@@ -3,23 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "core/field_rules.hpp"
 #include "host/level/contact_rules.hpp"
 
 namespace {
 
+std::string no_checkpoints(const host::FieldValue* value) {
+    if (!value) return "not set: a course needs at least one checkpoint";
+    const auto* list = std::get_if<std::vector<host::FieldValue>>(&value->value);
+    return list && list->empty() ? "empty: a course needs at least one checkpoint" : std::string();
+}
+
 std::string needs_checkpoints(const host::ObjectDef& object) {
-    for (const host::ComponentDef& c : object.components) {
-        if (c.type->type != std::type_index(typeid(CheckpointManager))) continue;
-        const host::FieldValue* value = nullptr;
-        for (const host::FieldDef& f : c.fields)
-            if (f.field->name == "checkpoints") value = &f.value;
-        if (!value) return "checkpoints: not set: a course needs at least one checkpoint";
-        if (std::holds_alternative<std::monostate>(value->value)) continue;  // reported already
-        if (const auto* list = std::get_if<std::vector<host::FieldValue>>(&value->value);
-            list && list->empty())
-            return "checkpoints: empty: a course needs at least one checkpoint";
-    }
-    return {};
+    return field_rules::problem_of(object, typeid(CheckpointManager), "checkpoints",
+                                   &no_checkpoints);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Game_Manager.hpp"
+#include "core/field_rules.hpp"
 #include "host/key_table.hpp"
 #include "host/quote.hpp"
 
@@ -33,22 +34,16 @@ private:
     std::string key_;
 };
 
-const host::FieldValue* decoded(const host::ComponentDef& c, std::string_view field) {
-    for (const host::FieldDef& f : c.fields)
-        if (f.field->name == field) return &f.value;
-    return nullptr;
-}
-
 // A flag the data sets (one it leaves out is false; one the check refused counts as unset).
 bool set(const host::ComponentDef& c, const char* flag) {
-    const host::FieldValue* v = decoded(c, flag);
+    const host::FieldValue* v = field_rules::decoded(c, flag);
     const bool* on = v ? std::get_if<bool>(&v->value) : nullptr;
     return on && *on;
 }
 
 // An axis field the data leaves out or sets to null (one the check refused has its own problem).
 bool unassigned(const host::ComponentDef& c, const char* axis) {
-    const host::FieldValue* v = decoded(c, axis);
+    const host::FieldValue* v = field_rules::decoded(c, axis);
     if (!v) return true;
     const auto* index = std::get_if<host::TableIndex>(&v->value);
     return index && index->is_none();
