@@ -4,6 +4,7 @@
 #include "host/platform/collider.hpp"
 #include "host/platform/nav_mesh.hpp"
 #include "host/platform/rigid_body.hpp"
+#include "host/quote.hpp"
 #include "host/runtime.hpp"
 
 namespace host {
@@ -82,11 +83,6 @@ NavMeshInput gather_nav_mesh_input(Runtime& rt) {
 }
 
 // ---- the agent ----
-
-std::string NavMeshAgent::non_negative_problem(const float& v) {
-    if (v >= 0 && std::isfinite(v)) return {};
-    return "must be 0 or more, found " + number_text(v);
-}
 
 Vec3 NavMeshAgent::foot() const {
     return object().transform().position() - Vec3{0, base_offset, 0};
