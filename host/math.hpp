@@ -4,6 +4,9 @@
 
 namespace host {
 
+/// Degrees in a radian, as a float: angle_in_degrees = radians * degrees_per_radian.
+inline constexpr float degrees_per_radian = 180.0f / 3.14159265358979f;
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 
@@ -71,7 +74,6 @@ inline Quat Quat::euler(float x_deg, float y_deg, float z_deg) {
 }
 
 inline Vec3 Quat::euler_angles() const {
-    constexpr float to_deg = 180.0f / 3.14159265358979f;
     // The entries of the rotation matrix Ry * Rx * Rz that the three angles are read from.
     const float m12 = 2 * (y * z - w * x);
     const float m10 = 2 * (x * y + w * z), m11 = 1 - 2 * (x * x + z * z);
@@ -85,7 +87,7 @@ inline Vec3 Quat::euler_angles() const {
         ay = std::atan2(-2 * (x * z - w * y), 1 - 2 * (y * y + z * z));
     }
     auto wrapped = [&](float rad) {
-        float deg = std::fmod(rad * to_deg, 360.0f);
+        float deg = std::fmod(rad * degrees_per_radian, 360.0f);
         if (deg < 0) deg += 360.0f;
         return deg >= 360.0f ? 0.0f : deg + 0.0f;  // + 0: no -0
     };

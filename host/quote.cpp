@@ -1,5 +1,7 @@
 #include "host/quote.hpp"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 namespace host {
@@ -185,6 +187,12 @@ std::string shown(const nlohmann::json& value, std::size_t max) {
     if (char_count(out) <= max) return out;
     out.resize(prefix_bytes(out, max < 3 ? 0 : max - 3));
     return out + "...";
+}
+
+std::string number_text(float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+    return buf;
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 //   host::escaped("Canvas")           Canvas                (for an object path step)
 //   host::quoted(a_200_char_name)     "the first 59 characters…"
 //   host::shown(json_value)           [1,2,"three"]         (compact JSON, at most 40 characters)
+//   host::number_text(-1.5f)          -1.5                  (a number as level data writes it)
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,5 +38,8 @@ std::string quoted(std::string_view text, std::size_t max = kShownChars);
 /// characters: its first max - 3 and "...". Reads no more of a large value than it shows and never
 /// throws.
 std::string shown(const nlohmann::json& value, std::size_t max = kShownValueChars);
+
+/// "0.5", "-1", "nan": a number as level data writes it (printf's %g), for messages.
+std::string number_text(float f);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // pass drawn onto it. A window front-end draws each label as it comes; the headless screen only
 // keeps the size a test or scenario gave it and counts what it was asked to draw (the runtime's
 // Gui keeps the labels of the last pass, headless or not).
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -60,8 +61,8 @@ public:
     [[nodiscard]] int height() const override { return height_; }
     /// Each clamped to [1, max_size].
     void set_size(int width, int height) {
-        width_ = clamp(width);
-        height_ = clamp(height);
+        width_ = std::clamp(width, 1, max_size);
+        height_ = std::clamp(height, 1, max_size);
     }
     void draw_label(const Label&) override { ++labels_drawn; }
 
@@ -69,7 +70,6 @@ public:
     std::uint64_t labels_drawn = 0;
 
 private:
-    static int clamp(int v) { return v < 1 ? 1 : (v > max_size ? max_size : v); }
     int width_ = default_width;
     int height_ = default_height;
 };

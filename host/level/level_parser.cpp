@@ -130,9 +130,9 @@ public:
     }
     TableIndex check_event(const json& bindings) override;
     bool check_tag(std::string_view tag) override {
-        if (!ctx_.tags || ctx_.tags->knows(tag)) return true;
-        // The hint is sought only for a problem that is listed.
-        error(problems_full(problems_) ? std::string() : ctx_.tags->problem(tag));
+        std::string problem;
+        if (known_tag(tag, problem)) return true;
+        error(std::move(problem));
         return false;
     }
     void enter_element(std::size_t index) override { steps_.push_back(index); }
@@ -242,6 +242,13 @@ private:
         needs_.push_back({site_, snapshot_field(), id, component, reference});
         return {reference};
     }
+    /// Whether an object or a tag field may name tag; when not, what to report goes to problem
+    /// (left empty once the list is full: the hint is sought only for a problem that is listed).
+    bool known_tag(std::string_view tag, std::string& problem) const {
+        if (!ctx_.tags || ctx_.tags->knows(tag)) return true;
+        if (!problems_full(problems_)) problem = ctx_.tags->problem(tag);
+        return false;
+    }
     void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
     /// What each component's type asks of the object carrying it (TypeInfo::object_rules).
     void object_rules(const ObjectDef& def, std::uint32_t node);
@@ -340,10 +347,8 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
                     break;
                 }
                 out.tag = text_of(v);
-                if (ctx_.tags && !ctx_.tags->knows(out.tag))
-                    report_at(
-                        node, *k.key,
-                        problems_full(problems_) ? std::string() : ctx_.tags->problem(out.tag));
+                if (std::string problem; !known_tag(out.tag, problem))
+                    report_at(node, *k.key, std::move(problem));
                 break;
             case ObjectKey::active:
                 if (v.is_boolean())

@@ -125,14 +125,15 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
     t->url = request.url;
     t->limit = settings_.max_response_bytes;
     const HttpTransferId id = t->id;
-    CURL* e = multi_ ? curl_easy_init() : nullptr;
-    if (!e) {
+    auto not_started = [&] {
         t->done = true;
-        t->response.network_error = true;
-        t->response.error = "the network client could not start a transfer for " + request.url;
+        t->response = HttpResponse::network_failure(
+            "the network client could not start a transfer for " + request.url);
         transfers_.emplace(id, std::move(t));
         return id;
-    }
+    };
+    CURL* e = multi_ ? curl_easy_init() : nullptr;
+    if (!e) return not_started();
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -160,9 +161,7 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
     if (curl_multi_add_handle(multi_of(multi_), e) != CURLM_OK) {
         curl_easy_cleanup(e);
         t->easy = nullptr;
-        t->done = true;
-        t->response.network_error = true;
-        t->response.error = "the network client could not start a transfer for " + request.url;
+        return not_started();
     }
     transfers_.emplace(id, std::move(t));
     return id;
@@ -217,15 +216,9 @@ bool CurlHttpClient::finished(HttpTransferId id) const {
 
 HttpResponse CurlHttpClient::take(HttpTransferId id) {
     const auto it = transfers_.find(id);
-    HttpResponse r;
-    if (it == transfers_.end() || !it->second->done) {
-        r.network_error = true;
-        r.error = it == transfers_.end()
-                      ? "no transfer " + std::to_string(id)
-                      : "the transfer for " + it->second->url + " is still running";
-        return r;
-    }
-    r = std::move(it->second->response);
+    if (it == transfers_.end()) return unknown_transfer(id);
+    if (!it->second->done) return running_transfer(it->second->url);
+    HttpResponse r = std::move(it->second->response);
     transfers_.erase(it);
     return r;
 }

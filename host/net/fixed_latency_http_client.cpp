@@ -51,10 +51,9 @@ void FixedLatencyHttpClient::settle(Transfer& t) {
     // An answer that came in time counts, however late its poll.
     if (!real_.finished(t.real)) {
         real_.cancel(t.real);
-        t.response = {};
-        t.response.network_error = true;
-        t.response.error = "the transfer for " + t.url + " took longer than its time limit of " +
-                           seconds_text(t.limit_seconds) + " s";
+        t.response = HttpResponse::network_failure("the transfer for " + t.url +
+                                                   " took longer than its time limit of " +
+                                                   seconds_text(t.limit_seconds) + " s");
     } else {
         t.response = real_.take(t.real);
     }
@@ -76,15 +75,9 @@ bool FixedLatencyHttpClient::finished(HttpTransferId id) const {
 
 HttpResponse FixedLatencyHttpClient::take(HttpTransferId id) {
     const auto it = transfers_.find(id);
-    HttpResponse r;
-    if (it == transfers_.end() || !it->second.done) {
-        r.network_error = true;
-        r.error = it == transfers_.end()
-                      ? "no transfer " + std::to_string(id)
-                      : "the transfer for " + it->second.url + " is still running";
-        return r;
-    }
-    r = std::move(it->second.response);
+    if (it == transfers_.end()) return unknown_transfer(id);
+    if (!it->second.done) return running_transfer(it->second.url);
+    HttpResponse r = std::move(it->second.response);
     transfers_.erase(it);
     return r;
 }

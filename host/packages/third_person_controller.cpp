@@ -11,17 +11,12 @@
 
 namespace host {
 
-namespace {
-constexpr float pi = 3.14159265358979f;
-constexpr float to_deg = 180.0f / pi;
-}  // namespace
-
 float heading_of(Vec3 d) {
-    return std::atan2(d.x, d.z) * to_deg;
+    return std::atan2(d.x, d.z) * degrees_per_radian;
 }
 
 Vec3 direction_of(float heading_deg) {
-    const float r = heading_deg / to_deg;
+    const float r = heading_deg / degrees_per_radian;
     return {std::sin(r), 0, std::cos(r)};
 }
 

@@ -15,8 +15,6 @@ namespace host {
 
 namespace {
 
-constexpr float to_deg = 180.0f / 3.14159265358979f;
-
 // v moved towards 0 by at most step.
 float slow_down(float v, float step) {
     return v > 0 ? std::max(0.0f, v - step) : std::min(0.0f, v + step);
@@ -161,7 +159,8 @@ void Vehicle::on_physics_tick() {
     speed_ = pedal(throttle, dt);
     // A car turns as it rolls: the same lock turns it tighter the faster it goes, and the other
     // way round when reversing.
-    heading_ = std::remainder(heading_ + steer * speed_ / turn_radius * to_deg * dt, 360.0f);
+    heading_ =
+        std::remainder(heading_ + steer * speed_ / turn_radius * degrees_per_radian * dt, 360.0f);
     const Vec3 f = forward();
     const float travel = speed_ * dt;
     if (travel != 0 && blocked(travel > 0 ? f : f * -1.0f, std::abs(travel))) speed_ = 0;

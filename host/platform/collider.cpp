@@ -1,18 +1,12 @@
 #include "host/platform/collider.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 #include "host/platform/physics_world.hpp"
+#include "host/quote.hpp"
 #include "host/runtime.hpp"
 
 namespace host {
-
-std::string number_text(float f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
-    return buf;
-}
 
 std::string vector_text(const Vec3& v) {
     return "[" + number_text(v.x) + ", " + number_text(v.y) + ", " + number_text(v.z) + "]";

@@ -46,9 +46,6 @@ public:
     }
 };
 
-/// "0.5", "-1", "nan": a number as level data writes it, for messages.
-std::string number_text(float f);
-
 /// "[1, 0.5, 2]": a vector as level data writes it, for messages.
 std::string vector_text(const Vec3& v);
 

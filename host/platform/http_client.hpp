@@ -26,10 +26,25 @@ struct HttpResponse {
     std::string body;   // the bytes of the answer (also of an error status's answer)
 
     [[nodiscard]] bool ok() const { return !network_error && !http_error; }
+    /// A transfer that failed without an answer: a network error saying what went wrong.
+    [[nodiscard]] static HttpResponse network_failure(std::string error) {
+        HttpResponse r;
+        r.network_error = true;
+        r.error = std::move(error);
+        return r;
+    }
 };
 
 /// Names one transfer; never 0.
 using HttpTransferId = std::uint64_t;
+
+/// What HttpClient::take answers for an id it does not know, and for a transfer still running.
+[[nodiscard]] inline HttpResponse unknown_transfer(HttpTransferId id) {
+    return HttpResponse::network_failure("no transfer " + std::to_string(id));
+}
+[[nodiscard]] inline HttpResponse running_transfer(const std::string& url) {
+    return HttpResponse::network_failure("the transfer for " + url + " is still running");
+}
 
 class HttpClient {
 public:

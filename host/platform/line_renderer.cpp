@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/platform/collider.hpp"
+#include "host/quote.hpp"
 #include "host/runtime.hpp"
 
 namespace host {

@@ -8,6 +8,7 @@
 
 #include "host/component.hpp"
 #include "host/math.hpp"
+#include "host/packages/field_rules.hpp"
 #include "host/platform/navigation.hpp"
 #include "host/type_registry.hpp"
 
@@ -71,12 +72,9 @@ public:
     void on_tick() override;
     void on_disable() override;
 
-    static std::string non_negative_problem(const float& v);
-
     static void describe(TypeBuilder<NavMeshAgent>& t) {
-        t.field("speed", &NavMeshAgent::speed, &NavMeshAgent::non_negative_problem);
-        t.field("stopping_distance", &NavMeshAgent::stopping_distance,
-                &NavMeshAgent::non_negative_problem);
+        t.field("speed", &NavMeshAgent::speed, &negative_problem);
+        t.field("stopping_distance", &NavMeshAgent::stopping_distance, &negative_problem);
         t.field("base_offset", &NavMeshAgent::base_offset);
         t.field("update_position", &NavMeshAgent::update_position);
         t.field("update_rotation", &NavMeshAgent::update_rotation);

@@ -4,6 +4,7 @@
 #include "host/platform/collider.hpp"
 #include "host/platform/nav_mesh.hpp"
 #include "host/platform/rigid_body.hpp"
+#include "host/quote.hpp"
 #include "host/runtime.hpp"
 
 namespace host {
@@ -23,14 +24,27 @@ bool moves(const Object& o) {
     return false;
 }
 
-// The setting's value when it is usable, else an error line naming it and the default.
-float checked(Runtime& rt, const NavMeshSettings& s, const char* field, float value, float def,
-              const std::string& problem) {
-    if (problem.empty()) return value;
-    rt.log().error(s.object().path() + " [NavMeshSettings]: " + field + ": " + problem +
-                   "; the mesh is built with " + number_text(def));
-    return def;
-}
+// Each designer value of NavMeshSettings: the mesh's value it sets, and its rule.
+struct Setting {
+    const char* field;
+    float NavMeshSettings::*value;
+    float NavMeshParams::*param;
+    std::string (*problem)(const float&);
+};
+constexpr Setting settings[] = {
+    {"agent_radius", &NavMeshSettings::agent_radius, &NavMeshParams::agent_radius,
+     &NavMeshSettings::length_problem},
+    {"agent_height", &NavMeshSettings::agent_height, &NavMeshParams::agent_height,
+     &NavMeshSettings::length_problem},
+    {"agent_max_climb", &NavMeshSettings::agent_max_climb, &NavMeshParams::agent_max_climb,
+     &NavMeshSettings::length_problem},
+    {"agent_max_slope", &NavMeshSettings::agent_max_slope, &NavMeshParams::agent_max_slope,
+     &NavMeshSettings::slope_problem},
+    {"cell_size", &NavMeshSettings::cell_size, &NavMeshParams::cell_size,
+     &NavMeshSettings::length_problem},
+    {"cell_height", &NavMeshSettings::cell_height, &NavMeshParams::cell_height,
+     &NavMeshSettings::length_problem},
+};
 
 }  // namespace
 
@@ -50,22 +64,16 @@ NavMeshInput gather_nav_mesh_input(Runtime& rt) {
     NavMeshInput in;
     if (const auto all = rt.find_all<NavMeshSettings>(); !all.empty()) {
         const NavMeshSettings& s = *all.front();
-        const NavMeshParams def;
-        NavMeshParams& p = in.params;
-        p.agent_radius = checked(rt, s, "agent_radius", s.agent_radius, def.agent_radius,
-                                 NavMeshSettings::length_problem(s.agent_radius));
-        p.agent_height = checked(rt, s, "agent_height", s.agent_height, def.agent_height,
-                                 NavMeshSettings::length_problem(s.agent_height));
-        p.agent_max_climb =
-            checked(rt, s, "agent_max_climb", s.agent_max_climb, def.agent_max_climb,
-                    NavMeshSettings::length_problem(s.agent_max_climb));
-        p.agent_max_slope =
-            checked(rt, s, "agent_max_slope", s.agent_max_slope, def.agent_max_slope,
-                    NavMeshSettings::slope_problem(s.agent_max_slope));
-        p.cell_size = checked(rt, s, "cell_size", s.cell_size, def.cell_size,
-                              NavMeshSettings::length_problem(s.cell_size));
-        p.cell_height = checked(rt, s, "cell_height", s.cell_height, def.cell_height,
-                                NavMeshSettings::length_problem(s.cell_height));
+        // A value that breaks its rule is an error line, and the default (in.params') is kept.
+        for (const Setting& set : settings) {
+            const float value = s.*set.value;
+            if (const std::string problem = set.problem(value); !problem.empty())
+                rt.log().error(s.object().path() + " [NavMeshSettings]: " + set.field + ": " +
+                               problem + "; the mesh is built with " +
+                               number_text(in.params.*set.param));
+            else
+                in.params.*set.param = value;
+        }
     }
     for (const Collider* c : rt.find_all<Collider>()) {
         if (c->is_trigger || c->shape != Collider::Shape::box || moves(c->object())) continue;
@@ -82,11 +90,6 @@ NavMeshInput gather_nav_mesh_input(Runtime& rt) {
 }
 
 // ---- the agent ----
-
-std::string NavMeshAgent::non_negative_problem(const float& v) {
-    if (v >= 0 && std::isfinite(v)) return {};
-    return "must be 0 or more, found " + number_text(v);
-}
 
 Vec3 NavMeshAgent::foot() const {
     return object().transform().position() - Vec3{0, base_offset, 0};
