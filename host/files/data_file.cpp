@@ -45,6 +45,18 @@ std::string replace_kind_refusal(const struct stat& st) {
     return {};
 }
 
+/// Empty when nothing stands at the name (it is to be made); otherwise why it cannot be used:
+/// the system's words when it cannot be looked at, else what judge says of its kind.
+template <class Judge>
+std::string what_stands_at(const std::string& name, Judge judge) {
+    if (name.find('\0') != std::string::npos)
+        return "cannot be read: the name holds a NUL character";
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0)
+        return errno == ENOENT ? std::string() : "cannot be read: " + system_reason(errno);
+    return judge(st);
+}
+
 template <class Bytes>
 bool read_whole(const std::string& file, std::uint64_t max_bytes, Bytes& out,
                 FileProblem& problem) {
@@ -132,22 +144,16 @@ bool read_data_file(const std::string& file, std::uint64_t max_bytes, std::strin
 }
 
 std::string not_regular_reason(const std::string& file) {
-    if (file.find('\0') != std::string::npos)
-        return "cannot be read: the name holds a NUL character";
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0)
-        return errno == ENOENT ? std::string() : "cannot be read: " + system_reason(errno);
-    if (S_ISREG(st.st_mode)) return {};
-    return read_refusal(st, static_cast<std::uint64_t>(-1));
+    return what_stands_at(file, [](const struct stat& st) {
+        return S_ISREG(st.st_mode) ? std::string()
+                                   : read_refusal(st, static_cast<std::uint64_t>(-1));
+    });
 }
 
 std::string not_folder_reason(const std::string& folder) {
-    if (folder.find('\0') != std::string::npos)
-        return "cannot be read: the name holds a NUL character";
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        return errno == ENOENT ? std::string() : "cannot be read: " + system_reason(errno);
-    return S_ISDIR(st.st_mode) ? std::string() : "is not a folder";
+    return what_stands_at(folder, [](const struct stat& st) {
+        return S_ISDIR(st.st_mode) ? std::string() : std::string("is not a folder");
+    });
 }
 
 std::string replace_refusal(const std::string& file) {
