@@ -11,6 +11,7 @@
 #include "app/quote.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
+#include "host/files/data_file.hpp"
 #include "host/level/build_list.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/store/sqlite_store.hpp"
@@ -44,6 +45,24 @@ std::string data_folder(const std::string& named) {
     return named == "default" ? host::default_store_path().parent_path().string() : named;
 }
 
+// --store names a store file and --data a folder, each made when it is not there. Anything else
+// of that name (a folder as the store, a FIFO or device, a link that loops) is refused before the
+// store or the game opens it, so that nothing is waited on, moved aside or written over.
+bool store_and_data_usable(const char* command, const std::string& store, const std::string& data,
+                           std::ostream& err) {
+    if (!store.empty())
+        if (std::string why = host::not_regular_reason(store); !why.empty()) {
+            err << command << ": --store: " << host::FileProblem{store, why}.text() << "\n";
+            return false;
+        }
+    if (!data.empty())
+        if (std::string why = host::not_folder_reason(data); !why.empty()) {
+            err << command << ": --data: " << host::FileProblem{data, why}.text() << "\n";
+            return false;
+        }
+    return true;
+}
+
 int run(const RunArgs& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> errors;
     auto s = read_scenario(args.scenario, errors);
@@ -55,6 +74,8 @@ int run(const RunArgs& args, std::ostream& out, std::ostream& err) {
     RunOptions options;
     options.store_file = store_file(args.store);
     options.data_folder = data_folder(args.data);
+    if (!store_and_data_usable("chores run", options.store_file, options.data_folder, err))
+        return 1;
     options.echo = args.echo;
     return run_scenario(*s, out, err, options);
 }
@@ -295,6 +316,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         play_args.build_list = *build;
         play_args.store = store_file(play_args.store.empty() ? "default" : play_args.store);
         play_args.data = data_folder(play_args.data);
+        if (!store_and_data_usable("chores play", play_args.store, play_args.data, err)) return 1;
         if (play_args.font.empty()) play_args.font = host::render::default_font_file;
         if (!play_size.empty()) read_size(play_size, play_args.width, play_args.height);
         if (play_frames > 0) play_args.frames = play_frames;

@@ -1,5 +1,8 @@
 #include "app/config.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "app/quote.hpp"
@@ -32,7 +35,10 @@ void apply_settings(const std::vector<Setting>& settings, host::Runtime& rt) {
 bool load_config_beside(const std::string& build_list, host::Runtime& rt,
                         std::vector<std::string>& errors) {
     const auto file = (std::filesystem::path(build_list).parent_path() / "config.json").string();
-    if (!std::filesystem::exists(file)) return true;
+    // Only a file that is not there at all is no configuration: anything else of that name (a
+    // link that loops or leads nowhere, a folder, a FIFO) is read, and refused with its reason.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
     std::vector<host::Problem> problems;
     auto doc = host::read_json_file(file, problems);
     for (const auto& p : problems)

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
+
+#include "host/files/data_file.hpp"
 
 namespace app {
 
@@ -108,11 +108,7 @@ struct HttpsServer::Impl {
         }
         for (int waited = 0; waited < s.delay_ms_ && !s.stopping_; waited += 5)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!r) {
-            res.status = 404;
-            res.set_content("no such page", "text/plain");
-            return;
-        }
+        if (!r) return s.answer_from_folder(req.path, res);
         switch (r->kind) {
             case Route::Kind::body:
                 res.status = r->status;
@@ -205,23 +201,58 @@ void HttpsServer::serve(const std::string& path, std::string body, int status, s
 bool HttpsServer::serve_folder(const std::string& root, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::recursive_directory_iterator it(root, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
-            error = "cannot read " + it->path().string();
-            return false;
-        }
-        const std::string path = "/" + fs::relative(it->path(), root, ec).generic_string();
-        serve(path, std::move(body), 200, content_type(it->path()));
-    }
+    fs::path folder = fs::canonical(root, ec);
+    if (!ec && !fs::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
         error = "cannot read the folder " + root + ": " + ec.message();
         return false;
     }
+    std::lock_guard lock(mutex_);
+    folder_ = std::move(folder);
     return true;
+}
+
+void HttpsServer::answer_from_folder(const std::string& path, httplib::Response& res) const {
+    namespace fs = std::filesystem;
+    fs::path folder;
+    {
+        std::lock_guard lock(mutex_);
+        folder = folder_;
+    }
+    auto not_found = [&res] {
+        res.status = 404;
+        res.set_content("no such page", "text/plain");
+    };
+    if (folder.empty()) return not_found();
+    // A file's path below the folder, step by step: no empty step, no "." or "..", so that the
+    // address names one file as it is spelt, and nothing above the folder.
+    fs::path relative;
+    std::size_t from = 1;
+    while (path.starts_with('/') && from <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        const std::string_view step = std::string_view(path).substr(from, slash - from);
+        if (step.empty() || step == "." || step == ".." ||
+            step.find('\0') != std::string_view::npos)
+            return not_found();
+        relative /= step;
+        from = slash + 1;
+    }
+    if (relative.empty()) return not_found();
+    // Where the file really is, links followed: only a regular file inside the folder is served.
+    std::error_code ec;
+    const fs::path file = fs::canonical(folder / relative, ec);
+    if (ec || !fs::is_regular_file(file, ec)) return not_found();
+    const fs::path within = file.lexically_relative(folder);
+    if (within.empty() || *within.begin() == "..") return not_found();
+    std::string body;
+    host::FileProblem problem;
+    if (!host::read_data_file(file.string(), host::kMaxServedFileBytes, body, problem)) {
+        res.status = 500;
+        res.set_content(problem.reason, "text/plain");
+        return;
+    }
+    res.status = 200;
+    res.set_content(std::move(body), content_type(file));
 }
 
 void HttpsServer::stall(const std::string& path) {

@@ -12,11 +12,16 @@
 //   host::CurlHttpClient http({server.ca_file()});
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace httplib {
+struct Response;
+}  // namespace httplib
 
 namespace app {
 
@@ -41,7 +46,9 @@ public:
     void serve(const std::string& path, std::string body, int status = 200,
                std::string type = "application/octet-stream");
     /// Serves every regular file under `root` at "/" and its path below root ("/pictures/a.png"),
-    /// with a content type from its extension. False, with the reason, when a file cannot be read.
+    /// with a content type from its extension, read when it is asked for; a path that is not
+    /// spelt plainly ("/a//b", "/../x") or leads out of the folder through a link is not found.
+    /// The routes set on the server come first. False, with the reason, when root is no folder.
     bool serve_folder(const std::string& root, std::string& error);
     /// Sends the headers of `path` and then nothing, until the server stops or 20 s pass.
     void stall(const std::string& path);
@@ -59,6 +66,8 @@ public:
 private:
     struct Impl;
     void set(const std::string& path, Route r);
+    /// The served folder's answer for a path no route has.
+    void answer_from_folder(const std::string& path, httplib::Response& res) const;
 
     std::unique_ptr<Impl> impl_;
     int port_ = 0;
@@ -66,8 +75,9 @@ private:
     std::atomic<int> requests_{0};
     std::atomic<int> delay_ms_{0};
     std::atomic<bool> stopping_{false};
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Route>> routes_;
+    std::filesystem::path folder_;  // the served folder, its links resolved; empty: none
 };
 
 }  // namespace app

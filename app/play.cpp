@@ -9,6 +9,7 @@
 #include "app/play_loop.hpp"
 #include "app/session_recording.hpp"
 #include "host/audio/sdl_audio.hpp"
+#include "host/render/font.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/window/sdl_window.hpp"
 
@@ -95,6 +96,13 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
         err << command << "--screenshots: " << args.screenshots << " is not a folder\n";
         return 1;
     }
+    // The font is read before anything opens, so that one that cannot be is said at once.
+    std::string font_problem;
+    auto font = host::render::Font::open(args.font, font_problem);
+    if (!font) {
+        err << command << font_problem << "\n";
+        return 1;
+    }
     if (!check_start(args, err)) return 1;
 
     host::window::WindowOptions window_options;
@@ -110,7 +118,7 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
             err << command << "OpenGL 3.3 (core profile) is not available: " << why << "\n";
         return 1;
     }
-    auto drawer = host::render::FrameDrawer::create(args.font, why);
+    auto drawer = host::render::FrameDrawer::create(std::move(font), why);
     if (!drawer) {
         err << command << why << "\n";
         return 1;

@@ -91,7 +91,8 @@ std::string PlayLoop::next_screenshot_file() {
         ++screenshot_number_;
         fs::path file = fs::path(options_.screenshots) /
                         ("chores-screenshot-" + std::to_string(screenshot_number_) + ".png");
-        if (!fs::exists(file, ec)) return file.string();
+        // Any entry of that name counts as taken, a link that leads nowhere or loops too.
+        if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return file.string();
     }
 }
 

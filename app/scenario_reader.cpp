@@ -406,6 +406,25 @@ bool host_name(const std::string& h) {
     return letter;
 }
 
+// A served folder is the scenario's own data: a path inside its folder, which a scenario copied
+// elsewhere takes along, and never a way to put the rest of the machine on the server.
+std::string outside(const std::string& named) {
+    return quote(named) +
+           " leads outside the scenario's folder (a served folder is a path inside it)";
+}
+
+// Whether folder, its links resolved, lies in the scenario file's folder (or is that folder).
+bool inside_scenario_folder(const std::string& file, const std::string& folder) {
+    std::error_code ec;
+    const fs::path parent = fs::path(file).parent_path();
+    const fs::path base = fs::canonical(parent.empty() ? fs::path(".") : parent, ec);
+    if (ec) return false;
+    const fs::path resolved = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path relative = resolved.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 std::optional<Serve> read_serve(const json& v, const std::string& file, Problems& problems) {
     if (!v.is_object()) {
         problems.add("serve", "expected {\"folder\": \"...\", \"host\": \"...\"}");
@@ -426,12 +445,14 @@ std::optional<Serve> read_serve(const json& v, const std::string& file, Problems
                     problems.add(where, "expected a folder name");
                     break;
                 }
-                s.folder = (fs::path(file).parent_path() / x.get<std::string>())
-                               .lexically_normal()
-                               .string();
-                std::error_code ec;
-                if (!fs::is_directory(s.folder, ec))
+                const fs::path named = fs::path(x.get<std::string>()).lexically_normal();
+                s.folder = (fs::path(file).parent_path() / named).lexically_normal().string();
+                if (named.is_absolute() || *named.begin() == "..")
+                    problems.add(where, outside(x.get<std::string>()));
+                else if (std::error_code ec; !fs::is_directory(s.folder, ec))
                     problems.add(where, "no folder " + quote(s.folder));
+                else if (!inside_scenario_folder(file, s.folder))
+                    problems.add(where, outside(x.get<std::string>()) + " through a link");
                 break;
             }
             case host:

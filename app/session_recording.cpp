@@ -1,12 +1,6 @@
 #include "app/session_recording.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "core/time_text.hpp"
@@ -85,55 +79,13 @@ ordered_json SessionRecording::to_json(const std::string& recording_file) const 
 }
 
 std::unique_ptr<RecordingFile> RecordingFile::claim(const std::string& file, std::string& why) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        why = "it is a folder";
-        return nullptr;
-    }
-    // The file itself must be replaceable too: an existing one the player may not write stays.
-    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-    const std::string part = file + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<RecordingFile>(new RecordingFile(file, fd));
-}
-
-RecordingFile::~RecordingFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!written_) ::unlink((file_ + ".part").c_str());
+    auto replacement = host::FileReplacement::claim(file, why);
+    if (!replacement) return nullptr;
+    return std::unique_ptr<RecordingFile>(new RecordingFile(std::move(replacement)));
 }
 
 bool RecordingFile::write(const std::string& text, std::string& why) {
-    const std::string part = file_ + ".part";
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = std::strerror(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    written_ = true;  // whole: kept, in its place or beside it
-    if (std::rename(part.c_str(), file_.c_str()) != 0) {
-        why = std::string(std::strerror(errno)) + " (it is kept in " + part + ")";
-        return false;
-    }
-    return true;
+    return replacement_->write(text, why);
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenario.hpp"
+#include "host/files/data_file.hpp"
 #include "host/store/settings_store.hpp"
 
 namespace app {
@@ -53,27 +54,22 @@ private:
 /// The recording's file, claimed before the session starts so that a path that cannot be written
 /// is known before anything is played: the text goes to a file beside it ("FILE.part"), which
 /// takes FILE's place only once it is whole, so a recording made earlier is never half
-/// overwritten.
+/// overwritten. Only a regular file is replaced: a folder, FIFO or device is refused.
 class RecordingFile {
 public:
-    /// Null, with why (the system's reason), when the file cannot be written.
+    /// Null, with why (the system's reason, or what the file is), when it cannot be written.
     [[nodiscard]] static std::unique_ptr<RecordingFile> claim(const std::string& file,
                                                               std::string& why);
-    /// Removes the part file when nothing was written.
-    ~RecordingFile();
-    RecordingFile(const RecordingFile&) = delete;
-    RecordingFile& operator=(const RecordingFile&) = delete;
 
     /// Writes the text and puts it in the file's place; false with why.
     bool write(const std::string& text, std::string& why);
 
-    [[nodiscard]] const std::string& file() const { return file_; }
+    [[nodiscard]] const std::string& file() const { return replacement_->file(); }
 
 private:
-    RecordingFile(std::string file, int fd) : file_(std::move(file)), fd_(fd) {}
-    std::string file_;
-    int fd_ = -1;
-    bool written_ = false;
+    explicit RecordingFile(std::unique_ptr<host::FileReplacement> replacement)
+        : replacement_(std::move(replacement)) {}
+    std::unique_ptr<host::FileReplacement> replacement_;  // removes the part file when unwritten
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 // latency of a transfer (a slow server and a fast one give the same transcript), and the client
 // that holds a transfer back until its poll.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/https_server.hpp"
+#include "app/quote.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "host/net/curl_http_client.hpp"
@@ -54,6 +57,15 @@ TEST(ScenarioServe, ReadsTheKeyAndNamesEachBadValue) {
         {R"({"folder": "nowhere", "host": "catalog.test"})",
          {R"(serve.folder: no folder "data/scenarios/nowhere")"}},
         {R"({"folder": "", "host": "catalog.test"})", {"serve.folder: expected a folder name"}},
+        {R"({"folder": "/", "host": "catalog.test"})",
+         {R"(serve.folder: "/" leads outside the scenario's folder (a served folder is a path )"
+          "inside it)"}},
+        {R"({"folder": "../examples", "host": "catalog.test"})",
+         {R"(serve.folder: "../examples" leads outside the scenario's folder (a served folder )"
+          "is a path inside it)"}},
+        {R"({"folder": "served/../../scenes", "host": "catalog.test"})",
+         {R"(serve.folder: "served/../../scenes" leads outside the scenario's folder (a served )"
+          "folder is a path inside it)"}},
         {R"({"folder": "served", "host": "127.0.0.1"})",
          {R"(serve.host: expected a host name ("catalog.test"))"}},
         {R"({"folder": "served", "host": "bad host"})",
@@ -77,6 +89,75 @@ TEST(ScenarioServe, ReadsTheKeyAndNamesEachBadValue) {
         for (const auto& m : c.messages)
             expected.push_back(std::string(file) + ": " + m);
         EXPECT_EQ(found, expected) << c.serve;
+    }
+}
+
+TEST(ScenarioServe, AFolderThatLinksOutOfTheScenariosFolderIsRefused) {
+    host_test::TempDir dir;
+    const std::string scenario = dir.write("scenarios/s.json", "{}");
+    dir.write("elsewhere/secret.txt", "x");
+    dir.write("scenarios/served/inside.txt", "x");
+    ASSERT_EQ(::symlink(dir.path("elsewhere").c_str(), dir.path("scenarios/out").c_str()), 0);
+    ASSERT_EQ(::symlink("served", dir.path("scenarios/in").c_str()), 0);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(
+        app::read_scenario(serving({{"folder", "out"}, {"host", "a.test"}}), scenario, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          app::name_shown(scenario) +
+                          R"(: serve.folder: "out" leads outside the scenario's folder (a served )"
+                          "folder is a path inside it) through a link"});
+    errors.clear();
+    EXPECT_TRUE(
+        app::read_scenario(serving({{"folder", "in"}, {"host", "a.test"}}), scenario, errors))
+        << "a link that stays inside is followed";
+}
+
+/// A server with a folder of its own to serve, and a client that reaches it.
+class ServedFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("served/a.txt", "first");
+        dir.write("served/pictures/b.png", "png");
+        dir.write("secret.txt", "not served");
+        std::string error;
+        ASSERT_TRUE(server.serve_folder(dir.path("served"), error)) << error;
+    }
+    host::HttpResponse get(const std::string& path) {
+        return net_test::fetch(http, {server.url(path)});
+    }
+
+    host_test::TempDir dir;
+    app::HttpsServer server{dir.path("")};
+    host::CurlHttpClient http{{server.ca_file(), 5, 5, 1u << 20, {}}};
+};
+
+TEST_F(ServedFolder, AFileIsReadWhenItIsAskedFor) {
+    EXPECT_EQ(get("/a.txt").body, "first");
+    dir.write("served/a.txt", "second");
+    dir.write("served/new.txt", "made after the start");
+    EXPECT_EQ(get("/a.txt").body, "second");
+    EXPECT_EQ(get("/new.txt").body, "made after the start");
+    server.serve("/a.txt", "a route comes first");
+    EXPECT_EQ(get("/a.txt").body, "a route comes first");
+}
+
+TEST_F(ServedFolder, OnlyAPlainPathToARegularFileInsideIsServed) {
+    ASSERT_EQ(::symlink(dir.path("secret.txt").c_str(), dir.path("served/link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("a.txt", dir.path("served/same.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.path("served/pipe").c_str(), 0600), 0);
+    const auto served = get("/pictures/b.png");
+    EXPECT_TRUE(served.ok()) << served.error;
+    EXPECT_EQ(served.body, "png");
+    EXPECT_EQ(get("/same.txt").body, "first") << "a link that stays inside is followed";
+    // (The client takes "." and ".." steps out itself; spelt with escapes they reach the server.)
+    for (const char* path :
+         {"/", "/pictures", "/pictures/", "//a.txt", "/pictures//b.png", "/%2e/a.txt",
+          "/pictures/%2e%2e/a.txt", "/%2e%2e/secret.txt", "/pictures/%2e%2e/%2e%2e/secret.txt",
+          "/a.txt%00", "/link.txt", "/pipe", "/missing.txt"}) {
+        const auto r = get(path);
+        EXPECT_TRUE(r.http_error) << path;
+        EXPECT_EQ(r.status, 404) << path;
+        EXPECT_EQ(r.body.find("not served"), std::string::npos) << path;
     }
 }
 

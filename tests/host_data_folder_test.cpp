@@ -82,7 +82,7 @@ TEST(DataFolder, FailuresNameTheFileAndLoseNothing) {
     EXPECT_FALSE(folder.read_all("missing.png", out, error));
     EXPECT_NE(error.find(dir.path("data") + "/missing.png"), std::string::npos) << error;
     EXPECT_FALSE(folder.read_all("big.bin", out, error, 99));
-    EXPECT_NE(error.find("larger than the limit of 99 bytes"), std::string::npos) << error;
+    EXPECT_NE(error.find("is too large: 100 bytes (at most 99)"), std::string::npos) << error;
     EXPECT_EQ(std::string(out.begin(), out.end()), "untouched");
 
     // A folder where the file should be: the write fails and the folder stays.

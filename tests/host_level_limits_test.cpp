@@ -247,9 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(::mkfifo(f.c_str(), 0600), 0);
                      return f;
                  },
-                 "", "is not a regular file"},
+                 "", "is a FIFO, not a regular file"},
         FileCase{"device", [](const host_test::TempDir&) { return std::string("/dev/zero"); }, "",
-                 "is not a regular file"},
+                 "is a device, not a regular file"},
         FileCase{"symlink_loop",
                  [](const host_test::TempDir& d) {
                      const std::string a = d.path("a.json"), b = d.path("b.json");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "host/files/data_file.hpp"
 #include "host/log.hpp"
 
 namespace host {
@@ -125,7 +126,17 @@ std::string LocalAnalytics::json_line(double time, std::string_view name) {
 void LocalAnalytics::log_event(std::string_view name) {
     sent_.push_back({now_, std::string(name)});
     if (options_.file.empty() || write_failed_) return;
-    if (!out_.is_open()) out_.open(options_.file, std::ios::app | std::ios::binary);
+    if (!out_.is_open()) {
+        // Appended to only when it is a regular file: a FIFO there would hold the game up.
+        if (std::string why = not_regular_reason(options_.file); !why.empty()) {
+            write_failed_ = true;
+            if (log_)
+                log_->error("analytics: cannot write the events' file " + options_.file + " (it " +
+                            why + ")");
+            return;
+        }
+        out_.open(options_.file, std::ios::app | std::ios::binary);
+    }
     if (out_.is_open()) out_ << json_line(now_, name) << '\n' << std::flush;
     if (!out_.is_open() || !out_) {
         // Said once; the events are still kept in memory.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/files/data_file.hpp"
 #include "host/quote.hpp"
 
 namespace host {
@@ -63,46 +64,10 @@ bool DataFolder::exists(std::string_view name) const {
 bool DataFolder::read_all(std::string_view name, std::vector<std::uint8_t>& out, std::string& error,
                           std::size_t max_bytes) const {
     if (refuse(name, error)) return false;
-    const std::string p = file_path(name);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = p + ": cannot be read: " + errno_text();
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = p + ": not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-        error = p + ": " + std::to_string(st.st_size) + " bytes is larger than the limit of " +
-                std::to_string(max_bytes) + " bytes";
-        ::close(fd);
-        return false;
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = p + ": read failed: " + errno_text();
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
-            error = p + ": grew beyond the limit of " + std::to_string(max_bytes) + " bytes";
-            ::close(fd);
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    out = std::move(bytes);
-    return true;
+    FileProblem problem;
+    if (read_data_file(file_path(name), max_bytes, out, problem)) return true;
+    error = problem.text();
+    return false;
 }
 
 bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> bytes,
@@ -111,6 +76,11 @@ bool DataFolder::write_all(std::string_view name, std::span<const std::uint8_t> 
     std::error_code ec;
     std::filesystem::create_directories(path_.empty() ? "." : path_, ec);
     const std::string target = file_path(name);
+    // Only a regular file is replaced: a folder, FIFO or device of that name stays as it is.
+    if (std::string why = replace_refusal(target); !why.empty()) {
+        error = target + ": cannot replace it: " + why;
+        return false;
+    }
     std::string temp = file_path("." + std::string(name) + ".XXXXXX");
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

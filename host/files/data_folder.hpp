@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/files/data_file.hpp"
+
 namespace host {
 
 class DataFolder {
@@ -26,7 +28,7 @@ public:
     [[nodiscard]] bool exists(std::string_view name) const;
     /// The whole file; false with the reason (and the file's path) in `error`, `out` untouched.
     bool read_all(std::string_view name, std::vector<std::uint8_t>& out, std::string& error,
-                  std::size_t max_bytes = std::size_t{64} << 20) const;
+                  std::size_t max_bytes = kMaxDataFolderFileBytes) const;
     /// Replaces the file (or makes it, and the folder) with these bytes, through a temporary file.
     bool write_all(std::string_view name, std::span<const std::uint8_t> bytes,
                    std::string& error) const;

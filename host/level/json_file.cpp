@@ -1,14 +1,10 @@
 #include "host/level/json_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "host/files/data_file.hpp"
 #include "host/quote.hpp"
 
 namespace host {
@@ -16,34 +12,6 @@ namespace host {
 using nlohmann::json;
 
 namespace {
-
-/// "no such file or directory": the system's words for errno, as a message continues them.
-std::string system_reason(int error) {
-    std::string s = std::strerror(error);
-    if (s.size() > 1 && s[0] >= 'A' && s[0] <= 'Z' && s[1] >= 'a' && s[1] <= 'z') s[0] += 'a' - 'A';
-    return s;
-}
-
-/// Why a file of this kind and size is not read; empty when it is read.
-std::string refusal(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return "is a directory";
-    if (!S_ISREG(st.st_mode)) return "is not a regular file";
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxJsonFileBytes)
-        return "is too large: " + std::to_string(st.st_size) + " bytes (at most " +
-               std::to_string(kMaxJsonFileBytes) + ", 64 MB)";
-    return {};
-}
-
-/// Closes a file descriptor when it goes.
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-    int fd;
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-};
 
 /// The line and column (from 1) of the byte before offset: where the parser stopped.
 std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size_t offset) {
@@ -204,36 +172,21 @@ std::string syntax_message(const std::string& what) {
 }  // namespace
 
 std::optional<json> read_json_file(const std::string& file, std::vector<Problem>& problems) {
-    auto refuse = [&](std::string field, std::string message) -> std::optional<json> {
-        add_problem(problems, {file, "", std::move(field), std::move(message)});
-        return std::nullopt;
-    };
-    if (file.find('\0') != std::string::npos)
-        return refuse("", "cannot be read: the name holds a NUL character");
-    // The kind and size first, so that a FIFO or device is never opened; then the open file's
-    // again, in case another took its place (which O_NONBLOCK keeps from blocking).
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0)
-        return refuse("", "cannot be read: " + system_reason(errno));
-    if (std::string why = refusal(st); !why.empty()) return refuse("", std::move(why));
-    const OpenFile in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
-        return refuse("", "cannot be read: " + system_reason(errno));
-    if (std::string why = refusal(st); !why.empty()) return refuse("", std::move(why));
+    FileProblem problem;
+    auto in = ReadableFile::open(file, kMaxJsonFileBytes, problem);
     // One read into a buffer of the file's size (a stream copy costs as much as a tenth of the
     // parse on large scenes), left uninitialised until the read fills it.
-    const auto size = static_cast<std::size_t>(st.st_size);
     std::unique_ptr<char[]> buffer;
-    if (size > 0) buffer = std::make_unique_for_overwrite<char[]>(size);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(in.fd, buffer.get() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return refuse("", "cannot be read: " + system_reason(errno));
-        if (n == 0) break;  // the file got shorter since
-        got += static_cast<std::size_t>(n);
+    std::optional<std::size_t> got;
+    if (in) {
+        if (in->size() > 0) buffer = std::make_unique_for_overwrite<char[]>(in->size());
+        got = in->read_into(buffer.get(), problem);
     }
-    return parse_json_text(std::string_view(buffer.get(), got), file, problems);
+    if (!got) {
+        add_problem(problems, {file, "", "", std::move(problem.reason)});
+        return std::nullopt;
+    }
+    return parse_json_text(std::string_view(buffer.get(), *got), file, problems);
 }
 
 std::optional<json> parse_json_text(std::string_view text, const std::string& file,

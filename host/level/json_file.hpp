@@ -15,7 +15,8 @@
 //   cannot be read: too many levels of symbolic links
 //   cannot be read: the name holds a NUL character
 //   is a directory
-//   is not a regular file                           (a FIFO, device or socket)
+//   is a FIFO, not a regular file                   (also a socket, a device)
+//   cannot be read: permission denied
 //   is too large: 70000000 bytes (at most 67108864, 64 MB)
 //   not valid JSON at line 2, column 16: syntax error while parsing object key - ...
 //   not valid JSON at line 4, column 1: a NUL character
@@ -31,12 +32,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/files/data_file.hpp"
 #include "host/level/level_defs.hpp"
 
 namespace host {
 
 /// The largest JSON file that is read: 64 MB.
-inline constexpr std::uint64_t kMaxJsonFileBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kMaxJsonFileBytes = kMaxLevelDataBytes;
 
 /// How deep lists and objects may nest in a JSON file (the outermost one is level 1).
 inline constexpr std::size_t kMaxJsonDepth = 256;

@@ -4,13 +4,14 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+
+#include "host/files/data_file.hpp"
 
 namespace host::render {
 
 struct Font::Face {
+    std::vector<std::uint8_t> bytes;  // the file, which the face reads from while it lives
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ~Face() {
@@ -28,15 +29,19 @@ std::string freetype_reason(FT_Error e) {
 
 std::unique_ptr<Font> Font::open(const std::string& file, std::string& error) {
     auto face = std::make_unique<Face>();
+    // Read here rather than by FreeType, which would open whatever the name is and wait on a FIFO.
+    host::FileProblem problem;
+    if (!host::read_data_file(file, host::kMaxFontBytes, face->bytes, problem)) {
+        error = "cannot read the font " + file + ": " + problem.why();
+        return nullptr;
+    }
     if (FT_Error e = FT_Init_FreeType(&face->library)) {
         error = "cannot read the font " + file + ": " + freetype_reason(e);
         return nullptr;
     }
-    if (FT_Error e = FT_New_Face(face->library, file.c_str(), 0, &face->face)) {
-        // FreeType says "cannot open resource" for a missing file: say which it is.
-        std::string why = e == FT_Err_Cannot_Open_Resource ? std::strerror(errno) : "";
-        if (why.empty() || why == "Success") why = freetype_reason(e);
-        error = "cannot read the font " + file + ": " + why;
+    if (FT_Error e = FT_New_Memory_Face(face->library, face->bytes.data(),
+                                        static_cast<FT_Long>(face->bytes.size()), 0, &face->face)) {
+        error = "cannot read the font " + file + ": " + freetype_reason(e);
         return nullptr;
     }
     if (!FT_IS_SCALABLE(face->face)) {

@@ -30,7 +30,9 @@ public:
     /// The largest pixel size drawn; larger sizes are drawn at it.
     static constexpr int max_pixel_size = 256;
 
-    /// Null with "cannot read the font FILE: why" in error when FreeType cannot open it.
+    /// Null with "cannot read the font FILE: why" in error when the file cannot be read (only a
+    /// regular file of at most host::kMaxFontBytes is: a FIFO is refused without waiting on it)
+    /// or FreeType cannot make a scalable font of it. The file is read whole when it opens.
     static std::unique_ptr<Font> open(const std::string& file, std::string& error);
     ~Font();
     Font(const Font&) = delete;

@@ -66,6 +66,10 @@ private:
 std::unique_ptr<FrameDrawer> FrameDrawer::create(const std::string& font_file, std::string& error) {
     auto font = Font::open(font_file, error);
     if (!font) return nullptr;
+    return create(std::move(font), error);
+}
+
+std::unique_ptr<FrameDrawer> FrameDrawer::create(std::unique_ptr<Font> font, std::string& error) {
     if (!SDL_GL_GetCurrentContext()) {
         error = "no OpenGL context is current";
         return nullptr;

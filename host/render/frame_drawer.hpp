@@ -14,6 +14,8 @@ class Runtime;
 
 namespace host::render {
 
+class Font;
+
 /// DejaVu Sans, where Debian's fonts-dejavu-core puts it.
 inline constexpr const char* default_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -31,6 +33,8 @@ public:
     /// Null, with the reason in error, when the font cannot be read or the GL objects cannot be
     /// made (no context, a shader the driver refuses).
     static std::unique_ptr<FrameDrawer> create(const std::string& font_file, std::string& error);
+    /// The same with a font already open (Font::open), which the drawer keeps.
+    static std::unique_ptr<FrameDrawer> create(std::unique_ptr<Font> font, std::string& error);
     virtual ~FrameDrawer() = default;
 
     /// Draws the frame into a framebuffer of width x height pixels.

@@ -1,22 +1,14 @@
 // The current framebuffer as a PNG file.
 #include <epoxy/gl.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string_view>
 #include <vector>
 
+#include "host/files/data_file.hpp"
 #include "host/image/image_codec.hpp"
 #include "host/render/frame_drawer.hpp"
 
 namespace host::render {
-
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
 
 bool save_screenshot(const std::string& png_file, int width, int height, std::string& error) {
     if (width < 1 || height < 1) {
@@ -50,23 +42,14 @@ bool save_screenshot(const std::string& png_file, int width, int height, std::st
         return false;
     }
 
-    const std::string partial = png_file + ".part";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
-    if (!file) {
-        error = "cannot write the screenshot " + png_file + ": " + std::strerror(errno);
+    // Through a part file, and never over anything but a regular file.
+    if (!replace_data_file(png_file,
+                           std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                           why)) {
+        error = "cannot write the screenshot " + png_file + ": " + why;
         return false;
     }
-    bool ok = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
-    if (!ok) why = std::strerror(errno);
-    if (ok && std::fflush(file.get()) != 0) ok = false, why = std::strerror(errno);
-    file.reset();
-    if (ok && std::rename(partial.c_str(), png_file.c_str()) != 0)
-        ok = false, why = std::strerror(errno);
-    if (!ok) {
-        std::remove(partial.c_str());
-        error = "cannot write the screenshot " + png_file + ": " + why;
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace host::render

@@ -1,6 +1,7 @@
 #include "host/store/sqlite_store.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "host/files/data_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -593,6 +596,12 @@ fs::path default_store_path() {
 
 SqliteStore::SqliteStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
     const std::string where = "settings store " + path_.string();
+    // Only a regular file is a store: a folder, FIFO or device of that name is left as it is.
+    if (struct stat st{}; ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const std::string why = not_regular_reason(path_.string());
+        log_.error(where + " " + why + "; left it untouched; " + kMemoryOnly);
+        return;
+    }
 
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
