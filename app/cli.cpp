@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/bake.hpp"
 #include "app/game_runtime.hpp"
 #include "app/plan.hpp"
 #include "app/play.hpp"
@@ -112,7 +113,7 @@ int plan(const PlanArgs& args, std::ostream& out, std::ostream& err, const DataP
     return print_plan(*build, args.scene, out, err);
 }
 
-constexpr std::array commands = {"run", "check", "plan", "play"};
+constexpr std::array commands = {"run", "check", "plan", "play", "bake"};
 
 // A file named on the command line. An empty name names nothing: it is refused rather than read
 // as a missing file, or passed over for a default.
@@ -222,6 +223,21 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         "Exit status: 0 printed; 1 the build list cannot be read, or the scene cannot\n"
         "be opened or has no day plan; 2 a wrong command line.");
 
+    std::string bake_build;
+    CLI::App* bake_cmd = app.add_subcommand(
+        "bake", "Write each scene's navigation mesh into navmesh/ beside the build list");
+    bake_cmd
+        ->add_option("BUILD.json", bake_build,
+                     "The build list (default: the game's data/build.json)")
+        ->type_name("")
+        ->check(file_name("expected a file name"));
+    bake_cmd->footer(
+        "Runs take a scene's mesh from there when its colliders and settings are the\n"
+        "ones it was baked from, and build it as the scene loads otherwise; bake again\n"
+        "after changing them. Files no scene uses any more are removed.\n"
+        "Exit status: 0 baked; 1 the build list or a scene cannot be opened, a mesh\n"
+        "cannot be built or a file written; 2 a wrong command line.");
+
     PlayArgs play_args;
     std::string play_build, play_size;
     std::int64_t play_frames = 0;
@@ -298,8 +314,8 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         return usage_error("unknown option " + quote(first), "");
     if (!first.starts_with("-") &&
         std::find(commands.begin(), commands.end(), first) == commands.end())
-        return usage_error("unknown command " + quote(first) + " (one of run, check, plan, play)",
-                           "");
+        return usage_error(
+            "unknown command " + quote(first) + " (one of run, check, plan, play, bake)", "");
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::ParseError& e) {
@@ -321,6 +337,11 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         if (!play_size.empty()) read_size(play_size, play_args.width, play_args.height);
         if (play_frames > 0) play_args.frames = play_frames;
         return play(play_args, out, err);
+    }
+    if (bake_cmd->parsed()) {
+        auto build = build_list_or_default(bake_build, err, places);
+        if (!build) return 1;
+        return bake_nav_meshes(*build, out, err);
     }
     return plan(plan_args, out, err, places);
 }

@@ -6,6 +6,7 @@
 #include "app/game_runtime.hpp"
 #include "app/online_services.hpp"
 #include "app/quote.hpp"
+#include "host/nav/nav_mesh_file.hpp"
 
 namespace app {
 
@@ -21,6 +22,8 @@ std::unique_ptr<GameAssembly> GameAssembly::make(const AssemblyOptions& options,
     host::Platform slots = a->platform_.platform();
     slots.physics = &a->physics_;
     slots.navigation = &a->navigation_;  // the scene's walkable mesh, built as each scene loads
+    if (!options.build_list.empty())
+        a->nav_meshes_.set_baked_folder(host::baked_nav_mesh_folder(options.build_list));
     if (!options.store_file.empty()) {
         a->store_ = std::make_unique<host::SqliteStore>(options.store_file, a->platform_.log);
         slots.store = a->store_.get();

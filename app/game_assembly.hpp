@@ -16,6 +16,7 @@
 #include "host/ads/local_ad_sdk.hpp"
 #include "host/analytics/local_analytics.hpp"
 #include "host/level/build_list.hpp"
+#include "host/nav/nav_mesh_cache.hpp"
 #include "host/nav/recast_navigation.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/platform/headless_platform.hpp"
@@ -52,6 +53,7 @@ public:
     [[nodiscard]] host::BuildList& build_list() { return list_; }
     [[nodiscard]] const host::LocalAdSdk& ads() const { return ads_; }
     [[nodiscard]] const host::LocalAnalytics& analytics() const { return *analytics_; }
+    [[nodiscard]] const host::NavMeshCache& nav_meshes() const { return nav_meshes_; }
 
 private:
     GameAssembly() = default;
@@ -62,7 +64,10 @@ private:
     std::unique_ptr<host::SqliteStore> store_;
     host::BuildList list_;
     host::BulletWorld physics_;
-    host::RecastNavigation navigation_;
+    // Every scene's mesh once per run (the house reloads between chores), and the baked meshes
+    // beside the build list.
+    host::NavMeshCache nav_meshes_;
+    host::RecastNavigation navigation_{&nav_meshes_};
     std::optional<RunFolder> own_data_;
     host::LocalAdSdk ads_;
     std::unique_ptr<host::LocalAnalytics> analytics_;

@@ -71,9 +71,26 @@ std::optional<std::string> Walk::problem(const steps::WalkTo& to, host::Runtime&
                              : ": no player (no ThirdPersonController) in the scene");
 }
 
+host::Object* Walk::held_mover(host::Runtime& rt) {
+    // The one found before while it is still the one: looked for again (the whole tree searched)
+    // only once it is gone, no longer live, or the car no longer driven.
+    if (to_.drive) {
+        host::Vehicle* car = car_.get();
+        if (!car || !car->is_active_and_enabled() || !car->driven())
+            car_ = car = find_driven_car(rt);
+        return car ? &car->object() : nullptr;
+    }
+    Controller* c = controller_.get();
+    if (!c || !c->is_active_and_enabled()) {
+        const auto all = rt.find_all<Controller>();
+        controller_ = c = all.empty() ? nullptr : all.front();
+    }
+    return c ? &c->object() : nullptr;
+}
+
 Walk::State Walk::steer(host::Runtime& rt, std::string& why) {
     const std::string named = std::string(to_.kind()) + " " + quote(to_.path);
-    host::Object* player = mover(to_, rt);
+    host::Object* player = held_mover(rt);
     host::Object* target = rt.find(to_.path);
     if (!player || !target) {
         release_axes(rt);

@@ -6,6 +6,7 @@
 
 #include "app/scenario.hpp"
 #include "host/math.hpp"
+#include "host/packages/third_person_controller.hpp"
 #include "host/packages/vehicle.hpp"
 #include "host/runtime.hpp"
 
@@ -37,8 +38,13 @@ public:
     [[nodiscard]] double started() const { return started_; }
 
 private:
+    // The player (or the car), kept from frame to frame.
+    host::Object* held_mover(host::Runtime& rt);
+
     steps::WalkTo to_;
     double started_;
+    host::Ref<host::ThirdPersonController> controller_;
+    host::Ref<host::Vehicle> car_;
 };
 
 }  // namespace app

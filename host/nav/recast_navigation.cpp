@@ -65,37 +65,10 @@ void box_triangles(const std::vector<NavBox>& boxes, std::vector<float>& verts,
     }
 }
 
-}  // namespace
-
-void RecastNavigation::MeshDeleter::operator()(dtNavMesh* m) const {
-    dtFreeNavMesh(m);
-}
-
-void RecastNavigation::QueryDeleter::operator()(dtNavMeshQuery* q) const {
-    dtFreeNavMeshQuery(q);
-}
-
-RecastNavigation::RecastNavigation() = default;
-RecastNavigation::~RecastNavigation() = default;
-
-void RecastNavigation::clear() {
-    query_.reset();
-    mesh_.reset();
-    mesh_bytes_ = 0;
-    polygons_ = 0;
-}
-
-void RecastNavigation::build(const NavMeshInput& input, Runtime& rt) {
-    std::vector<std::string> problems;
-    build(input, problems);
-    for (const std::string& p : problems)
-        rt.log().error("navigation mesh: " + p);
-}
-
-bool RecastNavigation::build(const NavMeshInput& input, std::vector<std::string>& problems) {
-    clear();
-    ++version_;
-    if (input.boxes.empty()) return false;
+// Recast's pipeline from the boxes to Detour's tile, into `out`; false (with why in `problems`)
+// when no mesh comes of it.
+bool build_tile(const NavMeshInput& input, std::vector<std::string>& problems, DetourMesh& out) {
+    constexpr long long max_cells = RecastNavigation::max_cells;
     const NavMeshParams& p = input.params;
 
     std::vector<float> verts;
@@ -209,28 +182,77 @@ bool RecastNavigation::build(const NavMeshInput& input, std::vector<std::string>
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size))
         return failed("make Detour's mesh data (too many vertices?)");
-    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh) {
+    out.mesh.reset(dtAllocNavMesh());
+    if (!out.mesh) {
         dtFree(data);
         return failed("allocate Detour's mesh");
     }
-    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(out.mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
         return failed("load Detour's mesh");
     }
+    out.polygons = s.poly->npolys;
+    return true;
+}
+
+}  // namespace
+
+void RecastNavigation::QueryDeleter::operator()(dtNavMeshQuery* q) const {
+    dtFreeNavMeshQuery(q);
+}
+
+RecastNavigation::RecastNavigation(NavMeshCache* cache) : cache_(cache) {}
+RecastNavigation::~RecastNavigation() = default;
+
+void RecastNavigation::clear() {
+    mesh_.reset();
+    mesh_bytes_ = 0;
+    polygons_ = 0;
+}
+
+void RecastNavigation::build(const NavMeshInput& input, Runtime& rt) {
+    std::vector<std::string> problems;
+    build(input, problems);
+    for (const std::string& p : problems)
+        rt.log().error("navigation mesh: " + p);
+}
+
+bool RecastNavigation::build(const NavMeshInput& input, std::vector<std::string>& problems) {
+    clear();
+    ++version_;
+    if (input.boxes.empty()) return false;
+    NavMeshBuild built =
+        cache_ ? cache_->get(input, &RecastNavigation::build_mesh) : build_mesh(input);
+    problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+    return built.mesh && use(std::move(built.mesh), input.params, problems);
+}
+
+NavMeshBuild RecastNavigation::build_mesh(const NavMeshInput& input) {
+    NavMeshBuild out;
+    auto mesh = std::make_shared<DetourMesh>();
+    if (build_tile(input, out.problems, *mesh)) out.mesh = std::move(mesh);
+    return out;
+}
+
+bool RecastNavigation::use(std::shared_ptr<const DetourMesh> mesh, const NavMeshParams& params,
+                           std::vector<std::string>& problems) {
     constexpr int max_nodes = 2048;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), max_nodes)))
-        return failed("make Detour's query");
+    // The query only reads the mesh, which may be shared; it is kept from mesh to mesh, and its
+    // node pool with it.
+    if (!query_) query_.reset(dtAllocNavMeshQuery());
+    if (!query_ || dtStatusFailed(query_->init(mesh->mesh.get(), max_nodes))) {
+        query_.reset();
+        problems.emplace_back("Recast could not make Detour's query; no mesh is built");
+        return false;
+    }
     mesh_ = std::move(mesh);
-    query_ = std::move(query);
-    polygons_ = s.poly->npolys;
+    polygons_ = mesh_->polygons;
     // The tile's data, and the query's node pool and open list (about a node, its links and a
     // place in the list per node).
-    mesh_bytes_ = static_cast<std::size_t>(size) +
+    mesh_bytes_ = mesh_->data_size() +
                   max_nodes * (sizeof(dtNode) + 2 * sizeof(dtNodeIndex) + sizeof(dtNode*));
-    extents_ = {std::max(2.0f, 4 * p.agent_radius), p.agent_height,
-                std::max(2.0f, 4 * p.agent_radius)};
+    extents_ = {std::max(2.0f, 4 * params.agent_radius), params.agent_height,
+                std::max(2.0f, 4 * params.agent_radius)};
     polys_.resize(max_path_polys);
     straight_.resize(3 * max_path_polys);
     return true;
@@ -238,7 +260,7 @@ bool RecastNavigation::build(const NavMeshInput& input, std::vector<std::string>
 
 PathStatus RecastNavigation::find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
     corners.clear();
-    if (!query_) return PathStatus::none;
+    if (!mesh_ || !query_) return PathStatus::none;
     const float start[3] = {from.x, from.y, from.z};
     const float end[3] = {to.x, to.y, to.z};
     const float ext[3] = {extents_.x, extents_.y, extents_.z};

@@ -1,13 +1,15 @@
 #pragma once
 // The game's navigation world on the system's Recast and Detour libraries: one solo mesh built
 // from the scene's static boxes when the scene has loaded, and straight (corner) paths found on it
-// with Detour's A* and string pulling.
+// with Detour's A* and string pulling. Given a NavMeshCache, a scene whose boxes and settings are
+// the same as a scene built before takes that scene's mesh instead of building it again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/nav/nav_mesh_cache.hpp"
 #include "host/platform/navigation.hpp"
 
 class dtNavMesh;
@@ -22,7 +24,8 @@ public:
     /// Polygons a path may cross and corners it may have.
     static constexpr int max_path_polys = 256;
 
-    RecastNavigation();
+    /// Without a cache, every scene's mesh is built as it loads; the cache outlives the navigation.
+    explicit RecastNavigation(NavMeshCache* cache = nullptr);
     ~RecastNavigation() override;
     RecastNavigation(const RecastNavigation&) = delete;
     RecastNavigation& operator=(const RecastNavigation&) = delete;
@@ -41,18 +44,26 @@ public:
     /// How far around a point (metres, each way) a path's ends look for the mesh.
     [[nodiscard]] Vec3 search_extents() const { return extents_; }
     /// The Detour mesh itself (null without one), for benchmarks that query it directly.
-    [[nodiscard]] const dtNavMesh* detour_mesh() const { return mesh_.get(); }
+    [[nodiscard]] const dtNavMesh* detour_mesh() const {
+        return mesh_ ? mesh_->mesh.get() : nullptr;
+    }
+    /// The mesh as built (null without one), shared with the cache and other navigations.
+    [[nodiscard]] const std::shared_ptr<const DetourMesh>& shared_mesh() const { return mesh_; }
+
+    /// Builds the mesh of an input with Recast, without a cache; what NavMeshCache calls.
+    [[nodiscard]] static NavMeshBuild build_mesh(const NavMeshInput& input);
 
 private:
-    struct MeshDeleter {
-        void operator()(dtNavMesh* m) const;
-    };
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* q) const;
     };
     void clear();
+    // Finds paths on `mesh` from now on.
+    bool use(std::shared_ptr<const DetourMesh> mesh, const NavMeshParams& params,
+             std::vector<std::string>& problems);
 
-    std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+    NavMeshCache* cache_;
+    std::shared_ptr<const DetourMesh> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::uint64_t version_ = 0;
     std::size_t mesh_bytes_ = 0;

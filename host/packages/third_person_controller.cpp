@@ -40,8 +40,7 @@ bool ThirdPersonController::feel_ground() {
     const Vec3 scale = tf.lossy_scale();
     const Vec3 centre = tf.transform_point(capsule->center);
     const float half = capsule->size.y * std::abs(scale.y) * 0.5f;
-    RayHit hit;
-    return world->ray_cast(centre, centre - Vec3{0, half + ground_margin, 0}, &object(), hit);
+    return world->ray_hits(centre, centre - Vec3{0, half + ground_margin, 0}, &object());
 }
 
 void ThirdPersonController::Jump() {

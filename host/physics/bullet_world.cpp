@@ -168,6 +168,9 @@ struct BulletWorld::Impl {
     // Moves on whenever a body enters or leaves the simulation.
     std::uint32_t bodies_version = 0;
 
+    // Static colliders stay awake, so Bullet works out their bounds every step: asleep, its
+    // broadphase moves them to its tree of fixed objects, which finds contact pairs in another
+    // order and so moves what rests on them by a fraction of a millimetre.
     Impl() { world.setGravity(bt(gravity)); }
     ~Impl() {
         for (std::uint32_t i = 0; i < entries.slot_count(); ++i)
@@ -540,6 +543,9 @@ struct BulletWorld::Impl {
         body->report_motion(from_bt(rb.getLinearVelocity()), from_bt(rb.getAngularVelocity()));
     }
 
+    /// ray_cast's search, or ray_hits' when `hit` is null.
+    bool ray(Vec3 from, Vec3 to, const Object* ignore, RayHit* hit);
+
     /// The collider a collision object's contact point is on (index: the compound child).
     const Part* part_of(const btCollisionObject& obj, int child) const {
         const auto index = static_cast<std::uint32_t>(obj.getUserIndex());
@@ -617,7 +623,15 @@ void BulletWorld::remove(RigidBody& body) {
 }
 
 bool BulletWorld::ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit) {
-    Impl& w = *impl_;
+    return impl_->ray(from, to, ignore, &hit);
+}
+
+bool BulletWorld::ray_hits(Vec3 from, Vec3 to, const Object* ignore) {
+    return impl_->ray(from, to, ignore, nullptr);
+}
+
+bool BulletWorld::Impl::ray(Vec3 from, Vec3 to, const Object* ignore, RayHit* hit) {
+    Impl& w = *this;
     w.flush();
     // The nearest hit that is neither a trigger nor the ignored object's; on equal fractions the
     // first reported stays, and Bullet reports in the broadphase's order, which is the order
@@ -625,9 +639,11 @@ bool BulletWorld::ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit
     struct Nearest : btCollisionWorld::RayResultCallback {
         const Impl& w;
         int ignored;
+        bool any;  // the first hit will do: the rest of the ray is not looked at
         const Part* part = nullptr;
         btVector3 normal;
-        Nearest(const Impl& world, int ignore_index) : w(world), ignored(ignore_index) {}
+        Nearest(const Impl& world, int ignore_index, bool any_hit)
+            : w(world), ignored(ignore_index), any(any_hit) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (obj->getUserIndex() == ignored) return false;
@@ -639,9 +655,14 @@ bool BulletWorld::ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit
             const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             const Part* p = w.part_of(*r.m_collisionObject, child);
             if (!p || p->trigger) return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             part = p;
+            if (any) {
+                // A fraction of 0 ends Bullet's walk of the objects along the ray.
+                m_closestHitFraction = 0;
+                return 0;
+            }
+            m_closestHitFraction = r.m_hitFraction;
             normal = normal_in_world
                          ? r.m_hitNormalLocal
                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -651,14 +672,15 @@ bool BulletWorld::ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit
     int ignored = -1;
     if (ignore && w.find(*ignore))
         ignored = static_cast<int>(w.by_object[ignore->handle_index()].index);
-    Nearest cb(w, ignored);
+    Nearest cb(w, ignored, hit == nullptr);
     w.world.rayTest(bt(from), bt(to), cb);
     if (!cb.part) return false;
+    if (!hit) return true;
     const float f = static_cast<float>(cb.m_closestHitFraction);
-    hit.collider = cb.part->collider;
-    hit.point = from + (to - from) * f;
-    hit.normal = from_bt(cb.normal.normalized());
-    hit.distance = (to - from).length() * f;
+    hit->collider = cb.part->collider;
+    hit->point = from + (to - from) * f;
+    hit->normal = from_bt(cb.normal.normalized());
+    hit->distance = (to - from).length() * f;
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     void remove(RigidBody& body) override;
     /// Against the simulation as the last step left it (and what joined since).
     bool ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit) override;
+    /// The same question, stopping at the first solid collider met.
+    bool ray_hits(Vec3 from, Vec3 to, const Object* ignore) override;
 
     /// Metres per second squared; (0, -9.81, 0) to begin with.
     [[nodiscard]] Vec3 gravity() const;

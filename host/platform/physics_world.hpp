@@ -54,6 +54,12 @@ public:
     virtual bool ray_cast(Vec3 /*from*/, Vec3 /*to*/, const Object* /*ignore*/, RayHit& /*hit*/) {
         return false;
     }
+    /// Whether ray_cast would find a collider, for a probe that needs no more (a character's
+    /// feel for the floor): a world may answer it without looking for the nearest.
+    virtual bool ray_hits(Vec3 from, Vec3 to, const Object* ignore) {
+        RayHit hit;
+        return ray_cast(from, to, ignore, hit);
+    }
 };
 
 }  // namespace host
