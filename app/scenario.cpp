@@ -48,7 +48,7 @@ public:
 
     /// Serves the folder and starts the client with the configuration's settings; false with the
     /// problems written to err.
-    bool connect(const host::Runtime& rt, const std::string& file, std::ostream& err) {
+    bool connect(host::Runtime& rt, const std::string& file, std::ostream& err) {
         std::string error;
         if (!server_->serve_folder(serve_.folder, error)) {
             err << name_shown(file) << ": serve.folder: " << error << "\n";
@@ -70,6 +70,7 @@ public:
         // and port its address names: no scenario reaches outside the machine.
         settings.ca_bundle_path = server_->ca_file();
         settings.connect_to = {"::127.0.0.1:" + std::to_string(server_->port())};
+        settings.log = &rt.log();
         curl_ = std::make_unique<host::CurlHttpClient>(settings);
         paced_ = std::make_unique<host::FixedLatencyHttpClient>(
             *curl_, serve_.latency_frames(frame_time_), settings.time_limit_seconds);

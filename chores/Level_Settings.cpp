@@ -2,6 +2,7 @@
 
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"
+#include "core/field_rules.hpp"
 #include "core/progress_keys.hpp"
 
 void Level_Settings::Set_SubTAsks() {
@@ -52,7 +53,8 @@ void Level_Settings::RemoveGlow() {
 void Level_Settings::describe(host::TypeBuilder<Level_Settings>& t) {
     using L = Level_Settings;
     t.field("is_TimeBased", &L::is_TimeBased).field("is_TaskBased", &L::is_TaskBased);
-    t.field("Total_seconds", &L::Total_seconds).field("Total_minutes", &L::Total_minutes);
+    t.field("Total_seconds", &L::Total_seconds, &field_rules::countdown_seconds_problem);
+    t.field("Total_minutes", &L::Total_minutes, &field_rules::countdown_minutes_problem);
     t.field("SubTaskList", &L::SubTaskList).field("TotalSubTasks", &L::TotalSubTasks);
     t.field("StoryText", &L::StoryText);
     t.field("Subtasks", &L::Subtasks).field("PlayerStartPosition", &L::PlayerStartPosition);

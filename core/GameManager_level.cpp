@@ -7,6 +7,7 @@
 #include "chores/SubTaskHandler.hpp"
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
+#include "core/field_rules.hpp"
 #include "core/progress_keys.hpp"
 #include "core/time_text.hpp"
 #include "services/Ads_Mediator.hpp"
@@ -115,6 +116,22 @@ void GameManager::SetObjectToGlow() {
     if (Level_Settings* level = LevelSettings.get()) level->AddGlow();
 }
 
+namespace {
+
+// The level check keeps a countdown's time in range; one set past it by code starts from the
+// nearest end of the range, with an error line saying so.
+float countdown_start(const host::Component& level, const char* field, float value, float max) {
+    const auto kept = host::bounded_float(value, 0.0f, max);
+    if (kept.clamped)
+        level.runtime().log().error(level.object().path() + " [Level_Settings]: " + field + ": " +
+                                    host::number_text(value) + " is outside 0 to " +
+                                    host::number_text(max) + "; the countdown starts from " +
+                                    host::number_text(kept.value));
+    return kept.value;
+}
+
+}  // namespace
+
 void GameManager::TimeMode() {
     Level_Settings* level = LevelSettings.get();
     if (!level) return;
@@ -125,8 +142,10 @@ void GameManager::TimeMode() {
     }
     IsTimeOver = false;
     Show(TimeDown, true);
-    seconds = level->Total_seconds;
-    minutes = level->Total_minutes;
+    seconds = countdown_start(*level, "Total_seconds", level->Total_seconds,
+                              field_rules::kMaxCountdownSeconds);
+    minutes = countdown_start(*level, "Total_minutes", level->Total_minutes,
+                              field_rules::kMaxCountdownMinutes);
     TimeBased = true;
 }
 
@@ -158,7 +177,7 @@ void GameManager::TimeDown_Calculation() {
         const float shown = seconds > 0 ? seconds : 0;
         if (display)
             display->text = two_digits(minutes, float_text(minutes)) + ":" +
-                            two_digits(shown, std::to_string(static_cast<int>(std::floor(shown))));
+                            two_digits(shown, whole_seconds_text(shown));
     }
     if (minutes <= 0 && seconds <= 30 && !IsOnce_HurryUp) {
         IsOnce_HurryUp = true;

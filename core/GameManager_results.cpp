@@ -129,8 +129,7 @@ std::string GameManager::ReadBestTime() const {
 
 std::string GameManager::ReadCurrentTIme() const {
     const float s = std::floor(seconds);
-    return two_digits(minutes, float_text(minutes)) + ":" +
-           two_digits(s, std::to_string(static_cast<int>(s)));
+    return two_digits(minutes, float_text(minutes)) + ":" + two_digits(s, whole_seconds_text(s));
 }
 
 std::string GameManager::ReadTotalTime() const {
@@ -138,7 +137,7 @@ std::string GameManager::ReadTotalTime() const {
     if (!level) return "00:00";
     const float s = std::floor(level->Total_seconds);
     return two_digits(level->Total_minutes, float_text(level->Total_minutes)) + ":" +
-           two_digits(s, std::to_string(static_cast<int>(s)));
+           two_digits(s, whole_seconds_text(s));
 }
 
 void GameManager::StarStatus() {

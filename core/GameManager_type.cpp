@@ -1,5 +1,6 @@
 // The controller's designer fields and the operations that buttons and events may call.
 #include "core/GameManager.hpp"
+#include "core/field_rules.hpp"
 
 void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     using G = GameManager;
@@ -72,7 +73,9 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("TimeDown", &G::TimeDown)
         .field("TimeDown_Display", &G::TimeDown_Display)
         .field("TaskDown", &G::TaskDown);
-    t.field("Msgs", &G::Msgs).field("seconds", &G::seconds).field("minutes", &G::minutes);
+    t.field("Msgs", &G::Msgs);
+    t.field("seconds", &G::seconds, &field_rules::countdown_seconds_problem);
+    t.field("minutes", &G::minutes, &field_rules::countdown_minutes_problem);
     t.field("Counter_Image", &G::Counter_Image).field("Counter_Texture", &G::Counter_Texture);
     t.field("CalculateStars", &G::CalculateStars).field("CollisionCount", &G::CollisionCount);
     t.field("star1", &G::star1).field("star2", &G::star2).field("star3", &G::star3);
@@ -91,7 +94,7 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("Gem", &G::Gem)
         .field("Gem_Start_Pos", &G::Gem_Start_Pos)
         .field("Gem_End_Pos", &G::Gem_End_Pos);
-    t.field("MaxGems", &G::MaxGems);
+    t.field("MaxGems", &G::MaxGems, &field_rules::gem_count_problem);
     t.field("LevelButton", &G::LevelButton)
         .field("Level_Tray", &G::Level_Tray)
         .field("IsOneSided", &G::IsOneSided);

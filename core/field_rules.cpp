@@ -3,9 +3,33 @@
 #include <typeindex>
 #include <variant>
 
+#include "host/quote.hpp"
 #include "host/type_registry.hpp"
 
 namespace field_rules {
+
+namespace {
+
+// Written so that NaN fails too.
+std::string range_problem(float v, float max, const char* what, const char* unit) {
+    if (v >= 0 && v <= max) return {};
+    return std::string(what) + " must be from 0 to " + host::number_text(max) + " " + unit +
+           ", found " + host::number_text(v);
+}
+
+}  // namespace
+
+std::string countdown_seconds_problem(const float& seconds) {
+    return range_problem(seconds, kMaxCountdownSeconds, "the countdown's seconds", "s");
+}
+
+std::string countdown_minutes_problem(const float& minutes) {
+    return range_problem(minutes, kMaxCountdownMinutes, "the countdown's minutes", "min");
+}
+
+std::string gem_count_problem(const float& gems) {
+    return range_problem(gems, kMaxGems, "the number of gems", "gems");
+}
 
 const host::FieldValue* decoded(const host::ComponentDef& c, std::string_view name) {
     for (const host::FieldDef& f : c.fields)

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(level scenario)
+targets=(level scene scenario)
 rss_mb=${CHORES_FUZZ_RSS_MB:-2048}
 bin=build/fuzz/fuzz
 artifacts=build/fuzz/artifacts
@@ -86,17 +86,19 @@ cp fuzz/json.dict "$dict"
 grep -rhoE --include='*.json' '"[^"\\]{1,40}"' data | sort -u |
   sed -e 's/^"\(.*\)"$/\1/' -e 's/.*/"\\x22&\\x22"/' >>"$dict"
 
-# Seeds: the game's level files (scenes, templates, build lists, the broken examples) and its
-# scenarios.
+# Seeds: the game's level files (scenes, templates, build lists, the broken examples) with the
+# small scenes of fuzz/seeds/ that hold the number fields the game turns into integers and counts
+# (a countdown, a navigation mesh's cells, a pile of bodies), the scenes alone for playing them,
+# and the scenarios.
 seed() {
   local t=$1
   mkdir -p "$work/$t/seeds" "$work/$t/corpus"
   local f
-  if [ "$t" = level ]; then
-    find data -name '*.json' ! -path 'data/scenarios/*'
-  else
-    find data/scenarios -name '*.json'
-  fi | while read -r f; do
+  case "$t" in
+    level) find data fuzz/seeds -name '*.json' ! -path 'data/scenarios/*' ;;
+    scene) find data/scenes data/examples/scenes fuzz/seeds -name '*.json' ;;
+    *) find data/scenarios -name '*.json' ;;
+  esac | while read -r f; do
     cp "$f" "$work/$t/seeds/${f//\//_}"  # data/examples/build.json: data_examples_build.json
   done
 }

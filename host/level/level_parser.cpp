@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "host/key_table.hpp"
+#include "host/level/contact_rules.hpp"
 #include "host/quote.hpp"
 #include "host/tag_table.hpp"
 #include "host/type_registry.hpp"
@@ -678,6 +679,10 @@ std::optional<LevelFile> check_level(const json& doc, const std::string& file,
             checker.object((*list)[i], kNoNode, 1, out.roots[i]);
         checker.resolve();
         failed = checker.failed();
+        if (std::string p = dynamic_bodies_problem(out.roots); !p.empty()) {
+            add_problem(problems, {file, "", "", std::move(p)});
+            failed = true;
+        }
     }
     if (failed || bad_keys) return std::nullopt;
     return out;

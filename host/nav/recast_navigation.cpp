@@ -10,6 +10,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "host/number_bounds.hpp"
 #include "host/runtime.hpp"
 
 namespace host {
@@ -81,10 +82,25 @@ bool build_tile(const NavMeshInput& input, std::vector<std::string>& problems, D
     cfg.cs = p.cell_size;
     cfg.ch = p.cell_height;
     cfg.walkableSlopeAngle = p.agent_max_slope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(p.agent_height / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(p.agent_max_climb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(p.agent_radius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    // The agent in cells, as floats first: Recast keeps each in a byte, and a ratio past that (or
+    // NaN from a cell of no size) is refused before anything becomes an int.
+    const float height_cells = std::ceil(p.agent_height / cfg.ch);
+    const float climb_cells = std::floor(p.agent_max_climb / cfg.ch);
+    const float radius_cells = std::ceil(p.agent_radius / cfg.cs);
+    if (!(cfg.cs > 0 && cfg.ch > 0) || !(height_cells >= 0 && height_cells <= 255) ||
+        !(climb_cells >= 0 && climb_cells <= 255) || !(radius_cells >= 0 && radius_cells <= 255)) {
+        problems.push_back("the agent (radius " + std::to_string(p.agent_radius) + " m, height " +
+                           std::to_string(p.agent_height) + " m, climb " +
+                           std::to_string(p.agent_max_climb) + " m) is more than 255 cells of " +
+                           std::to_string(cfg.cs) + " x " + std::to_string(cfg.ch) +
+                           " m, or the cells have no size; no mesh is built: raise "
+                           "NavMeshSettings' cell_size or cell_height");
+        return false;
+    }
+    cfg.walkableHeight = static_cast<int>(height_cells);
+    cfg.walkableClimb = static_cast<int>(climb_cells);
+    cfg.walkableRadius = static_cast<int>(radius_cells);
+    cfg.maxEdgeLen = bounded_int<int>(12.0f / cfg.cs, 0, 0xfff).value;
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
@@ -97,8 +113,7 @@ bool build_tile(const NavMeshInput& input, std::vector<std::string>& problems, D
     const float width = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs;
     const float depth = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
     const float layers = (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch;
-    if (!(width * depth <= static_cast<float>(max_cells)) || !(layers < 65535.0f) ||
-        cfg.walkableHeight > 255 || cfg.walkableClimb > 255 || cfg.walkableRadius > 255) {
+    if (!(width * depth <= static_cast<float>(max_cells)) || !(layers < 65535.0f)) {
         problems.push_back("the scene is too large for its cell size (" + std::to_string(width) +
                            " x " + std::to_string(depth) + " cells of " + std::to_string(cfg.cs) +
                            " m, " + std::to_string(layers) + " layers of " +

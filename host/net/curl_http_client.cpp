@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "host/quote.hpp"
 #include "host/runtime.hpp"
@@ -51,12 +53,6 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-long milliseconds(double seconds) {
-    if (!(seconds > 0)) return 0;
-    if (seconds > 86400.0 * 365) seconds = 86400.0 * 365;
-    return static_cast<long>(std::ceil(seconds * 1000.0));
-}
-
 /// The whole of `text` as a number from lo to hi; false when it is not one.
 template <class T>
 bool number_in(const std::string& text, T lo, T hi, T& out) {
@@ -68,7 +64,20 @@ bool number_in(const std::string& text, T lo, T hi, T& out) {
     return true;
 }
 
+std::string seconds_text(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    return buf;
+}
+
 }  // namespace
+
+BoundedInt<long> transfer_milliseconds(double seconds) {
+    if (!(seconds > 0)) return {0, false};
+    // Kept well inside a 32-bit long, which is what libcurl's option takes on some systems.
+    return bounded_int<long>(std::ceil(std::min(seconds, kMaxTransferSeconds * 2) * 1000.0), 1L,
+                             static_cast<long>(kMaxTransferSeconds * 1000));
+}
 
 CurlHttpSettings http_settings_from(const Runtime& rt, std::vector<std::string>& problems) {
     CurlHttpSettings s;
@@ -148,7 +157,13 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
     if (connect_to_) curl_easy_setopt(e, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(connect_to_));
     const double limit =
         request.time_limit_seconds > 0 ? request.time_limit_seconds : settings_.time_limit_seconds;
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(limit));
+    const BoundedInt<long> ms = transfer_milliseconds(limit);
+    if (ms.clamped && settings_.log)
+        settings_.log->error("network: the time limit of " + seconds_text(limit) + " s for " +
+                             escaped(request.url) + " is longer than " +
+                             seconds_text(kMaxTransferSeconds) + " s; the transfer gets " +
+                             seconds_text(kMaxTransferSeconds) + " s");
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms.value);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // A body announced as too large fails at once; one that is not announced, as it arrives.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));

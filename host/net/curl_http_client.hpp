@@ -8,11 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "host/number_bounds.hpp"
 #include "host/platform/http_client.hpp"
 
 namespace host {
 
+class Log;
 class Runtime;
+
+/// The longest a transfer may take: what "http_time_limit_seconds" accepts at most.
+inline constexpr double kMaxTransferSeconds = 600;
+
+/// The time limit handed to libcurl for a transfer of `seconds`, in milliseconds: from 1 ms to
+/// kMaxTransferSeconds (clamped set when a longer one was cut to that); 0 (no limit) for 0, a
+/// negative number or NaN, which never reach here from a request (they mean the default).
+[[nodiscard]] BoundedInt<long> transfer_milliseconds(double seconds);
 
 struct CurlHttpSettings {
     /// A PEM file of the certificate authorities to trust; empty: the system's own.
@@ -28,6 +38,9 @@ struct CurlHttpSettings {
     /// the certificate must hold and the Host header stay as requested. Scenario runs send every
     /// transfer to their local server so.
     std::vector<std::string> connect_to;
+    /// Where the client reports what it changed of a request (a time limit cut to the longest);
+    /// null: nowhere.
+    Log* log = nullptr;
 };
 
 /// The settings from the runtime's configuration: "http_ca_bundle" (a file path),

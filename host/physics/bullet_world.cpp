@@ -323,6 +323,16 @@ struct BulletWorld::Impl {
                 log.error(o->path() + " [RigidBody] mass: " + problem +
                           "; its colliders stay static");
                 e.body_left_out = true;
+            } else if (!e.kinematic && crowded(e)) {
+                // Every pair of overlapping bodies is a contact that Bullet keeps and works on
+                // each step, so a pile at one spot costs the square of its count. The body and
+                // its colliders stay out until the entry is built again.
+                log.error(o->path() + " [RigidBody]: starts overlapping " +
+                          std::to_string(BulletWorld::max_overlapping_bodies) +
+                          " other dynamic bodies or more; it is left out of the physics world");
+                e.body_left_out = true;
+                for (Part& p : e.parts)
+                    p.left_out = true;
             } else {
                 build_body(e, index, *body);
             }
@@ -351,6 +361,37 @@ struct BulletWorld::Impl {
                                      e.moves() ? all_groups : static_meets);
             p.own = std::move(obj);
         }
+    }
+
+    /// Whether the solid colliders of an entry about to become a dynamic body start overlapping
+    /// BulletWorld::max_overlapping_bodies dynamic bodies or more (by their bounding boxes, as
+    /// Bullet's broad phase pairs them).
+    bool crowded(const Entry& e) {
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bool any = false;
+        for (const Part& p : e.parts) {
+            if (p.left_out || p.trigger) continue;
+            btVector3 a, b;
+            p.bt_shape->getAabb(placed(e.position, e.rotation, p.offset), a, b);
+            if (any) {
+                lo.setMin(a);
+                hi.setMax(b);
+            } else {
+                lo = a;
+                hi = b;
+                any = true;
+            }
+        }
+        if (!any) return false;
+        struct Count final : btBroadphaseAabbCallback {
+            std::size_t bodies = 0;
+            bool process(const btBroadphaseProxy* proxy) override {
+                if (proxy->m_collisionFilterGroup == dynamic_group) ++bodies;
+                return bodies < BulletWorld::max_overlapping_bodies;
+            }
+        } count;
+        broadphase.aabbTest(lo, hi, count);
+        return count.bodies >= BulletWorld::max_overlapping_bodies;
     }
 
     void build_body(Entry& e, std::uint32_t index, RigidBody& body) {

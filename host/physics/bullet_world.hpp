@@ -31,6 +31,10 @@ class BulletWorld final : public PhysicsWorld {
 public:
     /// Contact points closer than this (metres) count as touching.
     static constexpr float touch_distance = 0.01f;
+    /// A dynamic body whose colliders start overlapping this many dynamic bodies already in the
+    /// simulation is left out of it, with an error line: each overlapping pair costs memory and
+    /// time every step, so a pile at one spot would cost the square of its count.
+    static constexpr std::size_t max_overlapping_bodies = 64;
 
     BulletWorld();
     ~BulletWorld() override;

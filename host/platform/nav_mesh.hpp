@@ -25,8 +25,17 @@ public:
     float cell_size = NavMeshParams{}.cell_size;
     float cell_height = NavMeshParams{}.cell_height;
 
-    /// What is wrong with a length or a slope, in words; empty when it is usable.
+    /// The agent's sizes are more than 0 and at most this many metres.
+    static constexpr float max_length = 100;
+    /// The mesh's cells are from min_cell to max_cell metres: finer ones would take more memory
+    /// and time than any scene is worth (the height field grows with the inverse square of the cell
+    /// size), coarser ones would miss every doorway.
+    static constexpr float min_cell = 0.01f;
+    static constexpr float max_cell = 10;
+
+    /// What is wrong with a length, a cell size or a slope, in words; empty when it is usable.
     static std::string length_problem(const float& metres);
+    static std::string cell_problem(const float& metres);
     static std::string slope_problem(const float& degrees);
 
     static void describe(TypeBuilder<NavMeshSettings>& t) {
@@ -36,8 +45,8 @@ public:
                 &NavMeshSettings::length_problem);
         t.field("agent_max_slope", &NavMeshSettings::agent_max_slope,
                 &NavMeshSettings::slope_problem);
-        t.field("cell_size", &NavMeshSettings::cell_size, &NavMeshSettings::length_problem);
-        t.field("cell_height", &NavMeshSettings::cell_height, &NavMeshSettings::length_problem);
+        t.field("cell_size", &NavMeshSettings::cell_size, &NavMeshSettings::cell_problem);
+        t.field("cell_height", &NavMeshSettings::cell_height, &NavMeshSettings::cell_problem);
     }
 };
 

@@ -41,17 +41,30 @@ constexpr Setting settings[] = {
     {"agent_max_slope", &NavMeshSettings::agent_max_slope, &NavMeshParams::agent_max_slope,
      &NavMeshSettings::slope_problem},
     {"cell_size", &NavMeshSettings::cell_size, &NavMeshParams::cell_size,
-     &NavMeshSettings::length_problem},
+     &NavMeshSettings::cell_problem},
     {"cell_height", &NavMeshSettings::cell_height, &NavMeshParams::cell_height,
-     &NavMeshSettings::length_problem},
+     &NavMeshSettings::cell_problem},
 };
 
 }  // namespace
 
 std::string NavMeshSettings::length_problem(const float& metres) {
     // Written so that a NaN fails too.
-    if (metres > 0 && std::isfinite(metres)) return {};
-    return "a navigation setting must be more than 0 m, found " + number_text(metres);
+    if (!(metres > 0 && std::isfinite(metres)))
+        return "a navigation setting must be more than 0 m, found " + number_text(metres);
+    if (metres > max_length)
+        return "an agent's size must be at most " + number_text(max_length) + " m, found " +
+               number_text(metres);
+    return {};
+}
+
+std::string NavMeshSettings::cell_problem(const float& metres) {
+    if (!(metres > 0 && std::isfinite(metres)))
+        return "a navigation setting must be more than 0 m, found " + number_text(metres);
+    if (metres < min_cell || metres > max_cell)
+        return "a cell of the navigation mesh must be from " + number_text(min_cell) + " to " +
+               number_text(max_cell) + " m, found " + number_text(metres);
+    return {};
 }
 
 std::string NavMeshSettings::slope_problem(const float& degrees) {
