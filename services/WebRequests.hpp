@@ -5,10 +5,12 @@
 // next request after a load makes a new one).
 //
 // A picture is looked for first among the built-in textures ("Textures/" and the cache name up to
-// its first "."), then in the picture cache, a PNG file in the player's data folder named by the
-// last segment of the address; only then is it downloaded, and it joins the cache. A picture
-// found locally is handed over before GetTexture returns; everything else calls back later, from
-// the host's routine, on the main thread.
+// its first "."), then in the picture cache, a PNG file in the "pictures" folder of the player's
+// data folder named by the last segment of the address (services/picture_cache.hpp); only then is
+// it downloaded, and it joins the cache. A picture found locally is handed over before GetTexture
+// returns; everything else calls back later, from the host's routine, on the main thread.
+// Exactly one callback runs for every request that is not abandoned (StopAllRequests, or its host
+// gone with a scene load): a picture that cannot be cached is still handed over.
 //
 //   WebRequests::GetTexture(runtime(), url,
 //       [this](const std::string& error) { runtime().log().error(error); },

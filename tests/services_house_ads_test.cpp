@@ -442,7 +442,7 @@ TEST_F(CatalogueOnline, TheRotationGoesOnAcrossRunsAndCachedPicturesNeedNoTraffi
     ASSERT_TRUE(wait_for([&] { return !p->catalogue->adData.empty(); }));
     EXPECT_TRUE(p->catalogue->isLoaded);
     EXPECT_EQ(p->catalogue->ad->id, "com.example.one");
-    EXPECT_TRUE(logged("Image_Exist_In_Memory=" + dir.path("data") + "/one.png"));
+    EXPECT_TRUE(logged("Image_Exist_In_Memory=" + dir.path("data") + "/pictures/one.png"));
     frames();
     EXPECT_EQ(server.requests(), 5) << "only the feed";
     EXPECT_EQ(platform.store.get_int("com.example.one"), 1);

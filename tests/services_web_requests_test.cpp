@@ -1,16 +1,22 @@
 // WebRequests against a real HTTPS server: text requests, built-in pictures, the picture cache in
-// the data folder (answered inside the call, with no traffic), StopAllRequests, the host's life,
-// cache names from the network that are no file names, and damaged or undecodable pictures.
+// its folder of the data folder (answered inside the call, with no traffic), StopAllRequests, the
+// host's life, cache names from the network that are no file names or name the game's own files,
+// damaged or undecodable pictures, caches that cannot be written, and one answer per request.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "app/game_runtime.hpp"
 #include "app/https_server.hpp"
 #include "host/files/data_folder.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "host/quote.hpp"
+#include "host/store/sqlite_store.hpp"
 #include "services/WebRequests.hpp"
+#include "services/picture_cache.hpp"
 #include "tests/host_probes.hpp"
 #include "tests/net_fetch.hpp"
 #include "tests/picture_files.hpp"
@@ -74,6 +80,7 @@ protected:
         return r;
     }
     [[nodiscard]] std::string data() const { return dir.path("data"); }
+    [[nodiscard]] std::string pictures() const { return dir.path("data/pictures"); }
     bool wait_for(const Answers& a, std::size_t n = 1) {
         return step_until(*rt, [&] { return a.count() >= n; });
     }
@@ -133,10 +140,11 @@ TEST_F(WebRequestsTest, ADownloadedPictureIsCachedAsPngAndThenAnsweredInsideTheC
     ASSERT_EQ(first.textures.size(), 1u) << (first.errors.empty() ? "" : first.errors[0]);
     EXPECT_EQ(first.textures[0]->width(), 40);
     EXPECT_EQ(first.textures[0]->height(), 30);
-    ASSERT_EQ(files_in(data()), std::vector<std::string>{"abc_t.jpg"});
+    ASSERT_EQ(files_in(data()), std::vector<std::string>{"pictures"});
+    ASSERT_EQ(files_in(pictures()), std::vector<std::string>{"abc_t.jpg"});
     std::vector<std::uint8_t> cached;
     std::string error;
-    ASSERT_TRUE(host::DataFolder(data()).read_all("abc_t.jpg", cached, error));
+    ASSERT_TRUE(host::DataFolder(pictures()).read_all("abc_t.jpg", cached, error));
     ASSERT_GE(cached.size(), 8u);
     EXPECT_EQ(std::string(cached.begin() + 1, cached.begin() + 4), "PNG") << "re-encoded as PNG";
 
@@ -152,7 +160,7 @@ TEST_F(WebRequestsTest, ADownloadedPictureIsCachedAsPngAndThenAnsweredInsideTheC
     ASSERT_EQ(same_name.textures.size(), 1u) << "the same last segment shares one cache file";
     EXPECT_EQ(second.textures[0]->picture.rgba, first.textures[0]->picture.rgba);
     EXPECT_EQ(same_name.textures[0]->width(), 40);
-    EXPECT_TRUE(rt->log().contains("Image_Exist_In_Memory=" + data() + "/abc_t.jpg"));
+    EXPECT_TRUE(rt->log().contains("Image_Exist_In_Memory=" + pictures() + "/abc_t.jpg"));
     frames();
     EXPECT_EQ(server.requests(), requests) << "no network traffic for a cached picture";
 }
@@ -229,12 +237,12 @@ TEST_F(WebRequestsTest, CacheNamesThatAreNoFileNamesAreFetchedButNeverCached) {
 }
 
 TEST_F(WebRequestsTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) {
-    fs::create_directories(data());
-    std::ofstream(data() + "/abc_t.jpg", std::ios::binary) << "half a picture";
+    fs::create_directories(pictures());
+    std::ofstream(pictures() + "/abc_t.jpg", std::ios::binary) << "half a picture";
     Answers a;
     WebRequests::GetTexture(*rt, server.url("/games/abc_t.jpg"), a.on_error(), a.on_texture());
     EXPECT_EQ(a.count(), 0u) << "a damaged file is no answer";
-    EXPECT_TRUE(rt->log().contains("WebRequests: the cached picture " + data() +
+    EXPECT_TRUE(rt->log().contains("WebRequests: the cached picture " + pictures() +
                                    "/abc_t.jpg is damaged (not a picture: the data is neither PNG "
                                    "nor JPEG (14 bytes)); removed, fetching " +
                                    server.url("/games/abc_t.jpg") + " again"));
@@ -243,7 +251,7 @@ TEST_F(WebRequestsTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) {
     EXPECT_EQ(a.textures[0]->width(), 40);
     std::vector<std::uint8_t> cached;
     std::string error;
-    ASSERT_TRUE(host::DataFolder(data()).read_all("abc_t.jpg", cached, error));
+    ASSERT_TRUE(host::DataFolder(pictures()).read_all("abc_t.jpg", cached, error));
     host::Picture decoded;
     EXPECT_TRUE(host::decode_image(cached, decoded, error)) << "the cache holds the picture now";
 }
@@ -287,6 +295,222 @@ TEST_F(WebRequestsTest, ACallbackThatThrowsEndsOnlyItsRequestWithALogLine) {
                                   " ended: the feed upset me");
     }));
     EXPECT_EQ(other.texts.size(), 1u);
+}
+
+// The data folder also holds the progress store, its logs and the analytics events: a picture
+// whose address ends in one of their names is cached in the picture folder, or not at all, and
+// the game's files stay exactly as they were, with the store still open and saving.
+TEST_F(WebRequestsTest, PicturesNamedLikeTheGamesOwnFilesLeaveThemUntouched) {
+    struct Case {
+        const char* name;
+        std::string path;    // on the server
+        std::string cached;  // the file in the picture folder; empty when none
+    };
+    const std::string long_name = std::string(250, 'p') + ".png";  // 254 bytes
+    const Case cases[] = {
+        {"the store", "/games/progress.db", "progress.db"},
+        {"its write-ahead log", "/games/progress.db-wal", "progress.db-wal"},
+        {"its rollback journal", "/games/progress.db-journal", "progress.db-journal"},
+        {"the analytics events", "/games/analytics_events.jsonl", "analytics_events.jsonl"},
+        {"the parent folder", "/games/..", ""},
+        {"a 254-byte name", "/games/" + long_name, ""},
+        {"an encoded slash", "/games/..%2Fprogress.db", ""},
+    };
+    for (const Case& c : cases)
+        server.serve(c.path, net_test::png_bytes(gradient(4, 4)), 200, "image/png");
+    // Where ".." leads, and the path the server reads the encoded slash as.
+    server.serve("/", net_test::png_bytes(gradient(4, 4)), 200, "image/png");
+    server.serve("/games/../progress.db", net_test::png_bytes(gradient(4, 4)), 200, "image/png");
+
+    host::Log store_log;
+    auto store = std::make_unique<host::SqliteStore>(data() + "/progress.db", store_log);
+    store->set_int("curr_Day_No", 4);
+    store->set_int("MyBalance", 350);
+    ASSERT_TRUE(fs::exists(data() + "/progress.db-wal")) << "the open store keeps its log";
+    const std::string events = "{\"time\":0.0,\"name\":\"level_start\"}\n";
+    std::ofstream(data() + "/analytics_events.jsonl", std::ios::binary) << events;
+    auto game_files = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& name : files_in(data())) {
+            if (name == "pictures") continue;
+            std::ifstream in(data() + "/" + name, std::ios::binary);
+            files.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        return files;
+    };
+    const auto before = game_files();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answers a;
+        WebRequests::GetTexture(*rt, server.url(c.path), a.on_error(), a.on_texture());
+        ASSERT_TRUE(wait_for(a));
+        frames();
+        EXPECT_EQ(a.count(), 1u) << "exactly one callback";
+        ASSERT_EQ(a.textures.size(), 1u) << (a.errors.empty() ? "" : a.errors[0]);
+        EXPECT_EQ(a.textures[0]->width(), 4);
+        if (!c.cached.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(pictures() + "/" + c.cached));
+        }
+        EXPECT_TRUE(game_files() == before) << "the game's own files are as they were";
+    }
+    EXPECT_EQ(files_in(pictures()),
+              (std::vector<std::string>{"analytics_events.jsonl", "progress.db",
+                                        "progress.db-journal", "progress.db-wal"}));
+    EXPECT_FALSE(rt->log().contains("damaged")) << "no file of the game was taken for a picture";
+
+    store->set_int("MyBalance", 360);
+    store.reset();
+    EXPECT_TRUE(store_log.lines().empty()) << store_log.lines()[0].text;
+    host::Log reopened_log;
+    const host::SqliteStore reopened(data() + "/progress.db", reopened_log);
+    EXPECT_EQ(reopened.get_int("curr_Day_No"), 4);
+    EXPECT_EQ(reopened.get_int("MyBalance"), 360);
+    EXPECT_TRUE(reopened_log.lines().empty());
+}
+
+// A cache that cannot take the picture costs only the next download: the picture is handed over
+// all the same, once, with an error line naming the file and the reason, and what stood in the
+// cache's way is left as it was.
+TEST_F(WebRequestsTest, APictureThatCannotBeCachedIsStillHandedOverOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string in_the_way;  // what the cache could not replace
+        std::string reason;      // in the error line, after the file's path
+    };
+    const Case cases[] = {
+        {"a folder where the cache file should be",
+         [&] {
+             fs::create_directories(pictures() + "/abc_t.jpg");
+             std::ofstream(pictures() + "/abc_t.jpg/keep.txt") << "mine";
+         },
+         pictures() + "/abc_t.jpg/keep.txt", ": cannot replace it: Is a directory"},
+        {"a file where the cache folder should be",
+         [&] {
+             fs::create_directories(data());
+             std::ofstream(pictures()) << "mine";
+         },
+         pictures(), ": cannot be written: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        c.make();
+        Answers a;
+        WebRequests::GetTexture(*rt, server.url("/games/abc_t.jpg"), a.on_error(), a.on_texture());
+        ASSERT_TRUE(wait_for(a));
+        frames();
+        EXPECT_EQ(a.count(), 1u);
+        ASSERT_EQ(a.textures.size(), 1u) << (a.errors.empty() ? "" : a.errors[0]);
+        EXPECT_EQ(a.textures[0]->width(), 40);
+        EXPECT_TRUE(
+            rt->log().contains("WebRequests: the picture from " + server.url("/games/abc_t.jpg") +
+                               " is handed over uncached: " + pictures() + "/abc_t.jpg" + c.reason))
+            << rt->log().contains("uncached");
+        std::ifstream kept(c.in_the_way);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    }
+}
+
+// An older version kept its pictures in the data folder itself. Such a file cannot be told from
+// one of somebody else's, so it is neither read nor removed: the picture is downloaded again.
+TEST_F(WebRequestsTest, APictureInTheDataFoldersRootIsNeitherUsedNorRemoved) {
+    fs::create_directories(data());
+    const std::string older = net_test::png_bytes(gradient(2, 2));
+    std::ofstream(data() + "/abc_t.jpg", std::ios::binary) << older;
+    Answers a;
+    WebRequests::GetTexture(*rt, server.url("/games/abc_t.jpg"), a.on_error(), a.on_texture());
+    EXPECT_EQ(a.count(), 0u) << "not answered from the root";
+    ASSERT_TRUE(wait_for(a));
+    ASSERT_EQ(a.textures.size(), 1u);
+    EXPECT_EQ(a.textures[0]->width(), 40);
+    std::ifstream kept(data() + "/abc_t.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), older);
+    EXPECT_TRUE(fs::is_regular_file(pictures() + "/abc_t.jpg"));
+}
+
+// Every way through a picture request that ends in a callback ends in exactly one.
+TEST_F(WebRequestsTest, EveryPathThroughAPictureRequestAnswersOnce) {
+    server.serve("/games/gone.png", "gone", 404);
+    struct Case {
+        const char* name;
+        std::string url;
+        std::function<void()> make;
+        bool picture;  // a picture, else an error
+    };
+    const Case cases[] = {
+        {"built in", "https://catalogue.invalid/games/built_in.png",
+         [&] {
+             rt->assets().add_sprite({"Textures/built_in", "", 8, 8});
+         },
+         true},
+        {"cached", server.url("/games/abc_t.jpg"),
+         [&] {
+             fs::create_directories(pictures());
+             std::ofstream(pictures() + "/abc_t.jpg", std::ios::binary)
+                 << net_test::png_bytes(gradient(3, 3));
+         },
+         true},
+        {"cache damaged", server.url("/games/abc_t.jpg"),
+         [&] {
+             fs::create_directories(pictures());
+             std::ofstream(pictures() + "/abc_t.jpg", std::ios::binary) << "half";
+         },
+         true},
+        {"not cacheable", server.url("/games/a%20b.png"), [] {}, false},
+        {"download fails", server.url("/games/gone.png"), [] {}, false},
+        {"does not decode", server.url("/games/not_a_picture.png"), [] {}, false},
+        {"cache cannot be written", server.url("/games/abc_t.jpg"),
+         [&] { fs::create_directories(pictures() + "/abc_t.jpg"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        c.make();
+        Answers a;
+        WebRequests::GetTexture(*rt, c.url, a.on_error(), a.on_texture());
+        ASSERT_TRUE(wait_for(a));
+        frames();
+        EXPECT_EQ(a.count(), 1u);
+        EXPECT_EQ(a.textures.size(), c.picture ? 1u : 0u);
+    }
+}
+
+TEST(PictureCacheName, OnlyShortNamesOfSafeCharactersAreCached) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"abc_t.jpg", nullptr},
+        {"progress.db-wal", nullptr},
+        {"Kettle-2.PNG", nullptr},
+        {std::string(services::kMaxPictureName, 'a'), nullptr},
+        {"", "its last segment is not a plain file name"},
+        {".", "its last segment is not a plain file name"},
+        {"..", "its last segment is not a plain file name"},
+        {"a\\b.png", "its last segment is not a plain file name"},
+        {std::string(services::kMaxPictureName + 1, 'a'),
+         "its last segment is longer than 100 characters"},
+        {".abc_t.jpg.Xy12Zq", "its last segment starts with \".\""},
+        {"..%2Fprogress.db", "its last segment starts with \".\""},
+        {"a%2Fb.png",
+         "its last segment holds a character other than a letter, a digit, \".\", "
+         "\"-\" or \"_\""},
+        {"pic.png?v=2",
+         "its last segment holds a character other than a letter, a digit, \".\", "
+         "\"-\" or \"_\""},
+        {"caf\xc3\xa9.png",
+         "its last segment holds a character other than a letter, a digit, "
+         "\".\", \"-\" or \"_\""},
+    };
+    for (const auto& [segment, refusal] : cases) {
+        SCOPED_TRACE(host::quoted(segment));
+        const services::PictureCacheName n = services::picture_cache_name(segment);
+        EXPECT_EQ(n.refusal, refusal ? refusal : "");
+        EXPECT_EQ(n.name, refusal ? "" : segment);
+    }
+    EXPECT_EQ(services::picture_cache_folder("data"), "data/pictures");
+    EXPECT_EQ(services::picture_cache_folder("/home/p/.local/share/chores/"),
+              "/home/p/.local/share/chores/pictures");
+    EXPECT_EQ(services::picture_cache_folder(""), "pictures");
 }
 
 TEST(WebRequestsLastBit, ThePartAfterTheLastSlash) {

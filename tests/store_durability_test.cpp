@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -348,6 +349,7 @@ TEST(SettingsStoreFile, FileHeldByAnotherProgramIsReadAndKept) {
 struct Faults {
     bool reads = false;
     bool writes = false;
+    int denied_opens = 0;  // the kinds of file (SQLITE_OPEN_MAIN_DB, ...) the system will not open
 };
 Faults faults;
 
@@ -435,6 +437,12 @@ const sqlite3_io_methods* faulty_methods(const sqlite3_io_methods* real) {
 
 int faulty_open(sqlite3_vfs* /*vfs*/, sqlite3_filename name, sqlite3_file* file, int flags,
                 int* out_flags) {
+    if ((flags & faults.denied_opens) != 0) {
+        // As open(2) answers for a file of another user's, or one without read permission.
+        file->pMethods = nullptr;
+        errno = EACCES;
+        return SQLITE_CANTOPEN;
+    }
     auto* faulty = reinterpret_cast<FaultyFile*>(file);
     faulty->real = reinterpret_cast<sqlite3_file*>(faulty + 1);
     const int rc = default_vfs()->xOpen(default_vfs(), name, faulty->real, flags, out_flags);
@@ -459,6 +467,11 @@ public:
         };
         vfs_.xFullPathname = [](sqlite3_vfs*, const char* name, int size, char* out) {
             return default_vfs()->xFullPathname(default_vfs(), name, size, out);
+        };
+        // What SQLite reports as the system's error number: the denial's, while opens are denied.
+        vfs_.xGetLastError = [](sqlite3_vfs*, int size, char* out) {
+            if (faults.denied_opens != 0) return EACCES;
+            return default_vfs()->xGetLastError(default_vfs(), size, out);
         };
         EXPECT_EQ(sqlite3_vfs_register(&vfs_, 1), SQLITE_OK);
     }
@@ -508,6 +521,48 @@ TEST(SettingsStoreFile, FailingDiskKeepsTheFileAndWhatCouldBeRead) {
         Log log;
         SqliteStore store(path, log);
         EXPECT_EQ(session(store, log), "coins=int 9\nsaved to the file\n");
+    }
+}
+
+// A store the system will not let the game open (another user's, no read permission), or whose
+// log it will not: root is refused nothing, so the denial comes from the file system layer. The
+// file is left exactly where and as it is, and its progress is there once the denial has passed.
+TEST(SettingsStoreFile, FilesTheSystemWillNotOpenAreLeftInPlace) {
+    struct Case {
+        const char* name;
+        void (*write)(const fs::path&);
+        int denied;
+        const char* entries;  // once the denial has passed
+    };
+    const Case cases[] = {
+        {"the store", write_progress, SQLITE_OPEN_MAIN_DB, "coins=int 42\nspeed=float 1.5\n"},
+        {"its write-ahead log", write_progress_and_die, SQLITE_OPEN_WAL,
+         "coins=int 43\nspeed=float 1.5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const fs::path path = folder.path / "progress.db";
+        c.write(path);
+        const auto before = snapshot(folder.path);
+        {
+            FaultyFileSystem disk;
+            faults.denied_opens = c.denied;
+            Log log;
+            SqliteStore store(path, log);
+            faults = {};
+            EXPECT_EQ(session(store, log),
+                      error_line(where(path) +
+                                 " could not be opened (unable to open database file: Permission "
+                                 "denied); left it in place; " +
+                                 kMemoryOnly) +
+                          "kept in memory\n");
+        }
+        EXPECT_TRUE(snapshot(folder.path) == before) << "nothing moved aside or written";
+
+        Log log;
+        SqliteStore store(path, log);
+        EXPECT_EQ(session(store, log), std::string(c.entries) + "saved to the file\n");
     }
 }
 

@@ -694,7 +694,9 @@ TEST(SettingsStoreFile, UnusableFileInReadOnlyFolderIsLeftAlone) {
     });
 }
 
-TEST(SettingsStoreFile, UnreadableFileIsMovedAside) {
+// A store the player may not read (no read permission, another user's file) says nothing about
+// what it holds: it stays where it is, with its progress, for when the permission is back.
+TEST(SettingsStoreFile, UnreadableFileIsLeftInPlace) {
     as_unprivileged_user([] {
         ASSERT_NE(geteuid(), 0u);
         TempDir dir;
@@ -704,16 +706,27 @@ TEST(SettingsStoreFile, UnreadableFileIsMovedAside) {
             SqliteStore store(path, log);
             store.set_int("coins", 3);
         }
+        const std::string original = read_bytes(path);
         fs::permissions(path, fs::perms::none);
+        {
+            Log log;
+            SqliteStore store(path, log);
+            EXPECT_FALSE(store.persistent());
+            EXPECT_EQ(errors(log), where(path) +
+                                       " could not be opened (unable to open database file: "
+                                       "Permission denied); left it in place; " +
+                                       kMemoryOnly + "\n");
+            EXPECT_TRUE(store.entries().empty());
+            store.set_int("coins", 4);  // kept for this session only
+            EXPECT_EQ(store.get_int("coins"), 4);
+        }
+        EXPECT_FALSE(fs::exists(dir / "progress.db.unreadable-1"));
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(read_bytes(path), original);
         Log log;
         SqliteStore store(path, log);
-        EXPECT_TRUE(store.persistent());
-        EXPECT_EQ(log.lines().size(), 1u);
-        EXPECT_TRUE(
-            errors(log).find("; moved it to " + (dir / "progress.db.unreadable-1").string()) !=
-            std::string::npos)
-            << errors(log);
-        EXPECT_TRUE(store.entries().empty());
+        EXPECT_EQ(dump(store.entries()), "coins=int 3\n");
+        EXPECT_EQ(errors(log), "");
     });
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "host/files/data_file.hpp"
+#include "host/store/store_errors.hpp"
 
 namespace fs = std::filesystem;
 
@@ -205,17 +206,7 @@ fs::path with_suffix(const fs::path& path, std::string_view suffix) {
 
 // Errors that say nothing about the file itself: the file is left alone and may work next time.
 bool is_passing_trouble(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
+    return classify_store_error(code, 0) == StoreFault::passing;
 }
 
 bool is_read_only(int code) {
@@ -452,17 +443,14 @@ int read_store(SqliteStore::Connection& connection, const fs::path& path, OpenRe
     return SQLITE_OK;
 }
 
-// Errors that are about what the file holds: only such a file is moved aside.
-bool is_bad_content(int code) {
-    switch (code & 0xff) {
-        case SQLITE_ERROR:  // a table of the wrong shape
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_FORMAT:
-            return true;
-        default:
-            return false;
-    }
+// What a file that could not be opened or read is: only one whose contents are no store is moved
+// aside. Any other (locked, failing, not ours to read) is left where it is, so that its progress
+// is there again once the trouble has passed. The message gets the system's reason.
+Outcome unused_file(sqlite3* db, int code, std::string& message) {
+    const int system_errno = db != nullptr ? sqlite3_system_errno(db) : 0;
+    message = store_error_text(code, system_errno, message);
+    return classify_store_error(code, system_errno) == StoreFault::bad_content ? Outcome::unusable
+                                                                               : Outcome::unread;
 }
 
 bool has_content(const fs::path& path) {
@@ -489,11 +477,14 @@ OpenResult open_read_only(const fs::path& path, std::string reason) {
     } else {
         result.message = sqlite3_errmsg(connection->db);
     }
+    // A log it cannot roll back or replay, a lock: the file may well be intact.
+    const Outcome unused = rc != SQLITE_OK && result.outcome != Outcome::foreign
+                               ? unused_file(connection->db, rc, result.message)
+                               : Outcome::usable;
     abandon(std::move(connection));
     if (result.outcome == Outcome::foreign) return result;
     if (rc != SQLITE_OK) {
-        // A log it cannot roll back or replay, a lock: the file may well be intact.
-        result.outcome = is_bad_content(rc) ? Outcome::unusable : Outcome::unread;
+        result.outcome = unused;
         return result;
     }
     result.outcome = Outcome::read_only;
@@ -518,7 +509,7 @@ OpenResult open_store(const fs::path& path) {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         result.message = sqlite3_errmsg(connection->db);
-        return give_up(is_passing_trouble(rc) ? Outcome::unread : Outcome::unusable, rc);
+        return give_up(unused_file(connection->db, rc, result.message), rc);
     }
     sqlite3_busy_timeout(connection->db, kBusyTimeoutMs);
     // SQLite quietly opens a write-protected file read-only; every save would then fail.
@@ -538,8 +529,7 @@ OpenResult open_store(const fs::path& path) {
         abandon(std::move(connection));
         return open_read_only(path, std::move(reason));
     }
-    if (rc != SQLITE_OK)
-        return give_up(is_passing_trouble(rc) ? Outcome::unread : Outcome::unusable, rc);
+    if (rc != SQLITE_OK) return give_up(unused_file(connection->db, rc, result.message), rc);
 
     // Write-ahead log with synchronous=NORMAL: a commit is appended to the -wal file with a plain
     // write() before sqlite3_step returns, so once set_* returns the value is in the operating

@@ -25,12 +25,14 @@ namespace host {
 /// - a file that cannot be written (read-only file or folder, locked by another program, failing
 ///   writes) is read and left exactly as it is; the session runs with its progress, and changes
 ///   are kept in memory only (persistent() false);
-/// - a file that cannot even be read for a passing reason (locked, I/O error) is left where it is
-///   and the session starts empty, in memory only;
+/// - a file that cannot even be read, for a passing reason (locked, I/O error) or because the
+///   system will not let the game open it or its log (another owner's, no read permission), is
+///   left where it is and the session starts empty, in memory only, with an error line saying
+///   which file and why; the progress in it is there again once the trouble has passed;
 /// - another program's database (one with tables or views other than `settings`) is refused and
 ///   left untouched; the session starts empty, in memory only;
-/// - a file that is not a usable store (not a database, damaged, a table of the wrong shape or a
-///   STRICT table whose columns cannot hold what the game saves, unreadable) is moved aside to
+/// - a file whose contents are not a usable store (not a database, damaged, a table of the wrong
+///   shape or a STRICT table whose columns cannot hold what the game saves) is moved aside to
 ///   "<name>.unreadable-N" (first N whose name is free, together with its -wal/-shm files) and a
 ///   fresh store is started at the original path;
 /// - values are read by the type they are kept as, so a `settings` table whose columns another
