@@ -153,14 +153,15 @@ TEST(NavMeshCache, KeepsTheMeshesUsedLatestAndReportsAFailedBuildEachTime) {
     EXPECT_EQ(cache.builds(), 2u);
     // A third input drops the one used longest ago (the bare wall's).
     auto& settings = w.rt->create_object("Settings").add_component<host::NavMeshSettings>();
-    settings.cell_size = 0.0001f;  // far too many cells: no mesh, a problem
+    settings.cell_size = 0.01f;  // an agent of 500 cells: no mesh, a problem
+    settings.agent_radius = 5.0f;
     EXPECT_EQ(w.rebuilt(), nullptr);
     EXPECT_EQ(w.rebuilt(), nullptr);
     EXPECT_EQ(cache.builds(), 3u);
     EXPECT_EQ(cache.size(), 2u);
     const auto& lines = w.headless.log.lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_THAT(lines[0].text, HasSubstr("too large for its cell size"));
+    EXPECT_THAT(lines[0].text, HasSubstr("more than 255 cells"));
     EXPECT_EQ(lines[1].text, lines[0].text);
     settings.object().set_active(false);
     crate->set_active(false);
@@ -317,12 +318,12 @@ TEST(NavMeshCache, BakeWritesEachSceneOnceAndRemovesWhatNoSceneUses) {
     EXPECT_THAT(out.str(), HasSubstr("removed "));
     // A scene whose mesh cannot be built fails the bake, naming it.
     dir.write("c.json", R"({"objects": [{"name": "Settings", "components": [
-        {"type": "NavMeshSettings", "cell_size": 0.0001}]},
+        {"type": "NavMeshSettings", "cell_size": 0.01, "agent_radius": 5}]},
         {"name": "Floor", "components": [{"type": "Collider", "size": [8, 1, 8]}]}]})");
     std::ostringstream out2, err2;
     EXPECT_EQ(app::bake_nav_meshes(build, out2, err2), 1);
     EXPECT_THAT(err2.str(), HasSubstr("scene 2 (c)"));
-    EXPECT_THAT(err2.str(), HasSubstr("too large"));
+    EXPECT_THAT(err2.str(), HasSubstr("more than 255 cells"));
 }
 
 }  // namespace

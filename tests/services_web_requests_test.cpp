@@ -385,13 +385,13 @@ TEST_F(WebRequestsTest, APictureThatCannotBeCachedIsStillHandedOverOnce) {
              fs::create_directories(pictures() + "/abc_t.jpg");
              std::ofstream(pictures() + "/abc_t.jpg/keep.txt") << "mine";
          },
-         pictures() + "/abc_t.jpg/keep.txt", ": cannot replace it: Is a directory"},
+         pictures() + "/abc_t.jpg/keep.txt", ": cannot replace it: it is a folder"},
         {"a file where the cache folder should be",
          [&] {
              fs::create_directories(data());
              std::ofstream(pictures()) << "mine";
          },
-         pictures(), ": cannot be written: Not a directory"},
+         pictures(), ": cannot replace it: Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,7 +407,12 @@ TEST_F(WebRequestsTest, APictureThatCannotBeCachedIsStillHandedOverOnce) {
         EXPECT_TRUE(
             rt->log().contains("WebRequests: the picture from " + server.url("/games/abc_t.jpg") +
                                " is handed over uncached: " + pictures() + "/abc_t.jpg" + c.reason))
-            << rt->log().contains("uncached");
+            << [&] {
+                   std::string all;
+                   for (const auto& line : rt->log().lines())
+                       all += line.text + "\n";
+                   return all;
+               }();
         std::ifstream kept(c.in_the_way);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
     }
