@@ -3,9 +3,8 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace host {
 
@@ -13,19 +12,22 @@ namespace {
 
 constexpr std::string_view certificate_start = "-----BEGIN CERTIFICATE-----";
 
-/// The whole file as text; nullopt with the system's reason.
+/// The whole file as text; nullopt with the system's reason (a folder is refused as it is read).
 std::optional<std::string> read_text(const std::string& file, std::string& why) {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot read " + file + ": " + (errno ? std::strerror(errno) : "cannot be opened");
+    auto fail = [&](int error) {
+        why = "cannot read " + file + ": " + std::strerror(error);
         return std::nullopt;
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        why = "cannot read " + file + ": a read failed";
-        return std::nullopt;
-    }
+    };
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return fail(errno);
+    std::string text;
+    char buf[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    const int error = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    if (error) return fail(error);
     return text;
 }
 

@@ -17,9 +17,6 @@ class Runtime;
 struct CurlHttpSettings {
     /// A PEM file of the certificate authorities to trust; empty: the system's own.
     std::string ca_bundle_path;
-    /// The PEM text of the certificate authorities to trust, in place of ca_bundle_path's (see
-    /// ca_bundle_with); empty: none.
-    std::string ca_pem;
     /// Seconds a transfer may take when its request sets none.
     double time_limit_seconds = 30;
     /// Redirects followed before a transfer fails.
@@ -31,6 +28,9 @@ struct CurlHttpSettings {
     /// the certificate must hold and the Host header stay as requested. Scenario runs send every
     /// transfer to their local server so.
     std::vector<std::string> connect_to;
+    /// The PEM text of the certificate authorities to trust, in place of ca_bundle_path's (see
+    /// ca_bundle_with); empty: none.
+    std::string ca_pem{};
 };
 
 /// The settings from the runtime's configuration: "http_ca_bundle" (a file path),
