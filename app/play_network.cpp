@@ -16,11 +16,7 @@ std::optional<host::CurlHttpSettings> PlayNetwork::settings_from(const host::Run
     host::CurlHttpSettings settings = host::http_settings_from(rt, problems);
     if (const std::string ca = rt.setting("catalogue_ca_file"); !ca.empty()) {
         std::string why;
-        const auto pem =
-            host::ca_bundle_with(settings.ca_bundle_path, setting_file_path(file, ca), why);
-        if (pem)
-            settings.ca_pem = *pem;
-        else
+        if (!host::add_ca_file(settings, setting_file_path(file, ca), why))
             problems.push_back("catalogue_ca_file: " + why);
     }
     for (const std::string& p : problems)

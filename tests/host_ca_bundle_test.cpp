@@ -58,6 +58,24 @@ TEST_F(CaBundleTest, WithoutABundleNamedTheAddedOneJoinsTheSystems) {
     EXPECT_EQ(unknown.body, "");
 }
 
+TEST_F(CaBundleTest, AddedToTheSystemsOwnOrToABundleNamedBothAreTrusted) {
+    host::CurlHttpSettings systems;
+    host::CurlHttpSettings named;
+    named.ca_bundle_path = first.ca_file();
+    for (host::CurlHttpSettings* s : {&systems, &named}) {
+        SCOPED_TRACE(s == &named ? "a bundle named" : "the system's");
+        std::string why;
+        ASSERT_TRUE(host::add_ca_file(*s, second.ca_file(), why)) << why;
+        s->time_limit_seconds = 10;
+        host::CurlHttpClient http(*s);
+        const host::HttpResponse added = fetch(http, {second.url("/b.txt")}, 30);
+        EXPECT_TRUE(added.ok()) << added.error;
+        const host::HttpResponse own = fetch(http, {first.url("/a.txt")}, 30);
+        EXPECT_EQ(own.ok(), s == &named) << own.error;
+    }
+    EXPECT_FALSE(named.ca_pem.empty()) << "the bundle named and the file joined";
+}
+
 TEST_F(CaBundleTest, AFileThatCannotBeReadOrHoldsNoCertificateIsRefused) {
     const std::string not_pem = dir.write("notes.txt", "a shopping list, not a certificate\n");
     const std::string missing = dir.path("missing.pem");
@@ -77,6 +95,13 @@ TEST_F(CaBundleTest, AFileThatCannotBeReadOrHoldsNoCertificateIsRefused) {
         std::string why;
         EXPECT_FALSE(host::ca_bundle_with(c.base, c.extra, why));
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        host::CurlHttpSettings s;
+        s.ca_bundle_path = c.base;
+        why.clear();
+        EXPECT_FALSE(host::add_ca_file(s, c.extra, why));
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        EXPECT_EQ(s.ca_bundle_path, c.base) << "left as it was";
+        EXPECT_EQ(s.ca_pem, "");
     }
 }
 
