@@ -32,9 +32,19 @@ void apply_settings(const std::vector<Setting>& settings, host::Runtime& rt) {
         rt.set_setting(s.key, s.text);
 }
 
+std::string config_file_beside(const std::string& build_list) {
+    return (std::filesystem::path(build_list).parent_path() / "config.json").string();
+}
+
+std::string setting_file_path(const std::string& build_list, const std::string& value) {
+    const std::filesystem::path p(value);
+    if (value.empty() || p.is_absolute()) return value;
+    return (std::filesystem::path(build_list).parent_path() / p).lexically_normal().string();
+}
+
 bool load_config_beside(const std::string& build_list, host::Runtime& rt,
                         std::vector<std::string>& errors) {
-    const auto file = (std::filesystem::path(build_list).parent_path() / "config.json").string();
+    const std::string file = config_file_beside(build_list);
     // Only a file that is not there at all is no configuration: anything else of that name (a
     // link that loops or leads nowhere, a folder, a FIFO) is read, and refused with its reason.
     struct stat st {};

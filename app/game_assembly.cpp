@@ -5,6 +5,7 @@
 
 #include "app/game_runtime.hpp"
 #include "app/online_services.hpp"
+#include "app/probed_app_services.hpp"
 #include "app/quote.hpp"
 #include "host/nav/nav_mesh_file.hpp"
 
@@ -45,6 +46,11 @@ std::unique_ptr<GameAssembly> GameAssembly::make(const AssemblyOptions& options,
     slots.analytics = a->analytics_.get();
     slots.http = options.http;
     if (options.audio) slots.audio = options.audio;
+    if (options.reachability) {
+        a->probed_app_ =
+            std::make_unique<ProbedAppServices>(a->platform_.app, *options.reachability);
+        slots.app = a->probed_app_.get();
+    }
     a->runtime_ = make_game_runtime(slots);
     host::Runtime& rt = *a->runtime_;
     // A run never reads or writes the player's own data folder unless told to.

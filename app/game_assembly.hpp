@@ -18,6 +18,7 @@
 #include "host/level/build_list.hpp"
 #include "host/nav/nav_mesh_cache.hpp"
 #include "host/nav/recast_navigation.hpp"
+#include "host/net/reachability_probe.hpp"
 #include "host/physics/bullet_world.hpp"
 #include "host/platform/headless_platform.hpp"
 #include "host/runtime.hpp"
@@ -34,6 +35,9 @@ struct AssemblyOptions {
     std::vector<Setting> settings;       // over config.json
     host::HttpClient* http = nullptr;    // none: offline
     host::AudioOutput* audio = nullptr;  // what is heard; none: the headless double
+    /// The network's reachability as this probe finds it; none: the headless double's scripted
+    /// one (a scenario's "network" steps).
+    const host::ReachabilityProbe* reachability = nullptr;
     /// Called once the configuration and settings are on the runtime, before the online services
     /// are set up from them (a served network connects here); false stops the assembly.
     std::function<bool(host::Runtime&)> configured;
@@ -71,6 +75,7 @@ private:
     std::optional<RunFolder> own_data_;
     host::LocalAdSdk ads_;
     std::unique_ptr<host::LocalAnalytics> analytics_;
+    std::unique_ptr<host::AppServices> probed_app_;  // the headless double's, probed
     std::unique_ptr<host::Runtime> runtime_;
 };
 

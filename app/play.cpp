@@ -7,6 +7,7 @@
 #include "app/game_assembly.hpp"
 #include "app/game_runtime.hpp"
 #include "app/play_loop.hpp"
+#include "app/play_network.hpp"
 #include "app/session_recording.hpp"
 #include "host/audio/sdl_audio.hpp"
 #include "host/render/font.hpp"
@@ -49,12 +50,17 @@ private:
 };
 
 /// Opens the build list's scene on a game of its own with an in-memory store, and tears it down:
-/// the level data and the scene number are known good before the window opens or the player's
-/// store is touched. The messages are those of `chores run`.
-bool check_start(const PlayArgs& args, std::ostream& err) {
+/// the level data, the scene number and the network's settings (when it is used) are known good
+/// before the window opens or the player's store is touched. The messages are those of `chores
+/// run`.
+bool check_start(const PlayArgs& args, bool online, std::ostream& err) {
     AssemblyOptions options;
     options.file = args.build_list;
     options.build_list = args.build_list;
+    if (online)
+        options.configured = [&](host::Runtime& rt) {
+            return PlayNetwork::settings_from(rt, args.build_list, err).has_value();
+        };
     auto game = GameAssembly::make(options, err);
     return game &&
            open_scene(game->build_list(), game->runtime(), args.build_list, args.scene, err);
@@ -103,7 +109,10 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
         err << command << font_problem << "\n";
         return 1;
     }
-    if (!check_start(args, err)) return 1;
+    // A recorded session stays offline, as its replay is: the network's answers are no part of
+    // a recording, and the replay must log what the session did.
+    const bool online = !recording_file;
+    if (!check_start(args, online, err)) return 1;
 
     host::window::WindowOptions window_options;
     window_options.width = args.width;
@@ -128,6 +137,10 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     host::audio::SdlAudio sound;
     if (!sound.problem().empty()) err << command << "no sound: " << sound.problem() << "\n";
 
+    // The real network, made before the game that holds it.
+    std::optional<PlayNetwork> network;
+    if (online) network.emplace();
+
     AssemblyOptions options;
     options.file = args.build_list;
     options.build_list = args.build_list;
@@ -135,6 +148,13 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     options.data_folder = args.data;
     options.echo = args.echo;
     options.audio = &sound;
+    if (network) {
+        options.http = network->slot();
+        options.reachability = &network->probe();
+        options.configured = [&](host::Runtime& r) {
+            return network->connect(r, args.build_list, err);
+        };
+    }
     auto game = GameAssembly::make(options, err);
     if (!game) return 1;
     host::Runtime& rt = game->runtime();

@@ -20,6 +20,7 @@
 #include "app/walk.hpp"
 #include "host/level/build_list.hpp"
 #include "host/net/curl_http_client.hpp"
+#include "host/net/deferred_http_client.hpp"
 #include "host/net/fixed_latency_http_client.hpp"
 
 namespace app {
@@ -74,42 +75,18 @@ public:
         curl_ = std::make_unique<host::CurlHttpClient>(settings);
         paced_ = std::make_unique<host::FixedLatencyHttpClient>(
             *curl_, serve_.latency_frames(frame_time_), settings.time_limit_seconds);
-        forward_.to = paced_.get();
+        forward_.connect(*paced_);
         return true;
     }
 
 private:
-    /// The slot's client before connect(): none of the game's code runs before then, so every
-    /// call goes to the connected one.
-    struct Forward final : host::HttpClient {
-        host::HttpClient* to = nullptr;
-        host::HttpTransferId start_get(const host::HttpRequest& r) override {
-            return to ? to->start_get(r) : 0;
-        }
-        bool finished(host::HttpTransferId id) const override { return !to || to->finished(id); }
-        host::HttpResponse take(host::HttpTransferId id) override {
-            if (to) return to->take(id);
-            host::HttpResponse r;
-            r.network_error = true;
-            r.error = "the network is not connected yet";
-            return r;
-        }
-        void cancel(host::HttpTransferId id) override {
-            if (to) to->cancel(id);
-        }
-        void poll() override {
-            if (to) to->poll();
-        }
-        std::size_t transfers() const override { return to ? to->transfers() : 0; }
-    };
-
     const Serve& serve_;
     double frame_time_;
     RunFolder certificates_;
     std::unique_ptr<HttpsServer> server_;
     std::unique_ptr<host::CurlHttpClient> curl_;
     std::unique_ptr<host::FixedLatencyHttpClient> paced_;
-    Forward forward_;
+    host::DeferredHttpClient forward_;
 };
 
 }  // namespace

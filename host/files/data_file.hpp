@@ -26,11 +26,13 @@
 namespace host {
 
 /// The largest file of each kind that is read: level data (a build list, scene, template file,
-/// scenario, config.json), a font, a file of a served folder, a file of the data folder.
+/// scenario, config.json), a font, a file of a served folder, a file of the data folder, a file of
+/// certificate authorities.
 inline constexpr std::uint64_t kMaxLevelDataBytes = std::uint64_t{64} << 20;
 inline constexpr std::uint64_t kMaxFontBytes = std::uint64_t{32} << 20;
 inline constexpr std::uint64_t kMaxServedFileBytes = std::uint64_t{64} << 20;
 inline constexpr std::uint64_t kMaxDataFolderFileBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kMaxCertificateBytes = std::uint64_t{16} << 20;
 
 /// Why a file cannot be read. The reason goes on after the file's name:
 ///

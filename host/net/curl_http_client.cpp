@@ -154,6 +154,11 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings_.ca_bundle_path.empty())
         curl_easy_setopt(e, CURLOPT_CAINFO, settings_.ca_bundle_path.c_str());
+    if (!settings_.ca_pem.empty()) {
+        // The settings outlive every transfer: libcurl reads the text where it is.
+        curl_blob blob{settings_.ca_pem.data(), settings_.ca_pem.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
     if (connect_to_) curl_easy_setopt(e, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(connect_to_));
     const double limit =
         request.time_limit_seconds > 0 ? request.time_limit_seconds : settings_.time_limit_seconds;

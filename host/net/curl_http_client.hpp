@@ -41,6 +41,9 @@ struct CurlHttpSettings {
     /// Where the client reports what it changed of a request (a time limit cut to the longest);
     /// null: nowhere.
     Log* log = nullptr;
+    /// The PEM text of the certificate authorities to trust, in place of ca_bundle_path's (see
+    /// ca_bundle_with); empty: none.
+    std::string ca_pem{};
 };
 
 /// The settings from the runtime's configuration: "http_ca_bundle" (a file path),
