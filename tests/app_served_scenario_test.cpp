@@ -1,6 +1,7 @@
 // Scenarios that serve a folder over local HTTPS: the reader's "serve" key, the fixed simulated
 // latency of a transfer (a slow server and a fast one give the same transcript), and the client
-// that holds a transfer back until its poll.
+// that holds a transfer back until its poll, times it out in simulated time only, and stops the
+// run instead when the server stops answering.
 #include <gtest/gtest.h>
 
 #include <chrono>
