@@ -5,6 +5,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +87,39 @@ const char* content_type(const std::filesystem::path& file) {
     return "application/octet-stream";
 }
 
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+/// The path a request for `url` asks for, percent-decoded as the server's routing sees it, and
+/// the host name it goes under; false for an address that is not https.
+bool host_and_path(const std::string& url, std::string& host, std::string& path) {
+    const std::string scheme = "https://";
+    if (lower(url.substr(0, scheme.size())) != scheme) return false;
+    const std::size_t start = scheme.size();
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    std::string authority = url.substr(start, end - start);
+    if (const std::size_t at = authority.rfind('@'); at != std::string::npos)
+        authority.erase(0, at + 1);
+    host = lower(authority.substr(0, authority.find(':')));
+    const std::size_t path_end = std::min(url.find_first_of("?#", end), url.size());
+    const std::string raw = end < path_end ? url.substr(end, path_end - end) : "/";
+    path.clear();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size() &&
+            std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
+            path += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += raw[i];
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct HttpsServer::Route {
@@ -150,8 +185,11 @@ struct HttpsServer::Impl {
 HttpsServer::HttpsServer(const std::string& folder, const std::vector<std::string>& host_names)
     : impl_(std::make_unique<Impl>()) {
     std::string alt_names = "IP:127.0.0.1";
-    for (const std::string& name : host_names)
+    names_.push_back("127.0.0.1");
+    for (const std::string& name : host_names) {
         alt_names += ",DNS:" + name;
+        names_.push_back(lower(name));
+    }
     Key ca_key(EVP_EC_gen("P-256"));
     Key server_key(EVP_EC_gen("P-256"));
     if (!ca_key || !server_key) throw std::runtime_error("local server certificate: no key");
@@ -167,6 +205,9 @@ HttpsServer::HttpsServer(const std::string& folder, const std::vector<std::strin
     impl_->server = std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str());
     if (!impl_->server->is_valid())
         throw std::runtime_error("local server: its certificate is refused");
+    // Without it each answer's last small write waits for the client's delayed acknowledgement
+    // (some 40 ms on Linux), which every request of a run would pay.
+    impl_->server->set_tcp_nodelay(true);
     impl_->server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         ++requests_;
         Impl::answer(*this, req, res);
@@ -186,6 +227,15 @@ HttpsServer::~HttpsServer() {
 
 std::string HttpsServer::url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool HttpsServer::stalls(const std::string& url) const {
+    std::string host, path;
+    if (!host_and_path(url, host, path)) return false;
+    if (std::find(names_.begin(), names_.end(), host) == names_.end()) return false;
+    std::lock_guard lock(mutex_);
+    const auto it = routes_.find(path);
+    return it != routes_.end() && it->second->kind == Route::Kind::stall;
 }
 
 void HttpsServer::set(const std::string& path, Route r) {

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] const std::string& ca_file() const { return ca_file_; }
     /// Requests received so far, whatever they asked.
     [[nodiscard]] int requests() const { return requests_; }
+    /// Whether a GET of `url` sent to this server gets its headers and then nothing: an https
+    /// address under a name its certificate holds, whose path stalls. A scenario run's network
+    /// times such a transfer out without waiting for it.
+    [[nodiscard]] bool stalls(const std::string& url) const;
 
     /// Answers `path` with this body and status.
     void serve(const std::string& path, std::string body, int status = 200,
@@ -75,6 +79,7 @@ private:
     std::atomic<int> requests_{0};
     std::atomic<int> delay_ms_{0};
     std::atomic<bool> stopping_{false};
+    std::vector<std::string> names_;  // what the certificate holds, in lower case
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Route>> routes_;
     std::filesystem::path folder_;  // the served folder, its links resolved; empty: none

@@ -73,11 +73,21 @@ public:
         settings.connect_to = {"::127.0.0.1:" + std::to_string(server_->port())};
         settings.log = &rt.log();
         curl_ = std::make_unique<host::CurlHttpClient>(settings);
-        paced_ = std::make_unique<host::FixedLatencyHttpClient>(
-            *curl_, serve_.latency_frames(frame_time_), settings.time_limit_seconds);
+        host::FixedLatencySettings paced;
+        paced.latency_frames = serve_.latency_frames(frame_time_);
+        paced.frame_time = frame_time_;
+        paced.time_limit_seconds = settings.time_limit_seconds;
+        paced.wait_limit_seconds = serve_.wait_limit_seconds;
+        paced.never_answers = [server = server_.get()](const std::string& url) {
+            return server->stalls(url);
+        };
+        paced_ = std::make_unique<host::FixedLatencyHttpClient>(*curl_, std::move(paced));
         forward_.connect(*paced_);
         return true;
     }
+
+    /// Why the network cannot go on (the local server stopped answering); empty while it can.
+    [[nodiscard]] std::string stuck() const { return paced_ ? paced_->stuck() : std::string(); }
 
 private:
     const Serve& serve_;
@@ -203,6 +213,12 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             break;
         const std::uint64_t loads_before = rt->scene_loads();
         rt->step(s.frame_time);
+        if (network && !network->stuck().empty()) {
+            // Playing on would show the game a network the scenario did not describe.
+            transcript.print(out);
+            err << name_shown(s.file) << ": serve: " << network->stuck() << "\n";
+            return 1;
+        }
         if (rt->quit_requested()) {
             // The game asked to quit: like the real app, the run ends with this frame.
             transcript.quit();

@@ -165,6 +165,9 @@ struct Serve {
     /// least one); the run waits for the real transfer then.
     double latency = 0.1;
     double delay = 0;  // real seconds the server waits before each answer (a slow server)
+    /// Real seconds a transfer may keep the run waiting for its answer before the run stops with
+    /// an error; not a key of the file, generous enough for a slow server on a loaded machine.
+    double wait_limit_seconds = 120;
     /// A path that answers otherwise than its file: an error status, or a stall (status 0).
     struct Answer {
         std::string path;

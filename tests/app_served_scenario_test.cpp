@@ -1,11 +1,13 @@
 // Scenarios that serve a folder over local HTTPS: the reader's "serve" key, the fixed simulated
 // latency of a transfer (a slow server and a fast one give the same transcript), and the client
-// that holds a transfer back until its poll.
+// that holds a transfer back until its poll, times it out in simulated time only, and stops the
+// run instead when the server stops answering.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -161,15 +163,21 @@ TEST_F(ServedFolder, OnlyAPlainPathToARegularFileInsideIsServed) {
     }
 }
 
-// The served example with the server answering after `delay` real seconds.
-std::string transcript_with_delay(double delay) {
+// The served example with no stall.
+std::optional<app::Scenario> served_example() {
     std::vector<std::string> errors;
     auto s = app::read_scenario(std::string(CHORES_SOURCE_DIR) + "/data/scenarios/web_catalog.json",
                                 errors);
     EXPECT_TRUE(s);
+    if (s) s->serve->answers.clear();
+    return s;
+}
+
+// The served example with the server answering after `delay` real seconds.
+std::string transcript_with_delay(double delay) {
+    auto s = served_example();
     if (!s) return {};
     s->serve->delay = delay;
-    s->serve->answers.clear();  // no stall: the run takes what the delay adds, no more
     std::ostringstream out, err;
     EXPECT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
     return out.str();
@@ -182,30 +190,165 @@ TEST(ScenarioServe, ASlowServerAndAFastOneGiveTheSameTranscript) {
     EXPECT_EQ(fast, slow);
 }
 
-TEST(FixedLatencyHttpClient, ATransferEndsAtItsPollAndNotBefore) {
+TEST(ScenarioServe, AServerSlowerThanTheWaitLimitStopsTheRunAfterWhatCameBefore) {
+    auto s = served_example();
+    ASSERT_TRUE(s);
+    s->serve->delay = 0.5;
+    s->serve->wait_limit_seconds = 0.1;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::run_scenario(*s, out, err), 1);
+    EXPECT_NE(err.str().find(": serve: the transfer for https://catalog.test/news.txt had no "
+                             "answer after 0.1 s of real time\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(out.str().find("0.200 > call Canvas/News op FetchText"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("WebRequestsExample"), std::string::npos)
+        << "no outcome of the transfers reached the game:\n"
+        << out.str();
+    EXPECT_EQ(out.str().find("# state"), std::string::npos) << out.str();
+}
+
+/// The real client under the paced one, watched: whether the real transfers have ended, so
+/// that a test can wait for the real answers before it polls the paced client.
+class Watched final : public host::HttpClient {
+public:
+    explicit Watched(host::HttpClient& real) : real_(real) {}
+    host::HttpTransferId start_get(const host::HttpRequest& r) override {
+        started_.push_back(real_.start_get(r));
+        limits_.push_back(r.time_limit_seconds);
+        return started_.back();
+    }
+    bool finished(host::HttpTransferId id) const override { return real_.finished(id); }
+    host::HttpResponse take(host::HttpTransferId id) override { return real_.take(id); }
+    void cancel(host::HttpTransferId id) override { real_.cancel(id); }
+    void poll() override { real_.poll(); }
+    std::size_t transfers() const override { return real_.transfers(); }
+
+    /// Polls the real client until its n-th transfer has ended; false after a minute.
+    bool wait_until_ended(std::size_t n) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!real_.finished(started_.at(n))) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            real_.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    /// The time limit the n-th real transfer was given.
+    double limit(std::size_t n) const { return limits_.at(n); }
+
+private:
+    host::HttpClient& real_;
+    std::vector<host::HttpTransferId> started_;
+    std::vector<double> limits_;
+};
+
+class FixedLatency : public ::testing::Test {
+protected:
+    FixedLatency() : server(dir.path("")), curl({server.ca_file(), 5, 5, 1u << 20, {}}) {
+        server.serve("/a", "answer");
+        server.stall("/stall");
+    }
+    /// Paced at three polls of 0.02 s a transfer, over the watched client.
+    host::FixedLatencySettings settings(double time_limit = 0.3) {
+        host::FixedLatencySettings s;
+        s.latency_frames = 3;
+        s.frame_time = 0.02;
+        s.time_limit_seconds = time_limit;
+        s.never_answers = [this](const std::string& url) { return server.stalls(url); };
+        return s;
+    }
+    std::string timed_out(const std::string& path, const char* limit) {
+        return "the transfer for " + server.url(path) + " took longer than its time limit of " +
+               limit + " s";
+    }
+
     host_test::TempDir dir;
-    app::HttpsServer server(dir.path(""));
-    server.serve("/a", "answer");
-    server.stall("/stall");
-    host::CurlHttpClient curl({server.ca_file(), 5, 5, 1u << 20, {}});
-    host::FixedLatencyHttpClient http(curl, 3, 0.3);
+    app::HttpsServer server;
+    host::CurlHttpClient curl;
+    Watched real{curl};
+};
+
+TEST_F(FixedLatency, ATransferEndsAtItsPollAndNotBefore) {
+    host::FixedLatencyHttpClient http(real, settings());
     const auto a = http.start_get({server.url("/a")});
     const auto stalled = http.start_get({server.url("/stall")});
     const auto missing = http.start_get({server.url("/missing")});
-    for (int poll = 1; poll < 3; ++poll) {
-        http.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the real answer is in
+    http.poll();
+    // The real answers are in before the second poll, which still holds them back.
+    ASSERT_TRUE(real.wait_until_ended(0));
+    ASSERT_TRUE(real.wait_until_ended(2));
+    for (int poll = 1; poll <= 2; ++poll) {
         EXPECT_FALSE(http.finished(a)) << "poll " << poll;
         EXPECT_FALSE(http.take(a).ok());
+        EXPECT_FALSE(http.finished(stalled)) << "poll " << poll;
+        if (poll == 1) http.poll();
     }
     http.poll();  // the third: every transfer is settled, the stalled one by its time limit
     ASSERT_TRUE(http.finished(a) && http.finished(stalled) && http.finished(missing));
     EXPECT_EQ(http.take(a).body, "answer");
-    EXPECT_EQ(http.take(stalled).error, "the transfer for " + server.url("/stall") +
-                                            " took longer than its time limit of 0.3 s");
+    EXPECT_EQ(http.take(stalled).error, timed_out("/stall", "0.3"));
     EXPECT_TRUE(http.take(missing).http_error);
     EXPECT_EQ(http.transfers(), 0u);
     EXPECT_EQ(curl.transfers(), 0u) << "the stalled transfer was cancelled";
+    EXPECT_TRUE(http.stuck().empty()) << http.stuck();
+}
+
+TEST_F(FixedLatency, TheTimeLimitIsSimulatedTimeAndTheRealClientsNeverComesFirst) {
+    // Three polls of 0.02 s are 0.06 simulated seconds, whatever the real transfer takes.
+    struct Case {
+        const char* what;
+        double default_limit;
+        double request_limit;  // 0: none of its own
+        const char* path;
+        const char* error;  // empty: answered
+    };
+    const Case cases[] = {
+        {"within the default limit", 0.3, 0, "/a", ""},
+        {"the latency is just the limit", 0.06, 0, "/a", ""},
+        {"the latency is longer than the default limit", 0.05, 0, "/a", "0.05"},
+        {"the request's own limit is longer", 0.05, 0.2, "/a", ""},
+        {"the request's own limit is shorter", 0.3, 0.04, "/a", "0.04"},
+        {"a stall, long before its limit", 30, 0, "/stall", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Watched watched(curl);
+        host::FixedLatencyHttpClient http(watched, settings(c.default_limit));
+        const auto id = http.start_get({server.url(c.path), c.request_limit});
+        EXPECT_GT(watched.limit(0), settings().wait_limit_seconds)
+            << "the real client's limit never ends a transfer first";
+        if (!*c.error) {
+            ASSERT_TRUE(watched.wait_until_ended(0));
+        }
+        for (int poll = 0; poll < 3; ++poll)
+            http.poll();
+        ASSERT_TRUE(http.finished(id));
+        const host::HttpResponse r = http.take(id);
+        if (*c.error) {
+            EXPECT_EQ(r.error, timed_out(c.path, c.error));
+            EXPECT_TRUE(r.network_error);
+        } else {
+            EXPECT_EQ(r.body, "answer") << r.error;
+        }
+        EXPECT_EQ(curl.transfers(), 0u);
+    }
+}
+
+TEST_F(FixedLatency, AServerThatStopsAnsweringStopsTheNetworkInsteadOfTimingOut) {
+    // The stall is not known as one: the poll waits for it up to the wait limit.
+    host::FixedLatencySettings s = settings(30);
+    s.never_answers = nullptr;
+    s.wait_limit_seconds = 0.2;
+    host::FixedLatencyHttpClient http(real, s);
+    const auto id = http.start_get({server.url("/stall")});
+    for (int poll = 0; poll < 5; ++poll)
+        http.poll();
+    EXPECT_FALSE(http.finished(id)) << "the game never sees an outcome the run did not have";
+    EXPECT_EQ(http.stuck(), "the transfer for " + server.url("/stall") +
+                                " had no answer after 0.2 s of real time");
+    EXPECT_EQ(curl.transfers(), 0u) << "the real transfer was cancelled";
 }
 
 TEST(ScenarioServe, EveryAddressReachesTheLocalServerOnly) {

@@ -117,22 +117,31 @@ TEST_F(HttpClientTest, TheServersCertificateIsTrustedOnlyThroughTheBundle) {
 }
 
 TEST_F(HttpClientTest, TheTimeLimitEndsAStalledTransferAndARequestCanSetItsOwn) {
+    // The stall lasts far longer than either limit, so only a limit ends these transfers, and
+    // never before it is reached: how much later depends on the machine's load, not checked.
     host::CurlHttpSettings s = settings();
-    s.time_limit_seconds = 0.3;
+    s.time_limit_seconds = 0.1;
     host::CurlHttpClient http(s);
-    const auto start = std::chrono::steady_clock::now();
-    host::HttpResponse r = fetch(http, {server.url("/stall")});
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(r.network_error);
-    EXPECT_NE(r.error.find("/stall"), std::string::npos) << r.error;
-    EXPECT_GE(took, 0.25);
-    EXPECT_LT(took, 3.0);
-
-    const auto again = std::chrono::steady_clock::now();
-    r = fetch(http, {server.url("/stall"), 0.1});
-    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
-    EXPECT_TRUE(r.network_error);
-    EXPECT_LT(took, 0.28);
+    struct Case {
+        const char* what;
+        double own_limit;  // 0: the client's
+        double at_least;
+    };
+    const Case cases[] = {
+        {"the client's limit", 0, 0.09},
+        {"the request's own, longer limit", 0.4, 0.39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        const host::HttpResponse r = fetch(http, {server.url("/stall"), c.own_limit}, 60);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(r.network_error);
+        EXPECT_NE(r.error.find("Timeout was reached"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("/stall"), std::string::npos) << r.error;
+        EXPECT_GE(took, c.at_least);
+    }
 }
 
 TEST_F(HttpClientTest, PollNeverWaitsForASlowServer) {
@@ -148,7 +157,9 @@ TEST_F(HttpClientTest, PollNeverWaitsForASlowServer) {
             worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_LT(worst, 0.05);
+    // A poll that waited for the network would take the time limit (5 s) or the stall's 20 s;
+    // half a second is far above a busy machine's pauses and far below either.
+    EXPECT_LT(worst, 0.5);
     for (const auto id : ids)
         EXPECT_FALSE(http.finished(id));
     EXPECT_EQ(http.transfers(), 8u);

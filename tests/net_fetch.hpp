@@ -1,6 +1,7 @@
 #pragma once
 // Waiting for the network in tests: a transfer polled until it ends, and frames stepped until a
-// condition holds, each with a real-time bound so that a broken case fails instead of hanging.
+// condition holds, each with a real-time bound so that a broken case fails instead of hanging:
+// a minute, far more than a loaded machine or a sanitizer build ever needs.
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -11,7 +12,7 @@
 namespace net_test {
 
 inline host::HttpResponse fetch(host::HttpClient& http, const host::HttpRequest& request,
-                                double max_seconds = 10) {
+                                double max_seconds = 60) {
     const host::HttpTransferId id = http.start_get(request);
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(max_seconds);
@@ -24,7 +25,7 @@ inline host::HttpResponse fetch(host::HttpClient& http, const host::HttpRequest&
 
 /// Steps frames of 20 ms until `done` holds or max_seconds of real time pass; whether it held.
 inline bool step_until(host::Runtime& rt, const std::function<bool()>& done,
-                       double max_seconds = 10) {
+                       double max_seconds = 60) {
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(max_seconds);
     while (!done()) {

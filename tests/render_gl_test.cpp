@@ -18,6 +18,7 @@
 #include "host/render/world_pass.hpp"
 #include "host/runtime.hpp"
 #include "tests/gl_window.hpp"
+#include "tests/host_probes.hpp"
 
 namespace {
 
@@ -228,8 +229,8 @@ TEST_F(RenderGl, TheHighestDepthCameraIsTheOneSeenThrough) {
 
 TEST_F(RenderGl, AScreenshotIsAPngOfTheFrame) {
     draw();
-    const auto dir = std::filesystem::temp_directory_path() / "render_gl_test";
-    std::filesystem::create_directories(dir);
+    const host_test::TempDir own;
+    const std::filesystem::path dir = own.path("");
     const std::string file = (dir / "frame.png").string();
     std::string error;
     ASSERT_TRUE(render::save_screenshot(file, W, H, error)) << error;
@@ -241,7 +242,6 @@ TEST_F(RenderGl, AScreenshotIsAPngOfTheFrame) {
 
     EXPECT_FALSE(render::save_screenshot((dir / "no/such/folder/x.png").string(), W, H, error));
     EXPECT_NE(error.find("no/such/folder/x.png: "), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 # Runs one scenario twice in a fresh folder with the same --store and --data, comparing the first
 # transcript with EXPECTED and the second with SECOND: what a run leaves in the store and the data
 # folder (the picture cache) is what the next one starts from. The paths are relative to the
-# folder, so the transcripts are the same in every build.
-file(REMOVE_RECURSE ${RUN_DIR})
-file(MAKE_DIRECTORY ${RUN_DIR})
+# folder, so the transcripts are the same in every build. The folder is a fresh one under RUN_DIR
+# for each run, removed when both transcripts match and kept, to be looked at, when not.
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_folder.cmake)
+fresh_folder(RUN_DIR ${RUN_DIR})
 foreach(run FIRST SECOND)
   if(run STREQUAL "FIRST")
     set(expected_file ${EXPECTED})
@@ -24,3 +25,4 @@ foreach(run FIRST SECOND)
                         "diff: diff ${expected_file} ${RUN_DIR}/${run}.actual")
   endif()
 endforeach()
+file(REMOVE_RECURSE ${RUN_DIR})

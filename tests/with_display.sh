@@ -8,7 +8,7 @@ mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
 xvfb=$!
 display=""
-read -r -t 30 display <"$fifo"
+read -r -t 120 display <"$fifo"
 rm -f "$fifo"
 if [ -z "$display" ]; then
   echo "with_display: Xvfb did not start" >&2
