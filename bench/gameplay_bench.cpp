@@ -25,7 +25,7 @@ struct House : bench_house::HouseScene {
         // Day 1's second chore is timed: skip the first, close the story, let play settle.
         for (int i = 0; i < 5; ++i)
             rt->step(kFrame);
-        GameManager* gm = GameManager::Instance.get();
+        GameManager* gm = GameManager::Instance(*rt).get();
         if (!gm) {
             ok = false;
             return;
@@ -51,9 +51,9 @@ void BM_Gameplay_Frame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["ticking"] = static_cast<double>(h.rt->phase_size(host::Phase::tick));
     state.counters["objects"] = static_cast<double>(h.rt->handles().live_count());
-    if (GameManager* gm = GameManager::Instance.get()) {
+    if (GameManager* gm = GameManager::Instance(*h.rt).get()) {
         state.counters["timed"] = gm->TimeBased ? 1 : 0;
-        state.counters["playing"] = Game_Manager::Instance().IsPopup ? 0 : 1;
+        state.counters["playing"] = Game_Manager::Instance(*h.rt).IsPopup ? 0 : 1;
     }
 }
 // 3,000 frames are 50 s of play: the 0:59 countdown is still running at the last one.

@@ -297,7 +297,7 @@ struct PhysicalHouse {
         }
         for (int i = 0; i < kStoryFrames; ++i)
             rt->step(kFrame);
-        GameManager* gm = GameManager::Instance.get();
+        GameManager* gm = GameManager::Instance(*rt).get();
         player = app::find_player(*rt);
         if (!gm || !player) {
             problem = "the house has no game manager or no player";
@@ -328,7 +328,7 @@ struct PhysicalHouse {
         rt->step(kFrame);
     }
 
-    [[nodiscard]] bool playing() const { return !Game_Manager::Instance().IsPopup; }
+    [[nodiscard]] bool playing() const { return !Game_Manager::Instance(*rt).IsPopup; }
 
     /// The patches of the chore's painting spot painted so far; 0 without one.
     [[nodiscard]] float painted() const {

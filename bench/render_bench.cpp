@@ -33,7 +33,7 @@ struct House : bench_house::HouseScene {
         // Day 1 in play: the story closed, the first chore under way.
         for (int i = 0; i < 5; ++i)
             rt->step(kStep);
-        if (GameManager* gm = GameManager::Instance.get()) gm->Story_Ok();
+        if (GameManager* gm = GameManager::Instance(*rt).get()) gm->Story_Ok();
         for (int i = 0; i < 60; ++i)
             rt->step(kStep);
     }

@@ -35,18 +35,18 @@ void AwakingHandler::on_trigger_exit(host::Collider& other) {
 }
 
 void AwakingHandler::Enable_ProgressBar() {
-    progress_bar::show(true);
-    if (HasSteps()) progress_bar::fill(Current_Iteration, steps());
+    progress_bar::show(runtime(), true);
+    if (HasSteps()) progress_bar::fill(runtime(), Current_Iteration, steps());
 }
 
 void AwakingHandler::Disable_ProgressBar() {
-    progress_bar::show(false);
+    progress_bar::show(runtime(), false);
 }
 
 void AwakingHandler::UpdateProgress() {
     if (!HasSteps()) return;
     Current_Iteration += 1;
-    if (progress_bar::fill(Current_Iteration, steps())) OnProgressComplete.fire();
+    if (progress_bar::fill(runtime(), Current_Iteration, steps())) OnProgressComplete.fire();
 }
 
 bool AwakingHandler::HasSteps() const {

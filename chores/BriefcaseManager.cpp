@@ -3,7 +3,7 @@
 #include "chores/furniture_contents.hpp"
 
 void BriefcaseManager::on_create() {
-    furniture::Show(BriefcaseItems, false);
+    furniture::Show(runtime(), BriefcaseItems, false);
 }
 
 void BriefcaseManager::StartGlow() {
@@ -11,7 +11,7 @@ void BriefcaseManager::StartGlow() {
 }
 
 void BriefcaseManager::Open() {
-    furniture::Open(BriefcaseAnimator, BriefcaseItems, Briefcase_glowOptions);
+    furniture::Open(runtime(), BriefcaseAnimator, BriefcaseItems, Briefcase_glowOptions);
     StartGlow();
     if (host::Object* blocker = BriefcaseBlocker.get())
         blocker->set_active(true);
@@ -22,7 +22,7 @@ void BriefcaseManager::Open() {
 }
 
 void BriefcaseManager::Close() {
-    furniture::Close(BriefcaseAnimator, BriefcaseItems);
+    furniture::Close(runtime(), BriefcaseAnimator, BriefcaseItems);
 }
 
 void BriefcaseManager::describe(host::TypeBuilder<BriefcaseManager>& t) {

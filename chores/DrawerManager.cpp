@@ -12,15 +12,15 @@ void DrawerManager::StartGlow() {
 }
 
 void DrawerManager::DisableDrawerItems() {
-    furniture::Show(DrawerItems, false);
+    furniture::Show(runtime(), DrawerItems, false);
 }
 
 void DrawerManager::Open() {
-    furniture::Open(DrawerAnimator, DrawerItems, Drawer_glowOptions);
+    furniture::Open(runtime(), DrawerAnimator, DrawerItems, Drawer_glowOptions);
 }
 
 void DrawerManager::Close() {
-    furniture::Close(DrawerAnimator, DrawerItems);
+    furniture::Close(runtime(), DrawerAnimator, DrawerItems);
 }
 
 void DrawerManager::describe(host::TypeBuilder<DrawerManager>& t) {

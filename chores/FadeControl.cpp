@@ -3,7 +3,7 @@
 #include "core/GameManager.hpp"
 
 void FadeControl::DisableMe() {
-    if (GameManager* gm = GameManager::Instance.get()) gm->DisableObject(&object());
+    if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->DisableObject(&object());
 }
 
 void FadeControl::FadeOutTasks() {

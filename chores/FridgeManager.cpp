@@ -13,16 +13,16 @@ void FridgeManager::StartGlow() {
 }
 
 void FridgeManager::EnableUpperFridgeItems() {
-    furniture::Show(UpperFridgeItems, true);
+    furniture::Show(runtime(), UpperFridgeItems, true);
 }
 void FridgeManager::DisableUpperFridgeItems() {
-    furniture::Show(UpperFridgeItems, false);
+    furniture::Show(runtime(), UpperFridgeItems, false);
 }
 void FridgeManager::EnableLowerFridgeItems() {
-    furniture::Show(LowerFridgeItems, true);
+    furniture::Show(runtime(), LowerFridgeItems, true);
 }
 void FridgeManager::DisableLowerFridgeItems() {
-    furniture::Show(LowerFridgeItems, false);
+    furniture::Show(runtime(), LowerFridgeItems, false);
 }
 
 void FridgeManager::describe(host::TypeBuilder<FridgeManager>& t) {

@@ -25,7 +25,7 @@ void each_renderer(const List& list, Fn fn) {
 }  // namespace
 
 void GlowOptions::Add_Glowing() {
-    GameManager* gm = GameManager::Instance.get();
+    GameManager* gm = GameManager::Instance(runtime()).get();
     _Glow = gm ? gm->GlowMaterial : nullptr;
     if (!_Glow) return;
     auto add = [&](host::Renderer& r) { r.shared_materials.push_back(_Glow); };

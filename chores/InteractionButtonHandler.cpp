@@ -23,8 +23,8 @@ bool Shown(const host::Ref<host::Object>& o) {
 
 void InteractionButtonHandler::on_create() {
     host::Runtime& rt = runtime();
-    if (!Instance) {
-        Instance = host::Ref<InteractionButtonHandler>(this);
+    if (host::Ref<InteractionButtonHandler>& live = Instance(rt); !live) {
+        live = host::Ref<InteractionButtonHandler>(this);
         // The contract with the character package: each of its remove operations, on any collect
         // control of this runtime (a player made after this handler included), ends with
         // DisableDropButton, then DisableThrowButton, on the live handler. The package only emits
@@ -61,7 +61,8 @@ void InteractionButtonHandler::on_tick() {
 
 void InteractionButtonHandler::on_destroy() {
     hand_emptied_.disconnect();
-    if (Instance.get() == this) Instance = nullptr;
+    if (host::Ref<InteractionButtonHandler>& live = Instance(runtime()); live.get() == this)
+        live = nullptr;
 }
 
 // ---- the buttons ----
@@ -156,13 +157,13 @@ void InteractionButtonHandler::Once_Joystick() {
     ShowUntilDone(Hand_Joystick, Keys::Once_Joystick);
     if (Stored(Keys::Once_Hand_Okay) == 1 && Stored(Keys::Once_Touchpad) == 1 &&
         Stored(Keys::Once_Joystick) == 1)
-        if (GameManager* gm = GameManager::Instance.get()) gm->SetObjectToGlow();
+        if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->SetObjectToGlow();
 }
 
 // ---- helpers ----
 
 void InteractionButtonHandler::Show(const host::Ref<host::Object>& obj, bool on) const {
-    switch_through_manager(obj.get(), on);
+    switch_through_manager(runtime(), obj.get(), on);
 }
 
 void InteractionButtonHandler::ShowUntilDone(const host::Ref<host::Object>& hand,

@@ -18,8 +18,11 @@ class JoystickPress;
 
 class InteractionButtonHandler : public host::Component {
 public:
-    /// The one live handler; absent once it is destroyed (the next one created takes its place).
-    static inline host::Ref<InteractionButtonHandler> Instance;
+    /// The runtime's one live handler; absent once it is destroyed (the next one created takes its
+    /// place).
+    [[nodiscard]] static host::Ref<InteractionButtonHandler>& Instance(host::Runtime& rt) {
+        return rt.slot<host::InstanceSlot<InteractionButtonHandler>>().instance;
+    }
 
     host::Ref<host::Text> SpecialActionButton_Text;
     host::Ref<host::Object> Hand_Okay;

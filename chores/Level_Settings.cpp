@@ -28,7 +28,7 @@ void Level_Settings::Set_SubTAsks() {
 
 void Level_Settings::on_create() {
     Set_SubTAsks();
-    if (GameManager* gm = GameManager::Instance.get()) {
+    if (GameManager* gm = GameManager::Instance(runtime()).get()) {
         gm->EnableObject(ToBeEnabled);
         gm->DisableObject(ToBeDisabled);
     }

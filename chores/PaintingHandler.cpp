@@ -24,26 +24,27 @@ std::string needs_splashes(const host::ObjectDef& object) {
 
 void PaintingHandler::on_create() {
     for (const auto& splash : splashes)
-        progress_bar::switch_object(splash.get(), false);
+        progress_bar::switch_object(runtime(), splash.get(), false);
 }
 
 void PaintingHandler::Enable_ProgressBar() {
     BrushInHand = true;
-    progress_bar::show(true);
-    if (HasSteps()) progress_bar::fill(Current_Splash, steps());
+    progress_bar::show(runtime(), true);
+    if (HasSteps()) progress_bar::fill(runtime(), Current_Splash, steps());
 }
 
 void PaintingHandler::Disable_ProgressBar() {
     BrushInHand = false;
-    progress_bar::show(false);
+    progress_bar::show(runtime(), false);
 }
 
 void PaintingHandler::UpdateProgress() {
     if (!BrushInHand || !HasSteps()) return;
     if (Current_Splash < steps())
-        progress_bar::switch_object(splashes[static_cast<std::size_t>(Current_Splash)].get(), true);
+        progress_bar::switch_object(runtime(),
+                                    splashes[static_cast<std::size_t>(Current_Splash)].get(), true);
     Current_Splash += 1;
-    if (progress_bar::fill(Current_Splash, steps())) OnProgressComplete.fire();
+    if (progress_bar::fill(runtime(), Current_Splash, steps())) OnProgressComplete.fire();
 }
 
 bool PaintingHandler::HasSteps() const {

@@ -27,7 +27,8 @@ host::Routine SmartPhoneManager::Play_Gif() {
     Sprite_ID += 1;
     if (isPlayed_Once) {
         OnCartooonComplete.fire();
-        if (GameManager* gm = GameManager::Instance.get()) gm->DisableObject(Panel_Iphone.get());
+        if (GameManager* gm = GameManager::Instance(runtime()).get())
+            gm->DisableObject(Panel_Iphone.get());
         co_return;
     }
     start_routine("Play_Gif");
@@ -54,7 +55,8 @@ void SmartPhoneManager::Previous() {
 }
 
 void SmartPhoneManager::DeleteDress() {
-    if (GameManager* gm = GameManager::Instance.get()) gm->EnableObject(Panel_Ipad.get());
+    if (GameManager* gm = GameManager::Instance(runtime()).get())
+        gm->EnableObject(Panel_Ipad.get());
 }
 
 void SmartPhoneManager::DeleteButton() {
@@ -65,11 +67,12 @@ void SmartPhoneManager::DeleteButton() {
     if (!dress || dress->destroy_queued()) return;
     runtime().destroy(*dress);
     OnDeleteComplete.fire();
-    if (GameManager* gm = GameManager::Instance.get()) gm->DisableObject(Panel_Ipad.get());
+    if (GameManager* gm = GameManager::Instance(runtime()).get())
+        gm->DisableObject(Panel_Ipad.get());
 }
 
 void SmartPhoneManager::ShowDress() const {
-    GameManager* gm = GameManager::Instance.get();
+    GameManager* gm = GameManager::Instance(runtime()).get();
     if (!gm || _Dresses.empty()) return;
     gm->DisableObject(_Dresses);
     if (index >= 0 && index < static_cast<int>(_Dresses.size()))

@@ -7,7 +7,7 @@ void SubTaskHandler::_SubTaskComplete() {
     // Once reported, a sub-task is gone at the end of the frame; a second report in the same
     // frame (two things entering a destination at once) must not count it twice.
     if (!object().active_in_world() || object().destroy_queued()) return;
-    if (GameManager* gm = GameManager::Instance.get()) gm->SubTaskComplete(_SubTask_ID);
+    if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->SubTaskComplete(_SubTask_ID);
     runtime().destroy(object());
 }
 
@@ -16,7 +16,7 @@ void SubTaskHandler::Success() {
 }
 
 void SubTaskHandler::CheckProgress() {
-    if (GameManager* gm = GameManager::Instance.get()) gm->TaskCompleted();
+    if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->TaskCompleted();
 }
 
 void SubTaskHandler::on_destroy() {

@@ -3,14 +3,14 @@
 #include "core/GameManager.hpp"
 
 void SwitchPropsTask::on_create() {
-    if (GameManager* gm = GameManager::Instance.get()) {
+    if (GameManager* gm = GameManager::Instance(runtime()).get()) {
         gm->EnableObject(ToBeEnabled);
         gm->DisableObject(ToBeDisabled);
     }
 }
 
 void CheckPointTask::on_create() {
-    if (GameManager* gm = GameManager::Instance.get()) gm->EnableObject(CheckPoints);
+    if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->EnableObject(CheckPoints);
 }
 
 void Mother_Task_0::on_create() {

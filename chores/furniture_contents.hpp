@@ -16,8 +16,8 @@ inline constexpr std::string_view state_parameter = "State";
 
 /// Shows or hides every entry through the controller; an empty list, or no controller, does
 /// nothing (so the controller's "List Is Empty" is never logged). Absent entries are skipped.
-inline void Show(const ObjectList& items, bool on) {
-    if (!items.empty()) switch_through_manager(items, on);
+inline void Show(host::Runtime& rt, const ObjectList& items, bool on) {
+    if (!items.empty()) switch_through_manager(rt, items, on);
 }
 
 /// Add_Glowing on every entry, in list order; absent entries are skipped.
@@ -38,18 +38,19 @@ inline void Pose(const host::Ref<host::Animator>& animator, bool open) {
 
 /// The opening common to drawer and briefcase: the open pose, the contents shown, the
 /// furniture's own glow taken away.
-inline void Open(const host::Ref<host::Animator>& animator, const ObjectList& items,
-                 const host::Ref<GlowOptions>& own_glow) {
+inline void Open(host::Runtime& rt, const host::Ref<host::Animator>& animator,
+                 const ObjectList& items, const host::Ref<GlowOptions>& own_glow) {
     Pose(animator, true);
-    Show(items, true);
+    Show(rt, items, true);
     Dim(own_glow);
 }
 
 /// The closing common to drawer and briefcase: the closed pose, the contents hidden. Nothing
 /// lights the furniture again.
-inline void Close(const host::Ref<host::Animator>& animator, const ObjectList& items) {
+inline void Close(host::Runtime& rt, const host::Ref<host::Animator>& animator,
+                  const ObjectList& items) {
     Pose(animator, false);
-    Show(items, false);
+    Show(rt, items, false);
 }
 
 }  // namespace furniture

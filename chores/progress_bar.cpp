@@ -6,18 +6,18 @@
 
 namespace progress_bar {
 
-host::Image* bar() {
-    GameManager* gm = GameManager::Instance.get();
+host::Image* bar(host::Runtime& rt) {
+    GameManager* gm = GameManager::Instance(rt).get();
     return gm ? gm->_ProgressBar.get() : nullptr;
 }
 
-void show(bool on) {
+void show(host::Runtime& rt, bool on) {
     // The bar is there only with a manager to switch its parent through.
-    if (host::Image* image = bar()) switch_through_manager(image->object().parent(), on);
+    if (host::Image* image = bar(rt)) switch_through_manager(rt, image->object().parent(), on);
 }
 
-void switch_object(host::Object* obj, bool on) {
-    if (obj && !switch_through_manager(obj, on)) obj->set_active(on);
+void switch_object(host::Runtime& rt, host::Object* obj, bool on) {
+    if (obj && !switch_through_manager(rt, obj, on)) obj->set_active(on);
 }
 
 bool has_steps(const host::Component& spot, float steps, std::string_view lacks) {
@@ -28,10 +28,10 @@ bool has_steps(const host::Component& spot, float steps, std::string_view lacks)
     return false;
 }
 
-bool fill(float done, float steps) {
+bool fill(host::Runtime& rt, float done, float steps) {
     const float share = done / steps;
     const float shown = share > 0 ? (share < 1 ? share : 1) : 0;
-    if (host::Image* image = bar()) image->set_fill_amount(shown);
+    if (host::Image* image = bar(rt)) image->set_fill_amount(shown);
     return shown == 1;
 }
 

@@ -5,8 +5,8 @@
 
 namespace {
 /// The throw manager on the game manager's ThrowManager object, if there is one.
-host::ThrowManager* throw_manager() {
-    GameManager* gm = GameManager::Instance.get();
+host::ThrowManager* throw_manager(host::Runtime& rt) {
+    GameManager* gm = GameManager::Instance(rt).get();
     host::Object* o = gm ? gm->ThrowManager.get() : nullptr;
     return o ? o->get_component<host::ThrowManager>() : nullptr;
 }
@@ -22,7 +22,7 @@ void vWeaponConstrain::Inv_Weapon_FreezeAll(bool status) {
     if (status) {
         if (GlowOptions* glow = _glowOptions.get()) glow->Remove_Glowing();
         object().transform().local_scale = MyOriginalScale;
-        if (GameManager* gm = GameManager::Instance.get()) gm->play_Pick();
+        if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->play_Pick();
         if (rb) rb->FreezeAll();
         UpdateThrowObj(rb);
     } else {
@@ -54,12 +54,12 @@ void vWeaponConstrain::Inv_Weapon_Freeze_Positions(bool status) {
 }
 
 void vWeaponConstrain::UpdateThrowObj(host::RigidBody* rb) {
-    host::ThrowManager* tm = throw_manager();
+    host::ThrowManager* tm = throw_manager(runtime());
     if (tm && rb) tm->object_to_throw = rb;
 }
 
 void vWeaponConstrain::RemoveThrowObj() {
-    host::ThrowManager* tm = throw_manager();
+    host::ThrowManager* tm = throw_manager(runtime());
     if (tm && tm->object_to_throw.get()) tm->object_to_throw = nullptr;
 }
 

@@ -30,8 +30,11 @@ struct host::FieldTraits<ObjectList> : host::FieldTraits<std::vector<host::Ref<h
 
 class GameManager : public host::Component {
 public:
-    /// The scene's controller; absent once it is destroyed (a new scene's controller takes over).
-    static inline host::Ref<GameManager> Instance;
+    /// The runtime's controller: the first one created; absent once it is destroyed (a new
+    /// scene's controller takes over). One per runtime, so two games in a process keep their own.
+    [[nodiscard]] static host::Ref<GameManager>& Instance(host::Runtime& rt) {
+        return rt.slot<host::InstanceSlot<GameManager>>().instance;
+    }
 
     // ---- mode switches (designer) ----
     bool TestMode = false;
@@ -368,11 +371,11 @@ private:
     std::vector<host::Ref<host::AudioSource>> allAudioSources;
 };
 
-/// EnableObject (on) or DisableObject (off) of `what` on the live game manager, for the components
-/// that switch objects through it; false, with nothing switched, while there is none.
+/// EnableObject (on) or DisableObject (off) of `what` on the runtime's live game manager, for the
+/// components that switch objects through it; false, with nothing switched, while there is none.
 template <class T>
-bool switch_through_manager(const T& what, bool on) {
-    GameManager* gm = GameManager::Instance.get();
+bool switch_through_manager(host::Runtime& rt, const T& what, bool on) {
+    GameManager* gm = GameManager::Instance(rt).get();
     if (!gm) return false;
     if (on)
         gm->EnableObject(what);

@@ -75,7 +75,7 @@ void GameManager::Set_Level() {
 }
 
 void GameManager::Start_Game() {
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     if (host::Button* b = StartGame.get()) b->object().set_active(false);
     Show(Panel_Blocker, false);
     Show_Story();
@@ -85,7 +85,7 @@ void GameManager::Start_Game() {
         c->RemoveLeftWeapon();
         c->RemoveRightWeapon();
     }
-    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance.get())
+    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance(runtime()).get())
         ads->LevelStart_Event(curr_Task_No, curr_Day_No);
     GemCount = 0;
 }
@@ -93,12 +93,12 @@ void GameManager::Start_Game() {
 void GameManager::Show_Story() {
     if (Level_Settings* level = LevelSettings.get())
         if (host::Text* t = StoryText.get()) t->text = level->StoryText;
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     Show(Panel_Story, true);
 }
 
 void GameManager::Story_Ok() {
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     play_ClickSound();
     Show(Panel_Story, false);
     Show(Panel_Controls, true);
@@ -218,7 +218,7 @@ void GameManager::StartCounter() {
 }
 
 void GameManager::Counter() {
-    if (!Is_Counter || Game_Manager::Instance().IsPopup) return;
+    if (!Is_Counter || Game_Manager::Instance(runtime()).IsPopup) return;
     CounterTime += static_cast<float>(runtime().clock().delta_time());
     const float frames = static_cast<float>(Counter_Texture.size());
     if (CounterTime < frames) {
@@ -236,5 +236,5 @@ void GameManager::Counter() {
     if (host::Image* img = Counter_Image.get()) img->object().set_active(false);
     if (host::Button* b = StartGame.get()) b->object().set_active(true);
     if (runtime().store().get_int(Keys::HowToPlay) == 0) Show(Panel_Tutorial, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
 }

@@ -8,12 +8,12 @@ void GameManager::on_create() {
     host::SettingsStore& store = rt.store();
     rt.clock().set_time_scale(1);
     // A Ref to the previous scene's controller reads as absent once that one is destroyed.
-    if (!Instance)
-        Instance = host::Ref<GameManager>(this);
+    if (host::Ref<GameManager>& live = Instance(rt); !live)
+        live = host::Ref<GameManager>(this);
     else
         rt.destroy(object());
     rt.app().set_keep_awake(true);
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     rt.input().set_multi_touch(true);
     rt.set_listener_volume(1);
     if (TestMode) {
@@ -64,7 +64,7 @@ void GameManager::on_tick() {
     if (auto* t = MyStars_Display.get()) t->text = std::to_string(MyStars);
     if (IsGamePlay) {
         Counter();
-        if (!Game_Manager::Instance().IsPopup) {
+        if (!Game_Manager::Instance(runtime()).IsPopup) {
             TimeDown_Calculation();
             Task_Calculation();
         }
@@ -72,5 +72,5 @@ void GameManager::on_tick() {
 }
 
 void GameManager::on_destroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    if (host::Ref<GameManager>& live = Instance(runtime()); live.get() == this) live = nullptr;
 }

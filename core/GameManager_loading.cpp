@@ -17,7 +17,7 @@ void GameManager::ShowLoadingScreen() {
     Show(Panel_Loading_Camera, true);
     Show(Panel_Loading_Overlay, true);
     DisableObject(LevelCompleteCharacters);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
 }
 
 void GameManager::LoadScene(int x) {
@@ -59,7 +59,7 @@ void GameManager::PseudoLoadTick() {
         return;
     }
     is_Loading = false;
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     runtime().log().info("here i am");
     if (SceneName == "GamePlay") EnableGamePlay();
     if (SceneName == "MainMenu") EnableMainMenu();

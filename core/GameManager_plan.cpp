@@ -83,7 +83,7 @@ void GameManager::GetPerDaytaskCatagoriesData() {
                                   std::to_string(Start_Index_of_All_Payable_Tasks_List) +
                                   " lie outside the plan of " + std::to_string(days) +
                                   " days and " + std::to_string(entries) + " chores; ";
-        if (HasPlan() && Instance.get() == this) {
+        if (HasPlan() && Instance(runtime()).get() == this) {
             // Progress from an edited or older store, or from a plan that has changed since:
             // start again at day 1 rather than read past the plan's end.
             runtime().log().error(found + "starting again at day 1");
@@ -141,7 +141,7 @@ void GameManager::CheckProgress() {
 void GameManager::TaskCompleted() {
     // The chore is over and its result screen holds the game: without this a timed chore kept
     // counting down behind the level-complete screen and failed on top of it.
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     CashReward(50);
     Stop_Audio(BG_Music.get());
     Play_Audio(Dance_Music.get());

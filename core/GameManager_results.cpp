@@ -40,7 +40,7 @@ void GameManager::GameOver() {
     if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(Msgs);
     Show(Panel_Blocker, true);
     Show(Panel_LevelFailed, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     Show(Panel_GamePlay, false);
     ResultAdsOnce("Failure");
 }
@@ -52,7 +52,7 @@ void GameManager::LevelComplete() {
     Show(Panel_Blocker, true);
     const bool more_levels = MySelected_Level < static_cast<int>(AllGamePlay_Levels.size()) - 1;
     Show(more_levels || Endless ? Panel_LevelComplete : Panel_GameComplete, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     Show(Panel_GamePlay, false);
     CashReward(50);
     ResultAdsOnce("Success");
@@ -79,7 +79,7 @@ void GameManager::LevelDraw() {
     Show(Panel_Blocker, true);
     Show(Panel_GamePlay, false);
     Show(Panel_LevelDraw, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     CashReward(25);
     ResultAdsOnce("Success");
 }
@@ -159,7 +159,7 @@ void GameManager::Continue() {
     Show(Panel_LevelFailed, false);
     Show(Panel_GamePlay, true);
     Show(Panel_Blocker, false);
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     playBGMusic();
     Display_Ad_Once = IsOnce_HurryUp = IsOnce_Alert = false;
     invoke_later(&GameManager::StartCounter, 2);
@@ -189,7 +189,7 @@ void GameManager::Interstitial_Ad() {}
 
 void GameManager::Ad_Event_Manager() {
     runtime().log().info("ads_Mediator");
-    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance.get()) {
+    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance(runtime()).get()) {
         ads->Show_Interstitial();
         ads->LevelComplete_Event(curr_Task_No, curr_Day_No);
     }

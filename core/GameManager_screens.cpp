@@ -33,7 +33,7 @@ void GameManager::EnableShop() {
     IsShop = true;
     IsMenu = IsLevelSelection = IsGamePlay = false;
     play_ClickSound();
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     ShopRefresh();
     Show(Panel_Shop, true);
 }
@@ -41,7 +41,7 @@ void GameManager::EnableShop() {
 void GameManager::DisableShop() {
     IsShop = false;
     play_ClickSound();
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     Show(Panel_Shop, false);
 }
 
@@ -88,7 +88,7 @@ void GameManager::Setting() {
     SettingsStatus();
     Show(Panel_Settings, true);
     if (runtime().active_scene() != 0) Show(Panel_Blocker, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     Ad_Handler("HideBanner");
 }
 
@@ -102,7 +102,7 @@ void GameManager::SettingClose() {
     } else {
         Ad_Handler("ShowBanner");
     }
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     playBGMusic();
 }
 
@@ -110,14 +110,14 @@ void GameManager::Pause() {
     StopAllAudio();
     play_ClickSound();
     Show(Panel_Pause, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
     runtime().clock().set_time_scale(0);
 }
 
 void GameManager::Pause_Resume() {
     play_ClickSound();
     Show(Panel_Pause, false);
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
     playBGMusic();
     runtime().clock().set_time_scale(1);
 }
@@ -128,7 +128,7 @@ void GameManager::EscapeHandler() {
     isEscapeDisabled = true;
     Ad_Handler("HideBanner");
     Show(Panel_Exit, true);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(runtime()).IsPopup = true;
 }
 
 void GameManager::ExitYes() {
@@ -141,5 +141,5 @@ void GameManager::ExitNo() {
     isEscapeDisabled = false;
     Ad_Handler("ShowBanner");
     Show(Panel_Exit, false);
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(runtime()).IsPopup = false;
 }

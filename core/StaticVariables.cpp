@@ -2,8 +2,8 @@
 
 void StaticVariables::on_create() {
     runtime().clock().set_time_scale(1);
-    Is_Level_Complete = false;
-    if (Is_Testing) Level_ID = Testing_id - 1;
+    Is_Level_Complete(runtime()) = false;
+    if (Is_Testing) Level_ID(runtime()) = Testing_id - 1;
 }
 
 void StaticVariables::describe(host::TypeBuilder<StaticVariables>& t) {

@@ -6,7 +6,9 @@
 //   switch (keys.find(key)) { case 0: ...; case host::KeyTable::comment: break; ... }
 //   problem(keys.unknown());  // "unknown key (a scenario has build, scene, steps)"
 //
-// Keys starting with "//" are comments wherever a table is used.
+// Keys starting with "//" are comments wherever a table is used. A table is made once (a
+// function-local static is initialised under the language's own guard) and only read after, so
+// readers on several threads, each with a runtime of its own, may share it.
 #include <initializer_list>
 #include <string>
 #include <string_view>

@@ -39,8 +39,8 @@ Runtime::Runtime(const Platform& platform) : platform_(platform) {
 }
 
 Runtime::~Runtime() {
-    // Everything goes, kept objects too, with its disable and destruction hooks, so that no
-    // static Instance outlives the runtime its Ref points into.
+    // Everything goes, kept objects too, with its disable and destruction hooks, so that the game
+    // sees each of its components leave (its slots among them) while the runtime is still whole.
     for (auto& r : roots_)
         r->kept_across_loads_ = false;
     teardown_scene();

@@ -39,6 +39,7 @@
 #include "host/platform/platform.hpp"
 #include "host/random.hpp"
 #include "host/routine_scheduler.hpp"
+#include "host/runtime_slots.hpp"
 #include "host/scene_source.hpp"
 #include "host/type_registry.hpp"
 
@@ -68,6 +69,11 @@ public:
     /// What the collect controls of this runtime tell whoever listens (host/packages/
     /// collect_signals.hpp).
     [[nodiscard]] CollectSignals& collect_signals() { return collect_signals_; }
+    /// The game's own state kept once per runtime, by type (host/runtime_slots.hpp).
+    template <class T>
+    [[nodiscard]] T& slot() {
+        return slots_.get<T>();
+    }
 
     // ---- the platform ----
     [[nodiscard]] const Platform& platform() const { return platform_; }
@@ -240,6 +246,8 @@ private:
     DelayedCalls delayed_;
     Random random_;
     CollectSignals collect_signals_;
+    // Before the objects: the components' destruction hooks clear their slots while tearing down.
+    RuntimeSlots slots_;
     Gui gui_{platform_};
 
     std::string data_path_ = ".";

@@ -31,6 +31,9 @@ std::string store_address(host::Runtime& rt, std::string_view scheme, const std:
 // ---- creation, persistence and the start step ----
 
 Ads_Mediator* Ads_Mediator::Instance(host::Runtime& rt) {
+    Shared& shared = rt.slot<Shared>();
+    host::Ref<Ads_Mediator>& Ads_Mediator_instance = shared.Ads_Mediator_instance;
+    bool& instantiated = shared.instantiated;
     if (instantiated) return Ads_Mediator_instance.get();
     const auto live = rt.find_all<Ads_Mediator>();
     Ads_Mediator_instance = nullptr;
@@ -77,17 +80,18 @@ void Ads_Mediator::on_create() {
             return;
         }
     created_ = true;
-    if (IsPersistent) {
+    if (IsPersistent(runtime())) {
         runtime().keep_across_loads(object());
-        Ads_Mediator_instance = this;
+        Ads_Mediator_instance(runtime()) = this;
     }
 }
 
 void Ads_Mediator::on_destroy() {
-    if (Ads_Mediator_instance.get() == this) {
-        Ads_Mediator_instance = nullptr;
+    Shared& shared = runtime().slot<Shared>();
+    if (shared.Ads_Mediator_instance.get() == this) {
+        shared.Ads_Mediator_instance = nullptr;
         // Instance resolves again rather than hand out a mediator that is gone.
-        instantiated = false;
+        shared.instantiated = false;
     }
 }
 
@@ -231,7 +235,7 @@ void Ads_Mediator::RequestInterstitial() {
 
 void Ads_Mediator::HandleOn_Interstitial_AdLoaded() {
     runtime().log().info("HandleAdLoaded event received");
-    StaticVariables::Is_Interstitial_Avalible = true;
+    StaticVariables::Is_Interstitial_Avalible(runtime()) = true;
 }
 
 void Ads_Mediator::HandleOn_Interstitial_AdFailedToLoad(const std::string& message) {
@@ -239,13 +243,15 @@ void Ads_Mediator::HandleOn_Interstitial_AdFailedToLoad(const std::string& messa
 }
 
 void Ads_Mediator::HandleOn_Interstitial_AdOpened() {
-    if (GameManager* gm = GameManager::Instance.get()) gm->Stop_Audio(gm->Dance_Music.get());
+    if (GameManager* gm = GameManager::Instance(runtime()).get())
+        gm->Stop_Audio(gm->Dance_Music.get());
     runtime().log().info("HandleAdOpened event received");
 }
 
 void Ads_Mediator::HandleOn_Interstitial_AdClosed() {
     runtime().log().info("HandleAdClosed event received");
-    if (GameManager* gm = GameManager::Instance.get()) gm->Play_Audio(gm->Dance_Music.get());
+    if (GameManager* gm = GameManager::Instance(runtime()).get())
+        gm->Play_Audio(gm->Dance_Music.get());
     if (interstitial) interstitial->destroy();
     interstitial.reset();
     if (Check_Internet_Connectivity()) RequestInterstitial();
@@ -279,9 +285,9 @@ void Ads_Mediator::ShowBannerAd() {
 
 void Ads_Mediator::Show_In_House_Ads_At() {
     runtime().log().info("Show_In_House_Ads_At,  Level = Complete >>>> ");
-    const int L = StaticVariables::Level_ID;
-    if (StaticVariables::Is_Level_Complete && (L == 6 || L == 12 || L == 18 || L == 24) &&
-        !StaticVariables::IsCaseCompleted) {
+    const int L = StaticVariables::Level_ID(runtime());
+    if (StaticVariables::Is_Level_Complete(runtime()) &&
+        (L == 6 || L == 12 || L == 18 || L == 24) && !StaticVariables::IsCaseCompleted(runtime())) {
         Show_In_House_Ads(true);
         runtime().log().info("Show_In_House_Ads(true)");
     }
@@ -304,9 +310,9 @@ void Ads_Mediator::Show_In_House_Ads(bool Is_Activate) {
 
 void Ads_Mediator::Send_Review_Request() {
     runtime().log().info(std::string("Send_Review_Request  >>>>>> ") +
-                         (StaticVariables::Is_Level_Complete ? "True" : "False"));
-    const int L = StaticVariables::Level_ID;
-    if (StaticVariables::Is_Level_Complete && (L == 5 || L == 15)) {
+                         (StaticVariables::Is_Level_Complete(runtime()) ? "True" : "False"));
+    const int L = StaticVariables::Level_ID(runtime());
+    if (StaticVariables::Is_Level_Complete(runtime()) && (L == 5 || L == 15)) {
         show(Canvas_Prompts, true);
         show(Review_Panel, true);
     }
@@ -317,13 +323,13 @@ void Ads_Mediator::RateUS_RateUsNow() {
     show(Review_Panel, false);
     show(Canvas_Prompts, false);
     host::SettingsStore& store = runtime().store();
-    const std::string& key = StaticVariables::RateUS_NewShow_Pref;
+    const std::string& key = StaticVariables::RateUS_NewShow_Pref(runtime());
     // Saturates rather than wrap over at the largest int.
     store.set_int(key, saturating_add(store.get_int(key, 0), 1));
 }
 
 void Ads_Mediator::RateUS_NewAskMeAgain() {
-    runtime().store().set_int(StaticVariables::RateUS_NewShow_Pref, 5);
+    runtime().store().set_int(StaticVariables::RateUS_NewShow_Pref(runtime()), 5);
     show(Review_Panel, false);
     show(Canvas_Prompts, false);
 }

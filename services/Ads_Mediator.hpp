@@ -4,7 +4,7 @@
 // checks the network and raises the no-internet panel, sends the analytics events, raises the
 // review prompt, opens the store's pages, and tells the cross-promotion catalogue to show or hide
 // its panel. It lives on an object kept across scene loads; the game controller reaches it
-// through Ads_Mediator_instance and skips each call while no live mediator exists.
+// through its runtime's Ads_Mediator_instance and skips each call while no live mediator exists.
 //
 // The ad SDK's handlers run in the frame's sdk step, on the main thread. The analytics SDK's
 // readiness answer may come on another thread: it writes only the atomic readiness flag (with
@@ -19,9 +19,18 @@
 
 class Ads_Mediator : public host::Component {
 public:
-    static inline host::Ref<Ads_Mediator> Ads_Mediator_instance;
-    static inline bool instantiated = false;
-    static inline bool IsPersistent = true;
+    // What the game knows of its mediator, once per runtime (two games in a process each have
+    // their own): the registered mediator, whether Instance has settled on one, and whether a new
+    // mediator keeps itself across loads and registers on creation.
+    [[nodiscard]] static host::Ref<Ads_Mediator>& Ads_Mediator_instance(host::Runtime& rt) {
+        return rt.slot<Shared>().Ads_Mediator_instance;
+    }
+    [[nodiscard]] static bool& instantiated(host::Runtime& rt) {
+        return rt.slot<Shared>().instantiated;
+    }
+    [[nodiscard]] static bool& IsPersistent(host::Runtime& rt) {
+        return rt.slot<Shared>().IsPersistent;
+    }
 
     /// The live mediator: the registered one, else one found in the world, else a copy of the
     /// built-in template "Ads_Mediator", else a bare one on a new object of that name.
@@ -97,6 +106,12 @@ public:
     static void describe(host::TypeBuilder<Ads_Mediator>& t);
 
 private:
+    struct Shared {
+        host::Ref<Ads_Mediator> Ads_Mediator_instance;
+        bool instantiated = false;
+        bool IsPersistent = true;
+    };
+
     void RequestBanner();
     /// Sends the event when analytics is ready (writing info first when not empty); otherwise
     /// drops it and starts another readiness check.

@@ -185,7 +185,7 @@ bool HouseAdServerData::ShowHouseAd() {
     currentAd = (currentAd + 1) % n;
     store_counter();
     isLoaded = false;
-    if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance.get())
+    if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance(runtime()).get())
         m->Show_InHouse_Ad_ShowPoint_Event();
     return true;
 }
@@ -194,7 +194,7 @@ void HouseAdServerData::ClickADBtn() {
     // Entries join the catalogue only with a package identifier; one set from code is checked
     // as well before it reaches the store app.
     if (ad) services::open_store_app_page(runtime(), "HouseAdServerData", ad->id);
-    if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance.get())
+    if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance(runtime()).get())
         m->Show_InHouse_Ad_OnClick_Event();
     DisableAd();
 }

@@ -17,7 +17,7 @@ void ShowHouseAdAnimation::OnCloseBtnClick() {
     // panel goes, so the hide animation is never seen.
     if (auto* catalogue = object().get_component<HouseAdServerData>()) catalogue->LoadHouseAd();
     DisableAd();
-    if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance.get())
+    if (Ads_Mediator* m = Ads_Mediator::Ads_Mediator_instance(runtime()).get())
         m->Show_InHouse_Ad_OnClose_Event();
 }
 

@@ -172,15 +172,17 @@ host::Routine WebRequestsHost::Download(std::string url,
 }
 
 void WebRequestsHost::on_destroy() {
-    if (WebRequests::Instance.get() == this) WebRequests::Instance = nullptr;
+    if (host::Ref<WebRequestsHost>& live = WebRequests::Instance(runtime()); live.get() == this)
+        live = nullptr;
 }
 
 WebRequestsHost& WebRequests::Init(host::Runtime& rt) {
-    WebRequestsHost* h = Instance.get();
-    if (!h || h->object().destroy_queued() || &h->runtime() != &rt) {
+    host::Ref<WebRequestsHost>& live = Instance(rt);
+    WebRequestsHost* h = live.get();
+    if (!h || h->object().destroy_queued()) {
         host::Object& obj = rt.create_object("WebRequests", nullptr);
         h = &obj.add_component<WebRequestsHost>();
-        Instance = h;
+        live = h;
     }
     return *h;
 }

@@ -55,8 +55,11 @@ public:
     /// The part of s after its last "/", or all of s when it holds none.
     [[nodiscard]] static std::string GetLastBit(const std::string& s);
 
-    /// The host of the current requests; absent before the first and after a scene load.
-    static inline host::Ref<WebRequestsHost> Instance;
+    /// The host of the runtime's current requests; absent before the first and after a scene
+    /// load.
+    [[nodiscard]] static host::Ref<WebRequestsHost>& Instance(host::Runtime& rt) {
+        return rt.slot<host::InstanceSlot<WebRequestsHost>>().instance;
+    }
 
 private:
     static WebRequestsHost& Init(host::Runtime& rt);

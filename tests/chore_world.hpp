@@ -127,8 +127,6 @@ protected:
         }
     }
 
-    void SetUp() override { Game_Manager::Instance().IsPopup = false; }
-
     /// A chore level, inactive like every level in data: its settings, three sub-tasks named
     /// "<level>: task k" under child 0 and a start marker as child 1.
     host::Object& chore_level(host::Object& parent, const std::string& name, int subtasks = 3) {

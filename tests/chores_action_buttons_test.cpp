@@ -392,25 +392,25 @@ TEST_F(ActionButtons, TheChainsEndLightsTheTaskObjectsOnlyWhenEveryKeyIsExactlyO
 TEST_F(ActionButtons, ASecondHandlerDestroysItselfAndTheNextOneTakesOver) {
     bare_controller();
     H& first = handler("First");
-    EXPECT_EQ(H::Instance.get(), &first);
+    EXPECT_EQ(H::Instance(rt).get(), &first);
 
     store(Keys::Once_Hand_Okay, 0);
     hands[0]->set_active(false);
     H& second = handler("Second");
-    EXPECT_EQ(H::Instance.get(), &first);
+    EXPECT_EQ(H::Instance(rt).get(), &first);
     EXPECT_TRUE(second.object().destroy_queued());
     EXPECT_TRUE(shown(hands[0]));  // the doomed copy's creation ran
     rt.step(0.02);
     EXPECT_EQ(rt.find("Canvas/Second"), nullptr);
-    EXPECT_EQ(H::Instance.get(), &first);
+    EXPECT_EQ(H::Instance(rt).get(), &first);
 
     rt.destroy(first.object());
     rt.step(0.02);
-    EXPECT_FALSE(H::Instance);
+    EXPECT_FALSE(H::Instance(rt));
     EXPECT_EQ(rt.collect_signals().hand_emptied.size(), 0u);
 
     H& third = handler("Third");
-    EXPECT_EQ(H::Instance.get(), &third);
+    EXPECT_EQ(H::Instance(rt).get(), &third);
     third.EnableThrowButton();
     rt.create_object("Player").add_component<host::CollectControl>().RemoveLeftWeapon();
     EXPECT_FALSE(shown(throw_button));

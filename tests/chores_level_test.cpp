@@ -319,7 +319,7 @@ TEST_F(Glow, WithoutAGlowMaterialNothingChanges) {
 TEST_F(Glow, WithoutAControllerNothingChanges) {
     rt.destroy(gm->object());
     frames(1);
-    ASSERT_FALSE(GameManager::Instance);
+    ASSERT_FALSE(GameManager::Instance(rt));
     auto [r, g] = prop<host::MeshRenderer>();
     g->Add_Glowing();
     g->Remove_Glowing();

@@ -99,8 +99,6 @@ protected:
         complete_sfx = &sound("Complete");
     }
 
-    void SetUp() override { Game_Manager::Instance().IsPopup = false; }
-
     /// A controller wired to the world, with `fields` applied before its creation runs.
     GameManager& controller(const std::function<void(GameManager&)>& fields = {},
                             const std::string& name = "GameManager") {
@@ -160,7 +158,7 @@ protected:
 
     [[nodiscard]] host::HeadlessAppServices& app() { return platform.app; }
     [[nodiscard]] const std::vector<int>& buzzes() { return platform.vibration.pulses; }
-    [[nodiscard]] bool popup() const { return Game_Manager::Instance().IsPopup; }
+    [[nodiscard]] bool popup() const { return Game_Manager::Instance(rt).IsPopup; }
     [[nodiscard]] static bool shown(const host::Object* o) { return o->active_in_world(); }
     [[nodiscard]] static const host::Sprite* picture(const host::Button* b) {
         return b->image()->sprite;

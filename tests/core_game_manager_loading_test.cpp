@@ -71,7 +71,7 @@ TEST_F(ControllerLoad, ShowsNothingForARealSecondThenHalfAtHalfwayAndFullWhenLoa
     EXPECT_EQ(percentage->text, "100%");
     EXPECT_NEAR(bar->fill_amount(), 1.0f, 1e-4);
     EXPECT_NEAR(ring->fill_amount(), 1.0f, 1e-4);
-    EXPECT_FALSE(GameManager::Instance) << "the controller went with its scene";
+    EXPECT_FALSE(GameManager::Instance(rt)) << "the controller went with its scene";
 }
 
 // Percentages along a load of n frames: nearest integer of progress x 111.1111.
@@ -133,7 +133,7 @@ TEST_F(ControllerLoad, ASceneThatCannotBeLoadedLeavesTheLoadingScreenUp) {
     EXPECT_TRUE(reported);
     EXPECT_TRUE(shown(loading));
     EXPECT_TRUE(popup());
-    EXPECT_EQ(GameManager::Instance.get(), &gm);
+    EXPECT_EQ(GameManager::Instance(rt).get(), &gm);
 }
 
 TEST_F(ControllerLoad, PopupGateStaysSetUntilTheNextControllerIsCreated) {
@@ -142,7 +142,7 @@ TEST_F(ControllerLoad, PopupGateStaysSetUntilTheNextControllerIsCreated) {
     host::Ref<host::Object> next_controller;
     std::vector<bool> gate_while_building;
     scenes.fill = [&](host::Runtime& runtime, int) {
-        gate_while_building.push_back(Game_Manager::Instance().IsPopup);
+        gate_while_building.push_back(Game_Manager::Instance(runtime).IsPopup);
         runtime.create_object("Helper");
         host::Object& o = runtime.create_object("NextController");
         o.set_active(false);
@@ -163,7 +163,7 @@ TEST_F(ControllerLoad, PopupGateStaysSetUntilTheNextControllerIsCreated) {
 
     next_controller->set_active(true);
     EXPECT_FALSE(popup());
-    EXPECT_EQ(GameManager::Instance.get(), next_controller->get_component<GameManager>());
+    EXPECT_EQ(GameManager::Instance(rt).get(), next_controller->get_component<GameManager>());
 }
 
 // ---- pseudo load ----
@@ -270,8 +270,8 @@ public:
         return list.prepare_scene(number, runtime);
     }
     void build_scene(int number, host::Runtime& runtime) override {
-        gate_when_built.push_back(Game_Manager::Instance().IsPopup);
-        controller_when_built.push_back(static_cast<bool>(GameManager::Instance));
+        gate_when_built.push_back(Game_Manager::Instance(runtime).IsPopup);
+        controller_when_built.push_back(static_cast<bool>(GameManager::Instance(runtime)));
         list.build_scene(number, runtime);
     }
 };
@@ -279,7 +279,6 @@ public:
 class ControllerGameScenes : public ::testing::Test {
 protected:
     void SetUp() override {
-        Game_Manager::Instance().IsPopup = false;
         std::vector<host::Problem> problems;
         ASSERT_TRUE(
             scenes.list.load(std::string(CHORES_SOURCE_DIR) + "/data/build.json", *rt, problems))
@@ -295,22 +294,22 @@ protected:
 TEST_F(ControllerGameScenes, PopupGateIsKeptAcrossTheLoadUntilTheHouseControllerClearsIt) {
     ASSERT_TRUE(rt->load_scene_now(0));
     rt->step(0.02);
-    GameManager* menu_controller = GameManager::Instance.get();
+    GameManager* menu_controller = GameManager::Instance(*rt).get();
     ASSERT_NE(menu_controller, nullptr);
     ASSERT_TRUE(menu_controller->IsMenu);
 
     menu_controller->Play();
     for (int i = 0; i < 200 && rt->active_scene() == 0; ++i) {
-        EXPECT_TRUE(Game_Manager::Instance().IsPopup) << "frame " << i << " of the load";
+        EXPECT_TRUE(Game_Manager::Instance(*rt).IsPopup) << "frame " << i << " of the load";
         rt->step(0.02);
     }
     ASSERT_EQ(rt->active_scene(), 1);
     EXPECT_THAT(scenes.gate_when_built, ElementsAre(false, true));
     EXPECT_THAT(scenes.controller_when_built, ElementsAre(false, false))
         << "the menu's controller is gone before the house is built";
-    EXPECT_FALSE(Game_Manager::Instance().IsPopup) << "cleared by the house's controller";
-    ASSERT_TRUE(GameManager::Instance);
-    EXPECT_TRUE(GameManager::Instance->IsGamePlay);
+    EXPECT_FALSE(Game_Manager::Instance(*rt).IsPopup) << "cleared by the house's controller";
+    ASSERT_TRUE(GameManager::Instance(*rt));
+    EXPECT_TRUE(GameManager::Instance(*rt)->IsGamePlay);
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ TEST_F(ControllerCreation, SetsUpThePlatformAndClearsThePopupGate) {
     rt.clock().set_time_scale(0.5);
     rt.set_listener_volume(0.2f);
     rt.input().set_multi_touch(false);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(rt).IsPopup = true;
 
     GameManager& gm = controller();
 
-    EXPECT_EQ(GameManager::Instance.get(), &gm);
+    EXPECT_EQ(GameManager::Instance(rt).get(), &gm);
     EXPECT_DOUBLE_EQ(rt.clock().time_scale(), 1.0);
     EXPECT_TRUE(app().keep_awake);
     EXPECT_FALSE(popup());
@@ -42,22 +42,22 @@ TEST_F(ControllerCreation, ASecondControllerRemovesItselfAndTheFirstStaysInstanc
     GameManager& first = controller();
     frames(1);
     rt.clock().set_time_scale(0);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(rt).IsPopup = true;
 
     controller({}, "Second");
     // The rest of its creation still ran.
     EXPECT_DOUBLE_EQ(rt.clock().time_scale(), 1.0);
     EXPECT_FALSE(popup());
     EXPECT_NE(rt.find("Second"), nullptr) << "removed at the end of the frame, not at once";
-    EXPECT_EQ(GameManager::Instance.get(), &first);
+    EXPECT_EQ(GameManager::Instance(rt).get(), &first);
 
     frames(1);
     EXPECT_EQ(rt.find("Second"), nullptr);
-    EXPECT_EQ(GameManager::Instance.get(), &first);
+    EXPECT_EQ(GameManager::Instance(rt).get(), &first);
 
     rt.destroy(first.object());
     frames(1);
-    EXPECT_FALSE(GameManager::Instance) << "a destroyed controller leaves Instance empty";
+    EXPECT_FALSE(GameManager::Instance(rt)) << "a destroyed controller leaves Instance empty";
 }
 
 // The selected level as stored, and the numbers derived from it.

@@ -92,7 +92,7 @@ TEST_F(LevelRun, AMinuteLevelHurriesAtThirtyAlertsAtTenAndFailsTwoSecondsAfterZe
     EXPECT_TRUE(shown(level_failed));
     EXPECT_TRUE(shown(blocker));
     EXPECT_FALSE(shown(hud));
-    EXPECT_TRUE(Game_Manager::Instance().IsPopup);
+    EXPECT_TRUE(Game_Manager::Instance(rt).IsPopup);
     seconds(5);
     EXPECT_EQ(time_text->text, "00:00") << "the countdown stays over";
 }
@@ -199,11 +199,11 @@ TEST_F(LevelRun, ContinueRestartsTheFullTimeWithItsMessagesAndCountsDownTwoSecon
     EXPECT_THAT(pictures, ::testing::ElementsAre("Count_3", "Count_2", "Count_1"));
     EXPECT_FALSE(shown(&counter_image->object()));
     EXPECT_TRUE(shown(&start_button->object()));
-    EXPECT_TRUE(Game_Manager::Instance().IsPopup);
+    EXPECT_TRUE(Game_Manager::Instance(rt).IsPopup);
     EXPECT_TRUE(shown(tutorial)) << "before the first completion the tutorial follows";
 
     // The play after the revive hurries and alerts again.
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(rt).IsPopup = false;
     displays.clear();
     until_time_over(45);
     EXPECT_THAT(displays, Contains("00:29"));

@@ -62,15 +62,6 @@ protected:
         rt.set_setting("ad_unit_interstitial", "real/interstitial");
         rt.set_setting("store_web_host", "https://store.example.org/");
     }
-    void SetUp() override {
-        Ads_Mediator::Ads_Mediator_instance = nullptr;
-        Ads_Mediator::instantiated = false;
-        Ads_Mediator::IsPersistent = true;
-        StaticVariables::Is_Level_Complete = false;
-        StaticVariables::IsCaseCompleted = false;
-        StaticVariables::Level_ID = 0;
-        StaticVariables::Is_Interstitial_Avalible = false;
-    }
 
     /// A mediator on a new root object with its panels; fields set before its creation runs.
     Ads_Mediator& make(const std::function<void(Ads_Mediator&)>& set = {}) {
@@ -130,7 +121,7 @@ protected:
 TEST_F(Mediator, WithTheDefaultsTheStartUsesTheTestUnitAndStartsBothSdksWithoutTestingTheNetwork) {
     platform.app.network = host::Reachability::none;
     Ads_Mediator& m = make();
-    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance.get(), &m);
+    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance(rt).get(), &m);
     rt.step(0.02);
     EXPECT_EQ(logged("UsingTest IDs"), 1);
     EXPECT_EQ(m.Ad_Id_Interstitial, "test/interstitial");
@@ -150,7 +141,7 @@ TEST_F(Mediator, ActualUnitsComeFromTheFieldsOrElseTheConfiguration) {
     EXPECT_EQ(from_config.Ad_Id_Banner, "");
     EXPECT_EQ(logged("the interstitial ad unit is not set in the configuration"), 0);
 
-    Ads_Mediator::IsPersistent = false;  // a second one, not a duplicate of the first
+    Ads_Mediator::IsPersistent(rt) = false;  // a second one, not a duplicate of the first
     rt.destroy(from_config.object());
     rt.step(0.02);
     Ads_Mediator& from_field = make([](Ads_Mediator& m) {
@@ -176,7 +167,7 @@ TEST_F(Mediator, ASecondMediatorRemovesItselfAndTheFirstKeepsItsInterstitialAndR
     const host::Ref<host::Object> second_object = &second.object();
     rt.step(0.02);
     EXPECT_FALSE(second_object);
-    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance.get(), &first);
+    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance(rt).get(), &first);
     EXPECT_EQ(first.interstitial, kept);
     EXPECT_TRUE(first.Analytics_ReadyTo_Use.load());
     EXPECT_EQ(logged("UsingTest IDs"), 1);  // no start step again
@@ -196,7 +187,7 @@ TEST_F(Mediator, OfTwoCreatedTogetherTheFirstStays) {
     const auto live = rt.find_all<Ads_Mediator>();
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0]->object().name(), "A");
-    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance.get(), live[0]);
+    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance(rt).get(), live[0]);
     EXPECT_EQ(logged("UsingTest IDs"), 1);
 }
 
@@ -206,29 +197,29 @@ TEST_F(Mediator, APersistentOneOutlivesASceneLoadAndOneThatIsNotIsNeitherKeptNor
     const host::Ref<Ads_Mediator> kept = &make();
     ASSERT_TRUE(rt.load_scene_now(1));
     EXPECT_TRUE(kept);
-    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance, kept);
+    EXPECT_EQ(Ads_Mediator::Ads_Mediator_instance(rt), kept);
 
     rt.destroy(kept->object());
     rt.step(0.02);
-    Ads_Mediator::IsPersistent = false;
+    Ads_Mediator::IsPersistent(rt) = false;
     const host::Ref<Ads_Mediator> passing = &make();
-    EXPECT_FALSE(Ads_Mediator::Ads_Mediator_instance);
+    EXPECT_FALSE(Ads_Mediator::Ads_Mediator_instance(rt));
     ASSERT_TRUE(rt.load_scene_now(2));
     EXPECT_FALSE(passing);
 }
 
 TEST_F(Mediator, InstanceFindsTheLiveOneOrMakesOneFromTheTemplateOrABareOne) {
-    Ads_Mediator::IsPersistent = false;  // found, not registered on creation
+    Ads_Mediator::IsPersistent(rt) = false;  // found, not registered on creation
     Ads_Mediator& live = make();
     EXPECT_EQ(Ads_Mediator::Instance(rt), &live);
-    EXPECT_TRUE(Ads_Mediator::instantiated);
+    EXPECT_TRUE(Ads_Mediator::instantiated(rt));
     EXPECT_EQ(Ads_Mediator::Instance(rt), &live);
 
     // Gone: Instance resolves again instead of handing out nothing.
     rt.destroy(live.object());
     rt.step(0.02);
-    EXPECT_FALSE(Ads_Mediator::instantiated);
-    Ads_Mediator::IsPersistent = true;
+    EXPECT_FALSE(Ads_Mediator::instantiated(rt));
+    Ads_Mediator::IsPersistent(rt) = true;
     const MediatorTemplate with(true);
     rt.add_resource(with);
     Ads_Mediator* copy = Ads_Mediator::Instance(rt);
@@ -304,7 +295,7 @@ TEST_F(Mediator, TheInterstitialCycleSilencesTheDanceMusicAndAsksForTheNextOneOn
     Ads_Mediator& m = make();
     run_until(1.1);
     EXPECT_EQ(logged("HandleAdLoaded event received"), 1);
-    EXPECT_TRUE(StaticVariables::Is_Interstitial_Avalible);
+    EXPECT_TRUE(StaticVariables::Is_Interstitial_Avalible(rt));
     gm.Dance_Music->play();
     m.Show_Interstitial();
     EXPECT_EQ(logged("interstitial.IsLoaded"), 1);
@@ -347,7 +338,7 @@ TEST_F(Mediator, AFailedLoadIsLoggedWithItsMessageAndNotRetried) {
     EXPECT_EQ(ads.record().interstitials.size(), 1u);
     m.Show_Interstitial();
     EXPECT_EQ(logged("Interstitial Not Ready"), 1);
-    EXPECT_FALSE(StaticVariables::Is_Interstitial_Avalible);
+    EXPECT_FALSE(StaticVariables::Is_Interstitial_Avalible(rt));
 }
 
 TEST_F(Mediator, LevelEventsWriteTheirValuesIntoTheName) {
@@ -404,17 +395,17 @@ TEST_F(Mediator, AnAnswerAfterTheMediatorIsGoneIsHarmless) {
 
 TEST_F(Mediator, TheReviewPromptComesAtLevelsFiveAndFifteenEveryTimeAndCountsTheAnswers) {
     Ads_Mediator& m = make();
-    StaticVariables::Is_Level_Complete = true;
+    StaticVariables::Is_Level_Complete(rt) = true;
     for (const auto& [level, shown] : {std::pair{5, true}, {6, false}, {15, true}, {0, false}}) {
-        StaticVariables::Level_ID = level;
+        StaticVariables::Level_ID(rt) = level;
         m.Send_Review_Request();
         EXPECT_EQ(up(m.Review_Panel), shown) << level;
         EXPECT_EQ(up(m.Canvas_Prompts), shown) << level;
         m.RateUS_NewAskMeAgain();
     }
     EXPECT_EQ(logged("Send_Review_Request  >>>>>> True"), 4);
-    StaticVariables::Is_Level_Complete = false;
-    StaticVariables::Level_ID = 5;
+    StaticVariables::Is_Level_Complete(rt) = false;
+    StaticVariables::Level_ID(rt) = 5;
     m.Send_Review_Request();
     EXPECT_FALSE(up(m.Review_Panel));
     EXPECT_EQ(logged("Send_Review_Request  >>>>>> False"), 1);
@@ -422,7 +413,7 @@ TEST_F(Mediator, TheReviewPromptComesAtLevelsFiveAndFifteenEveryTimeAndCountsThe
     rt.store().set_int("DontShowMeAgain", 41);
     m.RateUS_NewAskMeAgain();
     EXPECT_EQ(rt.store().get_int("DontShowMeAgain"), 5);
-    StaticVariables::Is_Level_Complete = true;
+    StaticVariables::Is_Level_Complete(rt) = true;
     m.Send_Review_Request();
     EXPECT_TRUE(up(m.Review_Panel));  // the stored answer is not consulted
     m.RateUS_RateUsNow();
@@ -455,18 +446,18 @@ TEST_F(Mediator, TheCrossPromotionShowsAtEverySixthLevelUnlessTheCaseIsDone) {
     auto& catalogue = holder.add_component<HouseAdServerData>();
     catalogue.Disabel_Inhouse_Ads = true;
     Ads_Mediator& m = make([&](Ads_Mediator& a) { a._HouseAdServerData = &catalogue; });
-    StaticVariables::Is_Level_Complete = true;
-    StaticVariables::Level_ID = 17;
+    StaticVariables::Is_Level_Complete(rt) = true;
+    StaticVariables::Level_ID(rt) = 17;
     m.Show_In_House_Ads_At();
     EXPECT_EQ(logged("ShowHouseAd"), 0);
     EXPECT_EQ(logged("Show_In_House_Ads_At,  Level = Complete >>>> "), 1);
     EXPECT_EQ(logged("Show_In_House_Ads : >>>> True"), 0);
-    StaticVariables::Level_ID = 18;
+    StaticVariables::Level_ID(rt) = 18;
     m.Show_In_House_Ads_At();
     EXPECT_EQ(logged("ShowHouseAd"), 1);
     EXPECT_EQ(logged(" _HouseAdServerData.ShowHouseAd(); True"), 1);
     EXPECT_EQ(logged("Show_In_House_Ads(true)"), 1);
-    StaticVariables::IsCaseCompleted = true;
+    StaticVariables::IsCaseCompleted(rt) = true;
     m.Show_In_House_Ads_At();
     EXPECT_EQ(logged("ShowHouseAd"), 1);
     const int loads = logged("LoadHouseAd");

@@ -97,8 +97,6 @@ protected:
             rt->assets().add_sprite({"Textures/pic" + std::to_string(i), "", 64, 64});
         rt->step(0.02);
     }
-    ~Catalogue() override { WebRequests::Instance = nullptr; }
-
     Panel& panel() {
         if (!panel_) panel_.emplace(*rt, false);
         return *panel_;
@@ -299,7 +297,7 @@ TEST_F(Catalogue, TheReportsGoThroughTheMediatorWhenThereIsOne) {
     EXPECT_FALSE(logged("Analytics is not ready to use"));
 
     auto& mediator = rt->create_object("Ads_Mediator").add_component<Ads_Mediator>();
-    ASSERT_EQ(Ads_Mediator::Ads_Mediator_instance.get(), &mediator);
+    ASSERT_EQ(Ads_Mediator::Ads_Mediator_instance(*rt).get(), &mediator);
     ASSERT_TRUE(p.catalogue->ShowHouseAd());
     p.catalogue->ClickADBtn();
     p.animation->OnCloseBtnClick();
@@ -387,8 +385,6 @@ protected:
         serve_feed({{"com.example.one", "1", server.url("/pictures/one.png")},
                     {"com.example.two", "1", server.url("/pictures/two.png")}});
     }
-    ~CatalogueOnline() override { WebRequests::Instance = nullptr; }
-
     void serve_feed(const std::vector<Entry>& entries) {
         server.serve(HouseAdServerData::feed_path, feed_of(entries), 200, "application/json");
     }
@@ -396,7 +392,6 @@ protected:
     Panel& start_run() {
         panel_.reset();
         rt.reset();
-        WebRequests::Instance = nullptr;
         host::Platform p = platform.platform();
         p.http = &http;
         rt = app::make_game_runtime(p);

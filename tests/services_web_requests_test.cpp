@@ -69,8 +69,6 @@ protected:
         server.serve("/games/not_a_picture.png", "<html>oops</html>", 200, "text/html");
         server.stall("/games/slow.png");
     }
-    ~WebRequestsTest() override { WebRequests::Instance = nullptr; }
-
     std::unique_ptr<host::Runtime> make_runtime(bool online) {
         host::Platform p = platform.platform();
         if (online) p.http = &http;
@@ -189,13 +187,13 @@ TEST_F(WebRequestsTest, TheHostIsMadeOnFirstUseAndAgainAfterItsSceneWent) {
     host::Object* host_object = rt->find("WebRequests");
     ASSERT_NE(host_object, nullptr) << "StopAllRequests as the first call makes the host";
     EXPECT_NE(host_object->get_component<WebRequestsHost>(), nullptr);
-    EXPECT_EQ(WebRequests::Instance.get(), host_object->get_component<WebRequestsHost>());
+    EXPECT_EQ(WebRequests::Instance(*rt).get(), host_object->get_component<WebRequestsHost>());
 
     Answers pending;
     WebRequests::Get(*rt, server.url("/feed.json"), pending.on_error(), pending.on_text());
     rt->destroy(*host_object);  // as a scene load does
     rt->step(0.02);
-    EXPECT_FALSE(WebRequests::Instance);
+    EXPECT_FALSE(WebRequests::Instance(*rt));
     EXPECT_EQ(http.transfers(), 0u) << "its transfer went with it";
     frames();
     EXPECT_EQ(pending.count(), 0u) << "a request ends with its host, without a callback";

@@ -97,9 +97,6 @@ TEST(QuatEuler, AnglesReadBackInZeroTo360) {
 
 class Movers : public ::testing::Test {
 protected:
-    void SetUp() override { Game_Manager::Instance().IsPopup = false; }
-    void TearDown() override { Game_Manager::Instance().IsPopup = false; }
-
     template <class M>
     M& mover(host::Object& axis) {
         auto& m = rt->create_object("Mover").add_component<M>();
@@ -214,11 +211,11 @@ TEST_F(Movers, NothingMovesWhilePopupIsOpenAndRealTimeCatchesUpAfter) {
     rt->clock().set_time_scale(0);  // real time moves it, whatever the scale
     rt->step(1);
     EXPECT_FLOAT_EQ(x(), 1);
-    Game_Manager::Instance().IsPopup = true;
+    Game_Manager::Instance(*rt).IsPopup = true;
     for (int i = 0; i < 3; ++i)
         rt->step(1);
     EXPECT_FLOAT_EQ(x(), 1);
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(*rt).IsPopup = false;
     rt->step(1);  // the whole four seconds since the last moving tick
     EXPECT_FLOAT_EQ(x(), 5);
 }
@@ -317,7 +314,7 @@ TEST(MoversPhysics, AStaticColliderMovedByAnObstacleIsWhereRaysFindIt) {
     host::Platform p = headless.platform();
     p.physics = &physics;
     auto rt = app::make_game_runtime(p);
-    Game_Manager::Instance().IsPopup = false;
+    Game_Manager::Instance(*rt).IsPopup = false;
     host::Object& slider = rt->create_object("Slider");
     slider.add_component<host::Collider>().size = {0.5f, 1, 0.5f};
     auto& o = rt->create_object("Mover").add_component<ObstacleController>();

@@ -7,7 +7,7 @@ void DoorController::on_create() {
 }
 
 void DoorController::on_tick() {
-    if (!IsMovable || movers::popup_open()) return;
+    if (!IsMovable || movers::popup_open(runtime())) return;
     const float dt = movers::time_step(runtime().clock(), ignoreTimescale, m_LastRealTime);
     // The slide flags flip State at the limits but move nothing.
     movers::slide(*this, State, Max_Pos, reported_);

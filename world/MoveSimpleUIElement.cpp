@@ -28,7 +28,7 @@ void MoveSimpleUIElement::on_physics_tick() {
     }
     start = false;
     if (!dontDestroy) {
-        if (GameManager* gm = GameManager::Instance.get()) gm->CashReward(10);
+        if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->CashReward(10);
         runtime().destroy(object());
     }
     if (!dontHide) object().set_active(false);

@@ -7,7 +7,7 @@ void ObstacleController::on_create() {
 }
 
 void ObstacleController::on_tick() {
-    if (!IsMovable || movers::popup_open()) return;
+    if (!IsMovable || movers::popup_open(runtime())) return;
     const float dt = movers::time_step(runtime().clock(), ignoreTimescale, m_LastRealTime);
     bool handled = movers::slide(*this, Toggle, Max, reported_);
     const bool spins[] = {Rx, Ry, Rz};

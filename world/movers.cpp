@@ -89,8 +89,8 @@ float time_step(const host::Clock& clock, bool ignore_timescale, float& last_rea
     return dt;
 }
 
-bool popup_open() {
-    return Game_Manager::Instance().IsPopup;
+bool popup_open(host::Runtime& rt) {
+    return Game_Manager::Instance(rt).IsPopup;
 }
 
 host::Object* axis_for(const host::Component& mover, const host::Ref<host::Object>& axis, Flag flag,

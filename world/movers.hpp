@@ -35,7 +35,7 @@ inline constexpr std::array<const char*, 3> axis_names = {"X_Axis", "Y_Axis", "Z
 float time_step(const host::Clock& clock, bool ignore_timescale, float& last_real_time);
 
 /// Whether the popup gate holds every mover still.
-[[nodiscard]] bool popup_open();
+[[nodiscard]] bool popup_open(host::Runtime& rt);
 
 /// The axis object of a set flag; null when none is assigned (or it is gone), in which case the
 /// tick skips the flag, and the first time for that flag the error is logged naming the mover,

@@ -95,7 +95,9 @@ CurlHttpSettings http_settings_from(const Runtime& rt, std::vector<std::string>&
 }
 
 CurlHttpClient::CurlHttpClient(CurlHttpSettings settings) : settings_(std::move(settings)) {
-    // Counted by libcurl: every client's init is matched by its cleanup.
+    // Counted by libcurl: every client's init is matched by its cleanup. This is the one piece of
+    // process-wide state the host touches; libcurl guards it itself (its "threadsafe" feature,
+    // which Debian's build has), so runtimes on several threads may each open clients.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     curl_slist* list = nullptr;
