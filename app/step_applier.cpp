@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/click_by_name.hpp"
+#include "app/field_setter.hpp"
 #include "app/quote.hpp"
 #include "app/walk.hpp"
 #include "host/call_resolver.hpp"
@@ -91,6 +92,7 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 return std::nullopt;
             },
             [](const steps::Peek&) -> Result { return std::nullopt; },
+            [&](const steps::Set& s) -> Result { return set_field(s, rt); },
             [&](const steps::Screen& sc) -> Result {
                 platform.screen.set_size(sc.width, sc.height);
                 return std::nullopt;

@@ -9,38 +9,50 @@
 
 namespace host::detail {
 
-Json object_json(const Object* o) {
-    return o ? Json(o->path()) : Json(nullptr);
+FieldShown object_json(const Object* o) {
+    if (o) return {o->path()};
+    return {};
 }
 
-Json component_json(const Component* c) {
-    return c ? Json(c->object().path()) : Json(nullptr);
+FieldShown component_json(const Component* c) {
+    if (c) return {c->object().path()};
+    return {};
 }
 
-Json sprite_json(const Sprite* s) {
-    return s ? Json(s->name) : Json(nullptr);
+FieldShown sprite_json(const Sprite* s) {
+    if (s) return {s->name};
+    return {};
 }
 
-Json material_json(const Material* m) {
-    return m ? Json(m->name) : Json(nullptr);
+FieldShown material_json(const Material* m) {
+    if (m) return {m->name};
+    return {};
 }
 
-Json template_json(const Template* t) {
-    return t ? Json(t->name()) : Json(nullptr);
+FieldShown template_json(const Template* t) {
+    if (t) return {t->name()};
+    return {};
 }
 
-Json event_json(const Event& e) {
-    Json out = Json::array();
+FieldShown event_json(const Event& e) {
+    std::vector<FieldShown> out;
     for (const EventBinding& b : e.bindings()) {
         if (!b.op) {
             const Object* o = b.object.get();
-            out.push_back((o ? o->path() : std::string("(gone)")) + " op SetActive");
+            out.push_back({(o ? o->path() : std::string("(gone)")) + " op SetActive"});
             continue;
         }
         const Component* c = b.component.get();
-        out.push_back((c ? c->object().path() : std::string("(gone)")) + " op " + b.op->name);
+        out.push_back({(c ? c->object().path() : std::string("(gone)")) + " op " + b.op->name});
     }
-    return out;
+    return {std::move(out)};
+}
+
+FieldShown numbers(std::initializer_list<float> values) {
+    std::vector<FieldShown> out;
+    for (const float v : values)
+        out.push_back({static_cast<double>(v)});
+    return {std::move(out)};
 }
 
 }  // namespace host::detail
