@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/config.hpp"
+#include "app/field_peek.hpp"
 #include "app/game_assembly.hpp"
 #include "app/game_runtime.hpp"
 #include "app/https_server.hpp"
@@ -187,8 +188,12 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
             if (walk || next >= s.steps.size() || !due(step_at)) break;
             const Step& st = s.steps[next++];
             if (const auto* peek = std::get_if<steps::Peek>(&st.action)) {
-                for (const std::string& path : peek->paths)
+                for (const std::string& path : peek->paths) {
                     transcript.peek(peek_line(*rt, path, peek->pose));
+                    if (peek->fields)
+                        for (const std::string& line : field_lines(*rt, path, *peek->fields))
+                            transcript.peek(line);
+                }
                 continue;
             }
             transcript.step(st.action);

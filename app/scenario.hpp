@@ -121,13 +121,24 @@ struct Screen {
 struct Peek {
     std::vector<std::string> paths;
     bool pose = false;  // each line also gives the object's position and rotation
+    /// With a value, one more line per component listing its declared fields and their values:
+    /// every component's when empty, else only those of this type (or derived from it).
+    std::optional<std::string> fields;
+};
+/// Writes a component's designer field (path and field given), or a field its type shares
+/// (`target` is "Type.field", no field given), with a value written as level data writes it.
+struct Set {
+    std::string target;                    // an object path, or "Type.field" for a shared field
+    std::optional<std::string> component;  // only components of this type (or derived)
+    std::optional<std::string> field;      // absent: a shared (static) field
+    nlohmann::json value;
 };
 
 }  // namespace steps
 
 using Action = std::variant<steps::Call, steps::Click, steps::Key, steps::Axis, steps::Network,
                             steps::TimeScale, steps::SetActive, steps::Peek, steps::Press,
-                            steps::Release, steps::WalkTo, steps::Store, steps::Screen>;
+                            steps::Release, steps::WalkTo, steps::Store, steps::Screen, steps::Set>;
 
 /// Visits an Action with one lambda per kind of step: std::visit(Overloaded{...}, action).
 template <class... F>

@@ -291,7 +291,49 @@ Decoded decode_peek(const json& st, const std::string& where, Problems& problems
         }
         pose = &*it;
     }
-    return steps::Peek{v.get<std::vector<std::string>>(), pose && pose->get<bool>()};
+    std::optional<std::string> fields;
+    if (auto it = st.find("fields"); it != st.end()) {
+        if (it->is_string() && !it->get<std::string>().empty())
+            fields = it->get<std::string>();
+        else if (it->is_boolean())
+            fields = it->get<bool>() ? std::optional<std::string>("") : std::nullopt;
+        else {
+            problems.add(where + ".fields", "expected true, false or a component type name");
+            return std::nullopt;
+        }
+    }
+    return steps::Peek{v.get<std::vector<std::string>>(), pose && pose->get<bool>(),
+                       std::move(fields)};
+}
+
+Decoded decode_set(const json& st, const std::string& where, Problems& problems) {
+    auto target = text(st, "set", where, problems);
+    std::optional<std::string> component, field;
+    bool fit = true;
+    if (st.contains("component"))
+        fit &= (component = text(st, "component", where, problems)).has_value();
+    if (st.contains("field")) fit &= (field = text(st, "field", where, problems)).has_value();
+    const auto value = st.find("value");
+    if (value == st.end()) {
+        problems.add(where, "a set step needs a \"value\"");
+        fit = false;
+    } else if (nested_deeper_than(*value, limits::max_nesting)) {
+        problems.add(where + ".value",
+                     "nested deeper than " + std::to_string(limits::max_nesting) + " levels");
+        fit = false;
+    }
+    if (!target || !fit) return std::nullopt;
+    if (!field) {
+        // A shared field: "Type.field", each part named.
+        const std::size_t dot = target->find('.');
+        if (component || dot == 0 || dot == std::string::npos || dot + 1 == target->size()) {
+            problems.add(where,
+                         "a set step names an object path with a \"field\", or a shared "
+                         "field as \"Type.field\" (no \"component\")");
+            return std::nullopt;
+        }
+    }
+    return steps::Set{*target, component, field, *value};
 }
 
 // Every kind of step: the key that names it, every key it may carry, and its decoder.
@@ -310,7 +352,8 @@ const StepKind step_kinds[] = {
     {"set_active",
      {"a set_active step", {"at", "after", "set_active", "active"}},
      decode_set_active},
-    {"peek", {"a peek step", {"at", "after", "peek", "pose"}}, decode_peek},
+    {"peek", {"a peek step", {"at", "after", "peek", "pose", "fields"}}, decode_peek},
+    {"set", {"a set step", {"at", "after", "set", "component", "field", "value"}}, decode_set},
     {"store", {"a store step", {"at", "after", "store"}}, decode_store},
     {"press", {"a press step", {"at", "after", "press"}}, decode_path<steps::Press, "press">},
     {"release",

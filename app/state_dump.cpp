@@ -1,6 +1,8 @@
 #include "app/state_dump.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <unordered_map>
 #include <utility>
@@ -112,6 +114,27 @@ std::string label_part(const host::Label& l) {
            " colour " + numbers({l.color.r, l.color.g, l.color.b, l.color.a});
 }
 
+// Every regular file under the data folder by its path below it ("pictures/fridge_icon.png"),
+// with its size in bytes, in the order of those paths: what the run left for the next one.
+// Unreadable entries are passed over rather than ending the dump.
+Members data_folder_files(const std::string& folder) {
+    namespace fs = std::filesystem;
+    Members files;
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return files;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code file_ec;
+        if (!it->is_regular_file(file_ec)) continue;
+        const std::uintmax_t size = it->file_size(file_ec);
+        if (file_ec) continue;
+        files.emplace_back(it->path().lexically_relative(folder).generic_string(), size);
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return files;
+}
+
 }  // namespace
 
 std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
@@ -164,6 +187,11 @@ std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
         auto angle = [](float deg) { return rounded(deg) == rounded(360) ? 0.0f : deg; };
         const host::Vec3 e = o->transform().local_rotation.euler_angles();
         out += ", rotation " + numbers({angle(e.x), angle(e.y), angle(e.z)});
+        // The local scale only where it stretches the object: most objects keep 1, and their
+        // lines read as before.
+        const host::Vec3 s = o->transform().local_scale;
+        if (rounded(s.x) != rounded(1) || rounded(s.y) != rounded(1) || rounded(s.z) != rounded(1))
+            out += ", scale " + numbers({s.x, s.y, s.z});
     }
     return out;
 }
@@ -222,6 +250,10 @@ nlohmann::ordered_json dump_state(host::Runtime& rt, const host::HeadlessPlatfor
     d["keep_awake"] = platform.app.keep_awake;
     d["quit"] = rt.quit_requested();
     d["vibrations"] = platform.vibration.pulses.size();
+    // Only a run that left files in its data folder says so, so runs that write none read as
+    // they always did.
+    if (Members files = data_folder_files(rt.persistent_data_path()); !files.empty())
+        d["data_folder"] = object_of(std::move(files));
     // What the last gui pass drew, when it drew anything: the screen and each label with the
     // object whose component drew it.
     if (!rt.gui().labels().empty()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/click_by_name.hpp"
+#include "app/field_setter.hpp"
 #include "app/quote.hpp"
 #include "app/walk.hpp"
 #include "host/call_resolver.hpp"
@@ -65,15 +67,7 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
     return std::visit(
         Overloaded{
             [&](const steps::Call& c) -> Result { return call_operation(c, rt); },
-            [&](const steps::Click& c) -> Result {
-                host::Object* o = rt.find(c.path);
-                if (!o) return no_object_at(c.path);
-                auto* b = o->get_component<host::Button>();
-                if (!b) return quote(c.path) + " has no Button";
-                if (!b->click())
-                    rt.log().info("(click ignored: button not interactable or not active)");
-                return std::nullopt;
-            },
+            [&](const steps::Click& c) -> Result { return click_by_name(rt, c.path); },
             [&](const steps::Key& k) -> Result {
                 rt.input().set_key(k.name, k.held.value_or(true));
                 return std::nullopt;
@@ -98,6 +92,7 @@ std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
                 return std::nullopt;
             },
             [](const steps::Peek&) -> Result { return std::nullopt; },
+            [&](const steps::Set& s) -> Result { return set_field(s, rt); },
             [&](const steps::Screen& sc) -> Result {
                 platform.screen.set_size(sc.width, sc.height);
                 return std::nullopt;

@@ -83,6 +83,12 @@ std::string describe_step(const Action& action) {
                           [](const steps::Store& s) { return "> store " + s.text; },
                           [](const steps::Release& r) { return "> release " + r.path; },
                           [](const steps::Screen& sc) { return "> screen " + sc.text; },
+                          [](const steps::Set& st) {
+                              std::string out = "> set " + st.target;
+                              if (st.component) out += " component " + *st.component;
+                              if (st.field) out += " field " + *st.field;
+                              return out + " value " + shown(st.value);
+                          },
                           [](const steps::WalkTo& w) {
                               return "> " + std::string(w.kind()) + " " + w.path + " within " +
                                      w.within.text + " limit " + w.limit.text;

@@ -50,6 +50,19 @@ void Level_Settings::RemoveGlow() {
         if (GlowOptions* o = g.get()) o->Remove_Glowing();
 }
 
+namespace {
+
+// The chore's start takes its second child's place: without one, the player starts the chore
+// wherever the last one left them (and a revive does not put them back).
+std::string needs_start_position(const host::ObjectDef& object) {
+    if (object.children.size() >= 2) return {};
+    return "a chore needs two children: the sub-tasks first, then the player's start position "
+           "(found " +
+           std::to_string(object.children.size()) + ")";
+}
+
+}  // namespace
+
 void Level_Settings::describe(host::TypeBuilder<Level_Settings>& t) {
     using L = Level_Settings;
     t.field("is_TimeBased", &L::is_TimeBased).field("is_TaskBased", &L::is_TaskBased);
@@ -61,4 +74,5 @@ void Level_Settings::describe(host::TypeBuilder<Level_Settings>& t) {
     t.field("ToBeDisabled", &L::ToBeDisabled).field("ToBeEnabled", &L::ToBeEnabled);
     t.field("GlowTaskObjects", &L::GlowTaskObjects).field("TutorialTrigger", &L::TutorialTrigger);
     t.op("AddGlow", &L::AddGlow).op("RemoveGlow", &L::RemoveGlow);
+    t.object_rule(&needs_start_position);
 }

@@ -32,6 +32,12 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
     return nullptr;
 }
 
+const StaticFieldInfo* TypeInfo::static_field(std::string_view n) const {
+    for (const StaticFieldInfo& f : static_fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
 std::vector<const OpInfo*> TypeInfo::ops_named(std::string_view n) const {
     std::vector<const OpInfo*> out;
     for (const OpInfo& o : ops)

@@ -18,6 +18,7 @@
 
 #include "host/component.hpp"
 #include "host/field_codec.hpp"
+#include "host/field_view.hpp"
 #include "host/object.hpp"
 #include "host/routine.hpp"
 #include "host/tag_table.hpp"
@@ -40,6 +41,17 @@ struct FieldInfo {
     std::string kind;  // for messages and docs: "int", "object", "list of Text", ...
     FieldCodec::Decode decode;
     std::function<void(Component&, const FieldValue&, BuildSink&)> apply;
+    /// The field's current value, as field_json shows it.
+    std::function<FieldShown(const Component&)> read;
+};
+
+/// A field the type's components share (a C++ static member): set and read without a component.
+struct StaticFieldInfo {
+    std::string name;
+    std::string kind;
+    FieldCodec::Decode decode;
+    std::function<void(const FieldValue&, BuildSink&)> apply;
+    std::function<FieldShown()> read;
 };
 
 /// A public operation callable by name, with the argument kind it takes.
@@ -59,6 +71,8 @@ struct TypeInfo {
     unsigned phases = 0;  // phase_bit() of every phase whose hook the type overrides
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
+    /// Fields shared by every component of the type (TypeBuilder::static_field).
+    std::vector<StaticFieldInfo> static_fields;
     std::vector<OpInfo> ops;
     /// Types this one derives from, so a field of a base type accepts it (set by
     /// TypeBuilder::base).
@@ -68,6 +82,7 @@ struct TypeInfo {
     std::vector<ObjectRule> object_rules;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
+    [[nodiscard]] const StaticFieldInfo* static_field(std::string_view n) const;
     /// Every overload of the named operation.
     [[nodiscard]] std::vector<const OpInfo*> ops_named(std::string_view n) const;
     /// True when the type has an operation of that name (with any argument).
@@ -119,6 +134,9 @@ public:
     /// A designer field bound to a member (of T or of a base of T).
     template <class F, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member);
+    /// A field shared by every T (a static member), which a scenario may read and set.
+    template <class F>
+    TypeBuilder& static_field(std::string name, F* variable);
     /// A designer field whose value must also keep rule: checking level data reports the rule's
     /// problem at the field (file, object, component and field named), like a value of the wrong
     /// kind, so a level that breaks it never loads.
@@ -288,7 +306,23 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
     f.apply = [member](Component& c, const FieldValue& v, BuildSink& sink) {
         FieldTraits<F>::apply(static_cast<T&>(c).*member, v, sink);
     };
+    f.read = [member](const Component& c) { return field_json(static_cast<const T&>(c).*member); };
     info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::static_field(std::string name, F* variable) {
+    StaticFieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldTraits<F>::kind_name(registry_);
+    f.decode = FieldTraits<F>::decoder(registry_);
+    f.apply = [variable](const FieldValue& v, BuildSink& sink) {
+        FieldTraits<F>::apply(*variable, v, sink);
+    };
+    f.read = [variable] { return field_json(*variable); };
+    info_.static_fields.push_back(std::move(f));
     return *this;
 }
 
@@ -391,6 +425,8 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
     info_.bases.push_back(&b);
     for (const FieldInfo& f : b.fields)
         info_.fields.push_back(f);
+    for (const StaticFieldInfo& f : b.static_fields)
+        info_.static_fields.push_back(f);
     for (const OpInfo& o : b.ops)
         info_.ops.push_back(o);
     info_.object_rules.insert(info_.object_rules.end(), b.object_rules.begin(),

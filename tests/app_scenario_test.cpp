@@ -122,7 +122,7 @@ TEST(ScenarioReader, ReportsEachBadStepWhereItIs) {
         {R"("click")", "steps[0]: expected a step object"},
         {R"({"jump": "Player"})",
          "steps[0]: unknown step (one of call, click, key, axis, network, time_scale, "
-         "set_active, peek, store, press, release, walk_to, drive_to, screen)"},
+         "set_active, peek, set, store, press, release, walk_to, drive_to, screen)"},
         {R"({"screen": [1920]})",
          "steps[0].screen: expected [width, height]: whole numbers of pixels from 1 to 65536"},
         {R"({"screen": [0, 1080]})",

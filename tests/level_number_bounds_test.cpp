@@ -48,26 +48,38 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, NumberRangeCheck,
     ::testing::Values(
         Snippet{"the_games_own_values",
-                R"({"name": "Chore", "components": [{"type": "Level_Settings",
+                R"({"name": "Chore", "children": [{"name": "SubTasks"}, {"name": "Start"}],
+                    "components": [{"type": "Level_Settings",
                     "Total_seconds": 59, "Total_minutes": 2}]},
                    {"name": "Nav", "components": [{"type": "NavMeshSettings",
                     "agent_radius": 0.3, "agent_height": 1.8, "cell_size": 0.2,
                     "cell_height": 0.1}]})",
                 {}},
+        Snippet{"a_chore_without_its_start_position",
+                R"({"name": "Chore", "children": [{"name": "SubTasks"}],
+                    "components": [{"type": "Level_Settings"}]},
+                   {"name": "Bare", "components": [{"type": "Level_Settings"}]})",
+                {"s.json: Chore [Level_Settings]: a chore needs two children: the sub-tasks "
+                 "first, then the player's start position (found 1)",
+                 "s.json: Bare [Level_Settings]: a chore needs two children: the sub-tasks "
+                 "first, then the player's start position (found 0)"}},
         Snippet{"ten_billion_seconds",
-                R"({"name": "Chore", "components": [{"type": "Level_Settings",
+                R"({"name": "Chore", "children": [{"name": "SubTasks"}, {"name": "Start"}],
+                    "components": [{"type": "Level_Settings",
                     "Total_seconds": 1e10}]})",
                 {"s.json: Chore [Level_Settings]: Total_seconds: the countdown's seconds must be "
                  "from 0 to 59 s, found 1e+10"}},
         Snippet{"negative_seconds_and_too_many_minutes",
-                R"({"name": "Chore", "components": [{"type": "Level_Settings",
+                R"({"name": "Chore", "children": [{"name": "SubTasks"}, {"name": "Start"}],
+                    "components": [{"type": "Level_Settings",
                     "Total_seconds": -1, "Total_minutes": 100}]})",
                 {"s.json: Chore [Level_Settings]: Total_minutes: the countdown's minutes must be "
                  "from 0 to 99 min, found 100",
                  "s.json: Chore [Level_Settings]: Total_seconds: the countdown's seconds must be "
                  "from 0 to 59 s, found -1"}},
         Snippet{"seconds_past_any_float",
-                R"({"name": "Chore", "components": [{"type": "Level_Settings",
+                R"({"name": "Chore", "children": [{"name": "SubTasks"}, {"name": "Start"}],
+                    "components": [{"type": "Level_Settings",
                     "Total_seconds": 1e39}]})",
                 {"s.json: Chore [Level_Settings]: Total_seconds: number 1e+39 does not fit a "
                  "float"}},

@@ -118,5 +118,9 @@ struct FieldTraits<R> {
         out.value = std::get<Vec3>(parts[0].value);
         out.space = static_cast<Space>(std::get<int>(parts[1].value));
     }
+    // As level data writes it, a list for the object: [[x, y, z], "self"].
+    static FieldShown show(const R& r) {
+        return {std::vector<FieldShown>{field_json(r.value), field_json(r.space)}};
+    }
 };
 }  // namespace host

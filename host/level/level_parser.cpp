@@ -400,7 +400,6 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         out.components.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
             component(list[i], out, i, node);
-        object_rules(out, node);
     }
     if (children) {
         const auto& list = children->get_ref<const json::array_t&>();
@@ -408,6 +407,9 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         for (std::size_t i = 0; i < list.size(); ++i)
             object(list[i], node, depth + 1, out.children[i]);
     }
+    // Once the children are read too: a rule may ask what the object holds (a chore its
+    // sub-tasks and start position).
+    if (components) object_rules(out, node);
     out.tree_size = static_cast<std::uint32_t>(nodes_.size()) - node;
 }
 

@@ -32,6 +32,10 @@ public:
     Color color;
     /// Filled images (progress bars, rings) show this share of the picture.
     bool filled = false;
+    /// Whether a pointer on the picture stops there (and a control under it is not pressed). A
+    /// screen-wide transition (a fade from black) sets it off, so the controls it passes over
+    /// stay pressable while it plays.
+    bool catches_pointers = true;
 
     /// In [0, 1], whatever level data set.
     [[nodiscard]] float fill_amount() const { return clamped(fill_); }
@@ -45,6 +49,7 @@ public:
         t.field("color", &Image::color);
         t.field("filled", &Image::filled);
         t.field("fill_amount", &Image::fill_);
+        t.field("catches_pointers", &Image::catches_pointers);
     }
 
 private:

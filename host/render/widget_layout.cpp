@@ -89,7 +89,8 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int par
 }
 
 bool catches_pointer(const Object& o) {
-    return o.get_component<Image>() || o.get_component<Button>() ||
+    const Image* image = o.get_component<Image>();
+    return (image && image->catches_pointers) || o.get_component<Button>() ||
            o.get_component<JoystickPress>();
 }
 
@@ -112,15 +113,20 @@ void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widge
         lay_out(*root, nullptr, 0, 0, -1, {}, window);
 }
 
-Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {
+const Widget* widget_under(const std::vector<Widget>& widgets, float x, float y) {
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         const Rect& r = it->window_rect;
         if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) continue;
-        if (!catches_pointer(*it->object)) continue;
-        for (Object* o = it->object; o; o = o->parent())
-            if (is_control(*o)) return o;
-        return nullptr;
+        if (catches_pointer(*it->object)) return &*it;
     }
+    return nullptr;
+}
+
+Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {
+    const Widget* under = widget_under(widgets, x, y);
+    if (!under) return nullptr;
+    for (Object* o = under->object; o; o = o->parent())
+        if (is_control(*o)) return o;
     return nullptr;
 }
 

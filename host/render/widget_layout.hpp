@@ -49,9 +49,14 @@ struct Widget {
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out);
 
 /// The control a pointer at window pixel (x, y) lands on: the topmost widget under it that catches
-/// pointers (it has an Image, a Button or a JoystickPress), then the nearest object from it upwards
-/// that has a Button or a JoystickPress. Null when the pointer is on no widget that catches it, or
-/// the one it is on belongs to no control: a panel over a button hides the button.
+/// pointers (it has an Image that catches pointers, a Button or a JoystickPress), then the nearest
+/// object from it upwards that has a Button or a JoystickPress. Null when the pointer is on no
+/// widget that catches it, or the one it is on belongs to no control: a panel over a button hides
+/// the button.
 [[nodiscard]] Object* pointer_target(const std::vector<Widget>& widgets, float x, float y);
+
+/// The topmost widget under window pixel (x, y) that catches pointers, whether or not it belongs
+/// to a control: what takes a press there. Null when none does.
+[[nodiscard]] const Widget* widget_under(const std::vector<Widget>& widgets, float x, float y);
 
 }  // namespace host::render
