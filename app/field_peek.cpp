@@ -58,7 +58,7 @@ std::vector<std::string> field_lines(host::Runtime& rt, const std::string& path,
             line += "; shared";
             sep = " ";
             for (const host::StaticFieldInfo& f : type.static_fields) {
-                line += sep + f.name + " " + shown(f.read());
+                line += sep + f.name + " " + shown(f.read(rt));
                 sep = ", ";
             }
         }

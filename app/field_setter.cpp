@@ -127,7 +127,7 @@ std::optional<std::string> set_shared(const steps::Set& s, host::Runtime& rt) {
     if (!f) return type->name + " has no shared field " + quote(field);
     return decode_and_apply(
         rt, s.target, f->decode,
-        [&](const host::FieldValue& v, host::BuildSink& b) { f->apply(v, b); }, s.value);
+        [&](const host::FieldValue& v, host::BuildSink& b) { f->apply(rt, v, b); }, s.value);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ void StaticVariables::on_create() {
 void StaticVariables::describe(host::TypeBuilder<StaticVariables>& t) {
     t.field("Is_Testing", &StaticVariables::Is_Testing);
     t.field("Testing_id", &StaticVariables::Testing_id);
-    // Shared by the whole process, not set by level data: a scenario reads and sets them to
-    // bring the ad mediator to a level's state.
+    // Shared by the whole game (kept per runtime), not set by level data: a scenario reads and sets
+    // them to bring the ad mediator to a level's state.
     t.static_field("Is_Level_Complete", &StaticVariables::Is_Level_Complete);
     t.static_field("IsCaseCompleted", &StaticVariables::IsCaseCompleted);
     t.static_field("Level_ID", &StaticVariables::Level_ID);

@@ -45,13 +45,14 @@ struct FieldInfo {
     std::function<FieldShown(const Component&)> read;
 };
 
-/// A field the type's components share (a C++ static member): set and read without a component.
+/// A field the type's components share within one game: set and read without a component, in the
+/// runtime that keeps it.
 struct StaticFieldInfo {
     std::string name;
     std::string kind;
     FieldCodec::Decode decode;
-    std::function<void(const FieldValue&, BuildSink&)> apply;
-    std::function<FieldShown()> read;
+    std::function<void(Runtime&, const FieldValue&, BuildSink&)> apply;
+    std::function<FieldShown(Runtime&)> read;
 };
 
 /// A public operation callable by name, with the argument kind it takes.
@@ -134,9 +135,10 @@ public:
     /// A designer field bound to a member (of T or of a base of T).
     template <class F, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member);
-    /// A field shared by every T (a static member), which a scenario may read and set.
+    /// A field shared by every T of one game (kept per runtime, reached through `shared(rt)`),
+    /// which a scenario may read and set.
     template <class F>
-    TypeBuilder& static_field(std::string name, F* variable);
+    TypeBuilder& static_field(std::string name, F& (*shared)(Runtime&));
     /// A designer field whose value must also keep rule: checking level data reports the rule's
     /// problem at the field (file, object, component and field named), like a value of the wrong
     /// kind, so a level that breaks it never loads.
@@ -313,15 +315,15 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
 
 template <class T>
 template <class F>
-TypeBuilder<T>& TypeBuilder<T>::static_field(std::string name, F* variable) {
+TypeBuilder<T>& TypeBuilder<T>::static_field(std::string name, F& (*shared)(Runtime&)) {
     StaticFieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<F>::kind_name(registry_);
     f.decode = FieldTraits<F>::decoder(registry_);
-    f.apply = [variable](const FieldValue& v, BuildSink& sink) {
-        FieldTraits<F>::apply(*variable, v, sink);
+    f.apply = [shared](Runtime& rt, const FieldValue& v, BuildSink& sink) {
+        FieldTraits<F>::apply(shared(rt), v, sink);
     };
-    f.read = [variable] { return field_json(*variable); };
+    f.read = [shared](Runtime& rt) { return field_json(shared(rt)); };
     info_.static_fields.push_back(std::move(f));
     return *this;
 }
