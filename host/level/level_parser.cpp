@@ -27,7 +27,8 @@ const KeyTable object_keys("an object", {"name", "id", "tag", "active", "positio
 const KeyTable component_keys("a component", {"type", "enabled"});  // any other key is a field
 const KeyTable call_keys("a call", {"target", "component", "op", "arg"});
 const KeyTable instance_keys("an instance", {"instance", "name", "active", "position", "rotation",
-                                             "scale", "overrides"});
+                                             "scale", "rect", "overrides"});
+constexpr int kInstanceFile = 0, kInstanceName = 1, kInstanceOverrides = 7;
 
 enum class ObjectKey : int {
     name,
@@ -577,13 +578,13 @@ void Checker::place(const json& j, std::uint32_t parent, std::size_t depth,
     std::vector<ObjectOverride::Key> root_keys;
     for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
         switch (instance_keys.find(key)) {
-            case 0:
+            case kInstanceFile:
                 file = &value;
                 break;
-            case 1:
+            case kInstanceName:
                 name = &value;
                 break;
-            case 6:
+            case kInstanceOverrides:
                 overrides = &value;
                 break;
             case KeyTable::comment:
