@@ -322,9 +322,8 @@ std::vector<Problem> check_level_files(
         std::set<std::string, std::less<>> templates, sprites, materials;
         TagTable tags = rt->types().tags();
         const std::string owner = owning_build_list(file);
-        PieceLibrary pieces(fs::path(owner.empty() ? fs::absolute(file) : fs::path(owner))
-                                .parent_path()
-                                .string());
+        PieceLibrary pieces(
+            fs::path(owner.empty() ? fs::absolute(file) : fs::path(owner)).parent_path().string());
         if (!owner.empty()) {
             std::vector<Problem> ignored;
             if (auto list_doc = read_json_file(owner, ignored); list_doc && list_doc->is_object()) {

@@ -152,8 +152,9 @@ InstanceOverrides read_overrides(const json& overrides, const json& objects,
             continue;
         }
         if (!is_object_key(what)) {
-            problem("an object's override is one of name, active, tag, position, rotation, "
-                    "scale, rect, children+ (a component's is \"PATH [Type].field\")");
+            problem(
+                "an object's override is one of name, active, tag, position, rotation, "
+                "scale, rect, children+ (a component's is \"PATH [Type].field\")");
             continue;
         }
         out.objects[object].keys.push_back({what, &value});

@@ -102,7 +102,8 @@ public:
     void objects(const json& list, std::uint32_t parent, std::size_t depth,
                  std::vector<ObjectDef>& out, const ObjectOverride* changes = nullptr);
     /// Checks one entry of a list of objects: an object, or an instance and what it places.
-    void entry(const json& j, std::uint32_t parent, std::size_t depth, std::vector<ObjectDef>& out) {
+    void entry(const json& j, std::uint32_t parent, std::size_t depth,
+               std::vector<ObjectDef>& out) {
         if (!object(j, parent, depth, out.emplace_back())) {
             out.pop_back();
             place(j, parent, depth, out);
@@ -237,17 +238,26 @@ private:
     }
     /// The problem is at a key (or, when key is empty, the whole) of the object numbered node.
     void report_at(std::uint32_t node, std::string_view key, std::string message) {
-        report([&] { return Where{path_text(node), escaped(key), origin_of(node)}; },
-               std::move(message));
+        report(
+            [&] {
+                return Where{path_text(node), escaped(key), origin_of(node)};
+            },
+            std::move(message));
     }
     void report_at(const Site& site, std::string_view key, std::string message) {
-        report([&] { return Where{site_text(site), escaped(key), origin_of(site.node)}; },
-               std::move(message));
+        report(
+            [&] {
+                return Where{site_text(site), escaped(key), origin_of(site.node)};
+            },
+            std::move(message));
     }
     void report_at(const Site& site, const FieldAt& field, std::uint32_t scope,
                    std::string message) {
-        report([&] { return Where{site_text(site), field_text(field), value_origin(site.node, scope)}; },
-               std::move(message));
+        report(
+            [&] {
+                return Where{site_text(site), field_text(field), value_origin(site.node, scope)};
+            },
+            std::move(message));
     }
     [[nodiscard]] Origin origin_of(std::uint32_t node) const {
         if (node == kNoNode) return {};
@@ -366,6 +376,7 @@ private:
     std::uint32_t field_scope_ = kFileScope;
     // The scope of the objects being checked.
     std::uint32_t scope_ = kFileScope;
+    bool too_many_ = false;                            // the file reached kMaxPlacedObjects
     std::deque<Scope> scopes_ = std::deque<Scope>(1);  // stays where it is as it grows
     // The definition of each node, once every object is checked.
     std::vector<const ObjectDef*> defs_;
@@ -631,8 +642,14 @@ void Checker::place(const json& j, std::uint32_t parent, std::size_t depth,
         return;
     }
     if (nodes_.size() >= kMaxPlacedObjects) {
-        at("instance", "the file holds more than " + std::to_string(kMaxPlacedObjects) +
-                           " objects with what its instances place; this one is not placed");
+        // Said once: every instance after it is refused for the same reason.
+        if (!too_many_) {
+            too_many_ = true;
+            at("instance", "the file holds more than " + std::to_string(kMaxPlacedObjects) +
+                               " objects with what its instances place; this one and those after "
+                               "it are not placed");
+        }
+        failed_ = true;
         return;
     }
     const PieceFile& piece = ctx_.pieces->piece(std::string(text_of(*file)));
@@ -695,7 +712,8 @@ bool Checker::floats_at(std::uint32_t node, std::string_view key, const json& v,
         case FloatsRead::out_of_range:
             report(
                 [&] {
-                    return Where{path_text(node), field_text(key, std::span(&bad, 1)), origin_of(node)};
+                    return Where{path_text(node), field_text(key, std::span(&bad, 1)),
+                                 origin_of(node)};
                 },
                 float_range_problem(v[bad]));
             return false;
@@ -899,7 +917,8 @@ std::string Checker::missing(std::uint32_t scope, std::string_view id) const {
         if (inner == kFileScope)
             return "reference to nothing: no instance named " + host::quoted(name) +
                    (through.empty() ? std::string() : " in instance " + host::quoted(through));
-        through = whole.substr(0, static_cast<std::size_t>(name.data() + name.size() - whole.data()));
+        through =
+            whole.substr(0, static_cast<std::size_t>(name.data() + name.size() - whole.data()));
         scope = inner;
         id.remove_prefix(slash + 1);
     }
