@@ -180,6 +180,7 @@ private:
         const PieceFile* piece = nullptr;
         InstanceOverrides overrides;
         std::size_t depth = 0;  // instances it is nested in, itself included
+        bool placed = true;     // false: a problem of the instance kept its objects out
     };
     /// Where a problem's value is written, for a problem inside an instance.
     struct Origin {
@@ -258,6 +259,14 @@ private:
                 return Where{site_text(site), field_text(field), value_origin(site.node, scope)};
             },
             std::move(message));
+    }
+    /// A reference's problem; an empty message: another problem says it already.
+    void problem_unless_said(const Site& site, const FieldAt& field, std::uint32_t scope,
+                             std::string message) {
+        if (message.empty())
+            failed_ = true;
+        else
+            report_at(site, field, scope, std::move(message));
     }
     [[nodiscard]] Origin origin_of(std::uint32_t node) const {
         if (node == kNoNode) return {};
@@ -681,7 +690,13 @@ void Checker::place(const json& j, std::uint32_t parent, std::size_t depth,
         for (OverrideProblem& w : wrong)
             at("overrides." + escaped(w.key), std::move(w.message)), ok = false;
     }
-    if (!ok) return;
+    if (!ok) {
+        // Known by its name still, so that a reference into it is not a second problem.
+        inner.placed = false;
+        instances_.push_back({scope_, inner.name, static_cast<std::uint32_t>(scopes_.size())});
+        scopes_.push_back(std::move(inner));
+        return;
+    }
     // The entry's own keys apply to every root of the piece (its single root, usually), before
     // the overrides that name a root; a piece of one root takes the instance's name.
     const auto& roots = piece.objects->get_ref<const json::array_t&>();
@@ -868,7 +883,7 @@ void Checker::resolve(std::span<const ObjectDef> roots) {
     for (const Need& n : needs_) {
         const ObjectDef* def = find_ref(n.scope, n.id);
         if (!def) {
-            report_at(n.site, n.field, n.scope, missing(n.scope, n.id));
+            problem_unless_said(n.site, n.field, n.scope, missing(n.scope, n.id));
             continue;
         }
         tables_.file.references[n.reference] = def->index;
@@ -914,6 +929,7 @@ std::string Checker::missing(std::uint32_t scope, std::string_view id) const {
         if (count > 1)
             return "reference " + host::quoted(whole) + " is ambiguous: " + std::to_string(count) +
                    " instances are named " + host::quoted(name);
+        if (inner != kFileScope && !scopes_[inner].placed) return {};  // its problem says why
         if (inner == kFileScope)
             return "reference to nothing: no instance named " + host::quoted(name) +
                    (through.empty() ? std::string() : " in instance " + host::quoted(through));
@@ -940,7 +956,7 @@ void Checker::resolve_binding(const EventNeed& e) {
     auto component = b.find("component");
     const ObjectDef* obj = find_ref(e.scope, target);
     if (!obj) {
-        problem(missing(e.scope, target));
+        problem_unless_said(e.site, e.field, e.scope, missing(e.scope, target));
         return;
     }
     BindingDef out;
@@ -978,7 +994,7 @@ void Checker::resolve_binding(const EventNeed& e) {
         const std::string& id = arg->get_ref<const std::string&>();
         const ObjectDef* ref = find_ref(e.scope, id);
         if (!ref) {
-            problem(missing(e.scope, id));
+            problem_unless_said(e.site, e.field, e.scope, missing(e.scope, id));
             return;
         }
         if (call.op->arg == ArgKind::component && call.op->arg_component &&
