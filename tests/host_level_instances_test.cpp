@@ -298,6 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"scenes/s.json: Hall/Lamp [Lamp]: brightness: expected a number, found "
                      "\"high\" (in the overrides of instance Hall/Lamp)"}},
+        BadInstance{"reference_into_an_instance_that_placed_nothing",
+                    R"({"objects": [{"instance": "pieces/lamp.json", "name": "Lamp",
+                                     "overrides": {"Stand/Cord.active": false}},
+                       {"name": "Switch", "components": [{"type": "Lamp", "target": "Lamp/bulb"}]}]})",
+                    {},
+                    {"scenes/s.json: Lamp: overrides.Stand/Cord.active: pieces/lamp.json has no "
+                     "object \"Stand/Cord\""}},
         BadInstance{"entry_without_a_name",
                     scene_of(R"({"instance": "pieces/lamp.json", "colour": 1})"),
                     {},
