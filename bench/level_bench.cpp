@@ -11,6 +11,10 @@
 //   Load_CheckOnly      the check part alone (parse_level of an already parsed document)
 //   Load_Build          build_objects + activate every root, into a fresh runtime each iteration
 //                       (the definitions are checked and linked beforehand, as a build list does)
+//   Load_Instances      read, parse and check the same 10,000 objects written as 1,000 instances of
+//                       one piece of 10 objects (a root and 9 children, references inside it),
+//                       each with its own name, position and an override of its root's Text:
+//                       per_object next to Load_Parse's is what placing pieces costs
 //   Load_CheckProblems  the check of the same scene with problems on every object (an unknown
 //                       key, an int field that does not fit, one id shared by all, so that every
 //                       reference misses): 34,999 problems, of which 1,000 are listed. Next to
@@ -34,6 +38,7 @@
 #include "alloc_counter.hpp"
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
+#include "host/level/piece_library.hpp"
 #include "host/object.hpp"
 #include "host/runtime.hpp"
 #include "host/type_registry.hpp"
@@ -122,6 +127,61 @@ const Scene& scene() {
     return s;
 }
 
+/// The same objects as instances: a piece of one root and its children, placed kRoots times.
+struct PieceScene {
+    std::filesystem::path folder;
+    std::string path;
+
+    PieceScene()
+        : folder(fs::temp_directory_path() /
+                 ("chores-level-bench-pieces-" + std::to_string(getpid()))) {
+        fs::create_directories(folder);
+        nlohmann::json root = make_object(0);
+        nlohmann::json children = nlohmann::json::array();
+        for (int c = 1; c <= kChildren; ++c)
+            children.push_back(make_object(c));
+        root["children"] = std::move(children);
+        // References stay inside the piece: each names an object of the same copy.
+        std::vector<nlohmann::json*> todo{&root};
+        while (!todo.empty()) {
+            nlohmann::json& o = *todo.back();
+            todo.pop_back();
+            for (nlohmann::json& c : o["components"])
+                if (c.contains("target"))
+                    c["target"] =
+                        "obj" +
+                        std::to_string((std::stoi(o["id"].get<std::string>().substr(3)) + 3) %
+                                       (kChildren + 1));
+            if (o.contains("children"))
+                for (nlohmann::json& c : o["children"])
+                    todo.push_back(&c);
+        }
+        std::ofstream(folder / "piece.json", std::ios::binary)
+            << nlohmann::json{{"objects", {root}}}.dump(2);
+        nlohmann::json objects = nlohmann::json::array();
+        for (int r = 0; r < kRoots; ++r)
+            objects.push_back(
+                {{"instance", "piece.json"},
+                 {"name", "Item" + std::to_string(r * (1 + kChildren))},
+                 {"position",
+                  {static_cast<float>(r % 97) * 0.5f, static_cast<float>(r % 13), -1.25f}},
+                 {"overrides", {{"Item0 [Text].text", "Chore number " + std::to_string(r)}}}});
+        path = (folder / "scene.json").string();
+        std::ofstream(path, std::ios::binary) << nlohmann::json{{"objects", objects}}.dump(2);
+    }
+    ~PieceScene() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    PieceScene(const PieceScene&) = delete;
+    PieceScene& operator=(const PieceScene&) = delete;
+};
+
+const PieceScene& piece_scene() {
+    static const PieceScene s;
+    return s;
+}
+
 void register_types(host::Runtime& rt) {
     rt.types().add<LevelProbe>("LevelProbe");
 }
@@ -197,6 +257,41 @@ void BM_Load_Parse(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<host::Problem> problems;
         auto file = parse_scene(rt, problems);
+        benchmark::DoNotOptimize(file);
+    }
+    set_per_object(state, allocs);
+}
+
+void BM_Load_Instances(benchmark::State& state) {
+    host::Runtime rt;
+    register_types(rt);
+    auto load = [&](std::vector<host::Problem>& problems) -> std::optional<host::LevelFile> {
+        // A library of its own each time, as each build list load has: the piece is read too.
+        host::PieceLibrary pieces(piece_scene().folder.string());
+        host::LevelContext ctx = context_for(rt);
+        ctx.pieces = &pieces;
+        auto doc = host::read_json_file(piece_scene().path, problems);
+        if (!doc) return std::nullopt;
+        return host::parse_level(*doc, piece_scene().path, "objects", ctx, problems);
+    };
+    {
+        std::vector<host::Problem> problems;
+        auto file = load(problems);
+        std::size_t n = 0;
+        if (file)
+            for (const auto& r : file->roots)
+                n += count_objects(r);
+        if (n != static_cast<std::size_t>(kObjects)) {
+            state.SkipWithError(("the scene of instances does not hold every object: " +
+                                 (problems.empty() ? std::string("?") : problems.front().text()))
+                                    .c_str());
+            return;
+        }
+    }
+    const std::uint64_t allocs = bench::allocation_count();
+    for (auto _ : state) {
+        std::vector<host::Problem> problems;
+        auto file = load(problems);
         benchmark::DoNotOptimize(file);
     }
     set_per_object(state, allocs);
@@ -320,6 +415,11 @@ BENCHMARK(BM_Load_LibraryParse)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Load_Parse)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Load_Instances)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(3)

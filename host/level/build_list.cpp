@@ -7,6 +7,7 @@
 #include "host/key_table.hpp"
 #include "host/level/designer_tags.hpp"
 #include "host/level/level_parser.hpp"
+#include "host/level/piece_library.hpp"
 #include "host/quote.hpp"
 
 namespace host {
@@ -195,9 +196,12 @@ bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Prob
                 }
         template_docs.emplace_back(&tp, std::move(*tdoc));
     }
+    // Piece names, as every file name of level data, are relative to the build list's folder.
+    PieceLibrary pieces(fs::path(path).parent_path().string());
     LevelContext ctx;
     ctx.types = &runtime.types();
     ctx.tags = &tags;
+    ctx.pieces = &pieces;
     ctx.has_template = [&](std::string_view n) { return template_names.count(n) > 0; };
     ctx.has_sprite = [&](std::string_view n) { return scratch.sprite(n) != nullptr; };
     ctx.has_material = [&](std::string_view n) { return scratch.material(n) != nullptr; };
@@ -317,7 +321,10 @@ std::vector<Problem> check_level_files(
         // scene, say) does not make every name in this file look missing.
         std::set<std::string, std::less<>> templates, sprites, materials;
         TagTable tags = rt->types().tags();
-        if (std::string owner = owning_build_list(file); !owner.empty()) {
+        const std::string owner = owning_build_list(file);
+        PieceLibrary pieces(
+            fs::path(owner.empty() ? fs::absolute(file) : fs::path(owner)).parent_path().string());
+        if (!owner.empty()) {
             std::vector<Problem> ignored;
             if (auto list_doc = read_json_file(owner, ignored); list_doc && list_doc->is_object()) {
                 auto names = [&](const char* key, std::set<std::string, std::less<>>& out) {
@@ -344,6 +351,7 @@ std::vector<Problem> check_level_files(
         ctx.has_template = [&](std::string_view n) { return templates.count(n) > 0; };
         ctx.has_sprite = [&](std::string_view n) { return sprites.count(n) > 0; };
         ctx.has_material = [&](std::string_view n) { return materials.count(n) > 0; };
+        ctx.pieces = &pieces;
         const char* key = doc->is_object() && doc->contains("templates") ? "templates" : "objects";
         (void)parse_level(*doc, file, key, ctx, problems);
     }

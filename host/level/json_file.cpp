@@ -54,12 +54,45 @@ std::size_t past_depth(std::string_view text, std::size_t depth) {
     return text.size();
 }
 
+/// The line of every '{' that opens a JSON object, in the order the parser meets them, in text
+/// that is valid JSON with comments.
+std::vector<std::uint32_t> object_lines(std::string_view text) {
+    std::vector<std::uint32_t> out;
+    std::uint32_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t end = text.find("*/", i + 2);
+            const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
+            for (std::size_t k = i; k < stop; ++k)
+                line += text[k] == '\n';
+            i = stop - 1;
+        } else if (c == '{') {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
 /// Builds the document from the parser's events as the library's own reader does, but stops at
 /// lists and objects nested deeper than kMaxJsonDepth, and keeps what the parser said when the
 /// text is wrong.
 class DocumentReader {
 public:
     explicit DocumentReader(json& root) : root_(root) {}
+    /// Records each object's line in lines, from the lines of the text's '{' in order.
+    void record_lines(JsonLines* lines, std::vector<std::uint32_t> opening) {
+        lines_ = lines;
+        opening_ = std::move(opening);
+    }
 
     bool null() { return add(nullptr); }
     bool boolean(bool v) { return add(v); }
@@ -68,7 +101,12 @@ public:
     bool number_float(json::number_float_t v, const json::string_t&) { return add(v); }
     bool string(json::string_t& v) { return add(v); }
     bool binary(json::binary_t& v) { return add(json::binary(std::move(v))); }
-    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_object(std::size_t) {
+        if (!open(json::value_t::object)) return false;
+        if (lines_ && objects_ < opening_.size()) lines_->add(*stack_.back(), opening_[objects_]);
+        ++objects_;
+        return true;
+    }
     bool key(json::string_t& k) {
         slot_ = &stack_.back()->get_ref<json::object_t&>()[k];
         return true;
@@ -154,6 +192,9 @@ private:
     json* slot_ = nullptr;  // the value of the object key read last
     Error error_;
     bool too_deep_ = false;
+    JsonLines* lines_ = nullptr;
+    std::vector<std::uint32_t> opening_;
+    std::size_t objects_ = 0;
 };
 
 /// The parser's message from "syntax error" on, with the text it quotes cut short.
@@ -171,7 +212,18 @@ std::string syntax_message(const std::string& what) {
 
 }  // namespace
 
-std::optional<json> read_json_file(const std::string& file, std::vector<Problem>& problems) {
+std::uint32_t JsonLines::line(const json& j) const {
+    if (!j.is_object()) return 0;
+    auto it = lines_.find(&j.get_ref<const json::object_t&>());
+    return it == lines_.end() ? 0 : it->second;
+}
+
+void JsonLines::add(const json& object, std::uint32_t line) {
+    lines_.emplace(&object.get_ref<const json::object_t&>(), line);
+}
+
+std::optional<json> read_json_file(const std::string& file, std::vector<Problem>& problems,
+                                   JsonLines* lines) {
     FileProblem problem;
     auto in = ReadableFile::open(file, kMaxJsonFileBytes, problem);
     // One read into a buffer of the file's size (a stream copy costs as much as a tenth of the
@@ -186,11 +238,11 @@ std::optional<json> read_json_file(const std::string& file, std::vector<Problem>
         add_problem(problems, {file, "", "", std::move(problem.reason)});
         return std::nullopt;
     }
-    return parse_json_text(std::string_view(buffer.get(), *got), file, problems);
+    return parse_json_text(std::string_view(buffer.get(), *got), file, problems, lines);
 }
 
 std::optional<json> parse_json_text(std::string_view text, const std::string& file,
-                                    std::vector<Problem>& problems) {
+                                    std::vector<Problem>& problems, JsonLines* lines) {
     auto refuse = [&](std::string field, std::string message) -> std::optional<json> {
         add_problem(problems, {file, "", std::move(field), std::move(message)});
         return std::nullopt;
@@ -205,6 +257,7 @@ std::optional<json> parse_json_text(std::string_view text, const std::string& fi
 
     json doc;
     DocumentReader reader(doc);
+    if (lines) reader.record_lines(lines, object_lines(text));
     try {
         if (json::sax_parse(text, &reader, json::input_format_t::json, /*strict=*/true,
                             /*ignore_comments=*/true))

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,15 +44,30 @@ inline constexpr std::uint64_t kMaxJsonFileBytes = kMaxLevelDataBytes;
 /// How deep lists and objects may nest in a JSON file (the outermost one is level 1).
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
+/// The line on which each JSON object of a document opens, for messages about a file that is not
+/// the one being checked (a piece placed by an instance). Keyed by the object's own storage, which
+/// stays where it is when the document is moved.
+class JsonLines {
+public:
+    /// The line (from 1) where the JSON object j opens; 0 when j is not an object of the document.
+    [[nodiscard]] std::uint32_t line(const nlohmann::json& j) const;
+    void add(const nlohmann::json& object, std::uint32_t line);
+
+private:
+    std::unordered_map<const void*, std::uint32_t> lines_;
+};
+
 /// Reads a JSON file (which may hold // and /* */ comments); nullopt, and one problem appended to
 /// problems (through add_problem), when it cannot be read or is not JSON within the limits above.
-/// Never throws a JSON exception.
+/// Never throws a JSON exception. With lines, also records where each JSON object opens.
 std::optional<nlohmann::json> read_json_file(const std::string& file,
-                                             std::vector<Problem>& problems);
+                                             std::vector<Problem>& problems,
+                                             JsonLines* lines = nullptr);
 
 /// The same for text already in memory, with the same limits and problems (named after file): what
 /// read_json_file does once it has read the bytes.
 std::optional<nlohmann::json> parse_json_text(std::string_view text, const std::string& file,
-                                              std::vector<Problem>& problems);
+                                              std::vector<Problem>& problems,
+                                              JsonLines* lines = nullptr);
 
 }  // namespace host

@@ -1,11 +1,14 @@
 #include "host/level/level_parser.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <span>
 #include <unordered_map>
 
 #include "host/key_table.hpp"
 #include "host/level/contact_rules.hpp"
+#include "host/level/instance_overrides.hpp"
+#include "host/level/piece_library.hpp"
 #include "host/quote.hpp"
 #include "host/tag_table.hpp"
 #include "host/type_registry.hpp"
@@ -23,6 +26,9 @@ const KeyTable object_keys("an object", {"name", "id", "tag", "active", "positio
                                          "scale", "rect", "components", "children"});
 const KeyTable component_keys("a component", {"type", "enabled"});  // any other key is a field
 const KeyTable call_keys("a call", {"target", "component", "op", "arg"});
+const KeyTable instance_keys("an instance", {"instance", "name", "active", "position", "rotation",
+                                             "scale", "rect", "overrides"});
+constexpr int kInstanceFile = 0, kInstanceName = 1, kInstanceOverrides = 7;
 
 enum class ObjectKey : int {
     name,
@@ -53,6 +59,7 @@ bool carries(const ObjectDef& def, const TypeInfo& type) {
 }
 
 constexpr std::uint32_t kNoNode = UINT32_MAX;  // the parent of a root: an empty path
+constexpr std::uint32_t kFileScope = 0;        // the ids of the file itself, outside any instance
 
 /// One of the file's tables of names (sprites, materials or templates): each name once, looked
 /// up by views into the document while it is checked.
@@ -90,16 +97,32 @@ public:
             std::vector<Problem>& problems)
         : file_(file), ctx_(ctx), tables_(tables), problems_(problems) {}
 
-    /// Checks the object j, at depth (1 for a root) below parent, into out.
-    void object(const json& j, std::uint32_t parent, std::size_t depth, ObjectDef& out);
-    void resolve();
+    /// Checks the objects of list (a JSON list) at depth (1 for roots) below parent, each
+    /// instance among them replaced by the objects it places, into out.
+    void objects(const json& list, std::uint32_t parent, std::size_t depth,
+                 std::vector<ObjectDef>& out, const ObjectOverride* changes = nullptr);
+    /// Checks one entry of a list of objects: an object, or an instance and what it places.
+    void entry(const json& j, std::uint32_t parent, std::size_t depth,
+               std::vector<ObjectDef>& out) {
+        if (!object(j, parent, depth, out.emplace_back())) {
+            out.pop_back();
+            place(j, parent, depth, out);
+        }
+    }
+    /// Records a problem of the whole file.
+    void file_problem(std::string message) {
+        report([] { return Where{{}, {}, {}}; }, std::move(message));
+    }
+    /// Resolves ids, references and event calls, once every object of roots is checked.
+    void resolve(std::span<const ObjectDef> roots);
     [[nodiscard]] bool failed() const { return failed_; }
 
     // CheckSink
     void error(std::string message) override {
         report(
             [&] {
-                return Where{site_text(site_), field_text(key_, steps_)};
+                return Where{site_text(site_), field_text(key_, steps_),
+                             value_origin(site_.node, field_scope_)};
             },
             std::move(message));
     }
@@ -140,10 +163,30 @@ public:
     void leave_element() override { steps_.pop_back(); }
 
 private:
-    /// An object: its parent's node and the step of its path that names it.
+    /// An object: its parent's node, the step of its path that names it, the scope of its ids
+    /// and its JSON object (for the line of an object of a piece).
     struct Node {
         std::uint32_t parent;
         std::string_view step;
+        std::uint32_t scope;
+        const json* source;
+    };
+    /// The ids of the file itself (scope 0) or of one instance: each instance's ids reach only
+    /// within it, and the ids of its surroundings are out of its reach.
+    struct Scope {
+        std::uint32_t parent = kFileScope;  // where the instance entry is
+        std::string_view name;              // the instance's name
+        std::uint32_t site = kNoNode;       // the node whose children the instance joins
+        const PieceFile* piece = nullptr;
+        InstanceOverrides overrides;
+        std::size_t depth = 0;  // instances it is nested in, itself included
+        bool placed = true;     // false: a problem of the instance kept its objects out
+    };
+    /// Where a problem's value is written, for a problem inside an instance.
+    struct Origin {
+        std::uint32_t scope = kFileScope;
+        const json* source = nullptr;  // the JSON object, for its line in the piece
+        bool in_overrides = false;     // the value is an override of instance scope
     };
     /// A component: its object's node and its type name.
     struct Site {
@@ -162,21 +205,24 @@ private:
         std::string_view id;
         const TypeInfo* component;  // null: any object will do
         std::uint32_t reference;    // its entry in the file's references
+        std::uint32_t scope;        // where the id is looked up
     };
     struct EventNeed {
         Site site;
         FieldAt field;
         const json* binding;
         std::uint32_t event;  // its entry in the file's events
+        std::uint32_t scope;
     };
     struct PendingId {
-        const ObjectDef* def;
+        std::uint32_t node;
         std::string_view id;
     };
 
-    /// A problem's object path and field, spelled out.
+    /// A problem's object path and field, spelled out, and where inside instances it lies.
     struct Where {
         std::string path, field;
+        Origin origin;
     };
     /// Records a problem; where() spells out its path and field, only when the list has room for
     /// it (past that, it is only counted).
@@ -188,17 +234,68 @@ private:
             return;
         }
         Where w = where();
+        message += origin_text(w.origin);
         add_problem(problems_, {file_, std::move(w.path), std::move(w.field), std::move(message)});
     }
     /// The problem is at a key (or, when key is empty, the whole) of the object numbered node.
     void report_at(std::uint32_t node, std::string_view key, std::string message) {
-        report([&] { return Where{path_text(node), escaped(key)}; }, std::move(message));
+        report(
+            [&] {
+                return Where{path_text(node), escaped(key), origin_of(node)};
+            },
+            std::move(message));
     }
     void report_at(const Site& site, std::string_view key, std::string message) {
-        report([&] { return Where{site_text(site), escaped(key)}; }, std::move(message));
+        report(
+            [&] {
+                return Where{site_text(site), escaped(key), origin_of(site.node)};
+            },
+            std::move(message));
     }
-    void report_at(const Site& site, const FieldAt& field, std::string message) {
-        report([&] { return Where{site_text(site), field_text(field)}; }, std::move(message));
+    void report_at(const Site& site, const FieldAt& field, std::uint32_t scope,
+                   std::string message) {
+        report(
+            [&] {
+                return Where{site_text(site), field_text(field), value_origin(site.node, scope)};
+            },
+            std::move(message));
+    }
+    /// A reference's problem; an empty message: another problem says it already.
+    void problem_unless_said(const Site& site, const FieldAt& field, std::uint32_t scope,
+                             std::string message) {
+        if (message.empty())
+            failed_ = true;
+        else
+            report_at(site, field, scope, std::move(message));
+    }
+    [[nodiscard]] Origin origin_of(std::uint32_t node) const {
+        if (node == kNoNode) return {};
+        return {nodes_[node].scope, nodes_[node].source, false};
+    }
+    /// The origin of a field's value read in scope: an override when that is not its object's.
+    [[nodiscard]] Origin value_origin(std::uint32_t node, std::uint32_t scope) const {
+        Origin o = origin_of(node);
+        if (node != kNoNode && scope != o.scope) return {o.scope, nullptr, true};
+        return o;
+    }
+    /// "House/Doorways/KidRoom": the path of the objects the instance joins, then its name.
+    [[nodiscard]] std::string instance_path(std::uint32_t scope) const {
+        const Scope& s = scopes_[scope];
+        std::string out = path_text(s.site);
+        if (!out.empty()) out += '/';
+        out += escaped(s.name);
+        return out;
+    }
+    /// " (in instance House/Doorways/KidRoom, pieces/doorway.json line 12)"; empty outside
+    /// instances.
+    [[nodiscard]] std::string origin_text(const Origin& o) const {
+        if (o.scope == kFileScope) return {};
+        if (o.in_overrides) return " (in the overrides of instance " + instance_path(o.scope) + ")";
+        const Scope& s = scopes_[o.scope];
+        std::string out = " (in instance " + instance_path(o.scope) + ", " + escaped(s.piece->name);
+        if (const std::uint32_t line = o.source ? s.piece->lines.line(*o.source) : 0)
+            out += " line " + std::to_string(line);
+        return out + ")";
     }
     /// "Canvas/Menu/Play": each step escaped and shortened, so its length is bounded by the depth.
     [[nodiscard]] std::string path_text(std::uint32_t node) const {
@@ -240,7 +337,7 @@ private:
         std::vector<std::uint32_t>& refs = tables_.file.references;
         const auto reference = static_cast<std::uint32_t>(refs.size());
         refs.push_back(TableIndex::none);
-        needs_.push_back({site_, snapshot_field(), id, component, reference});
+        needs_.push_back({site_, snapshot_field(), id, component, reference, field_scope_});
         return {reference};
     }
     /// Whether an object or a tag field may name tag; when not, what to report goes to problem
@@ -250,21 +347,48 @@ private:
         if (!problems_full(problems_)) problem = ctx_.tags->problem(tag);
         return false;
     }
-    void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node);
+    /// Checks the object j into out; false, with nothing done, when j is an instance entry.
+    bool object(const json& j, std::uint32_t parent, std::size_t depth, ObjectDef& out);
+    /// Checks the instance entry j and the objects it places, into out.
+    void place(const json& j, std::uint32_t parent, std::size_t depth, std::vector<ObjectDef>& out);
+    /// The scope's changes to the piece's object j; null when it has none.
+    [[nodiscard]] const ObjectOverride* changes_of(const json& j) const {
+        if (scope_ == kFileScope) return nullptr;
+        const InstanceOverrides& o = scopes_[scope_].overrides;
+        return o.objects.empty() ? nullptr : o.of(j);
+    }
+    void component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node,
+                   const ObjectOverride* changes);
     /// What each component's type asks of the object carrying it (TypeInfo::object_rules).
     void object_rules(const ObjectDef& def, std::uint32_t node);
     /// A list of lo to hi numbers at an object's key, into out; the problem when it is not one.
     bool floats_at(std::uint32_t node, std::string_view key, const json& v, std::size_t count,
                    float* out, const char* what);
     void resolve_binding(const EventNeed& e);
+    /// The object that id names from scope: an id of the scope, or "Instance/id" for an id of an
+    /// instance the scope holds ("Outer/Inner/id" further in). Null when nothing has it.
+    [[nodiscard]] const ObjectDef* find_ref(std::uint32_t scope, std::string_view id) const;
+    /// Why find_ref found nothing.
+    [[nodiscard]] std::string missing(std::uint32_t scope, std::string_view id) const;
+    /// The scope of the instance named name in scope; kFileScope when none is (or several are).
+    [[nodiscard]] std::uint32_t instance_in(std::uint32_t scope, std::string_view name,
+                                            std::size_t* count = nullptr) const;
 
     const std::string& file_;
     const LevelContext& ctx_;
     FileTables& tables_;
     std::vector<Problem>& problems_;
     bool failed_ = false;
-    // The field being checked: its component, key and list steps.
+    // The field being checked: its component, key and list steps, and the scope its references
+    // are looked up in (its object's, or for an override the instance's surroundings).
     Site site_;
+    std::uint32_t field_scope_ = kFileScope;
+    // The scope of the objects being checked.
+    std::uint32_t scope_ = kFileScope;
+    bool too_many_ = false;                            // the file reached kMaxPlacedObjects
+    std::deque<Scope> scopes_ = std::deque<Scope>(1);  // stays where it is as it grows
+    // The definition of each node, once every object is checked.
+    std::vector<const ObjectDef*> defs_;
     std::string_view key_;
     std::vector<std::size_t> steps_;
     std::vector<std::size_t> saved_steps_;
@@ -276,35 +400,80 @@ private:
         std::size_t hash;
         std::uint32_t order;  // its place in pending_ids_
         std::string_view id;
-        const ObjectDef* def;
+        std::uint32_t node;
     };
     std::vector<IdAt> ids_;
-    /// The first object in file order with this id.
-    [[nodiscard]] const ObjectDef* find_id(std::string_view id) const {
-        const std::size_t hash = std::hash<std::string_view>{}(id);
+    [[nodiscard]] static std::size_t id_hash(std::uint32_t scope, std::string_view id) {
+        return std::hash<std::string_view>{}(id) ^ (scope * std::size_t{0x9e3779b97f4a7c15});
+    }
+    /// The first object in file order with this id in scope.
+    [[nodiscard]] const ObjectDef* find_id(std::uint32_t scope, std::string_view id) const {
+        const std::size_t hash = id_hash(scope, id);
         auto it = std::lower_bound(ids_.begin(), ids_.end(), hash,
                                    [](const IdAt& e, std::size_t h) { return e.hash < h; });
         for (; it != ids_.end() && it->hash == hash; ++it)
-            if (it->id == id) return it->def;
+            if (it->id == id && nodes_[it->node].scope == scope) return defs_[it->node];
         return nullptr;
     }
+    // The instances of each scope by name, for references from outside them.
+    struct InstanceAt {
+        std::uint32_t parent;
+        std::string_view name;
+        std::uint32_t scope;
+    };
+    std::vector<InstanceAt> instances_;
     std::vector<Need> needs_;
     std::vector<EventNeed> events_;
     // The keys of the object or component being read, other than its name or type.
     struct KeyAt {
         int kind;  // its place in the key table
-        const std::string* key;
+        std::string_view key;
         const json* value;
+        bool in_overrides = false;  // an instance's override replaced the piece's value
     };
+    /// Puts the value of an override in keys_, in place of the piece's value of its key.
+    void override_key(int kind, std::string_view key, const json* value) {
+        for (KeyAt& k : keys_)
+            if (k.key == key) {
+                k.value = value;
+                k.in_overrides = true;
+                return;
+            }
+        keys_.push_back({kind, key, value, true});
+    }
     std::vector<KeyAt> keys_;
     // The component types of a call's target, reused from call to call.
     std::vector<const TypeInfo*> target_types_;
 };
 
-void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, ObjectDef& out) {
+void Checker::objects(const json& list, std::uint32_t parent, std::size_t depth,
+                      std::vector<ObjectDef>& out, const ObjectOverride* changes) {
+    const auto& items = list.get_ref<const json::array_t&>();
+    out.reserve(items.size());
+    for (const json& j : items) {
+        if (changes && std::find(changes->removed.begin(), changes->removed.end(), &j) !=
+                           changes->removed.end())
+            continue;
+        entry(j, parent, depth, out);
+    }
+    if (changes && changes->added) {
+        // Objects an override adds are written beside the instance: their ids and references
+        // belong to its surroundings.
+        const std::uint32_t inside = scope_;
+        scope_ = scopes_[inside].parent;
+        objects(*changes->added, parent, depth, out);
+        scope_ = inside;
+    }
+}
+
+bool Checker::object(const json& j, std::uint32_t parent, std::size_t depth, ObjectDef& out) {
     if (!j.is_object()) {
-        report_at(parent, "", "expected an object {...}, found " + shown(j));
-        return;
+        report(
+            [&] {
+                return Where{path_text(parent), "", origin_of(parent)};
+            },
+            "expected an object {...}, found " + shown(j));
+        return true;
     }
     // One pass over the keys (in the document's order) finds the name, which the path of every
     // problem of the object needs, and keeps the others for the checks below.
@@ -314,9 +483,20 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         const int kind = object_keys.find(key);
         if (kind == static_cast<int>(ObjectKey::name))
             name = &value;
+        else if (kind == KeyTable::unknown_key && key == "instance")
+            return false;
         else if (kind != KeyTable::comment)
-            keys_.push_back({kind, &key, &value});
+            keys_.push_back({kind, key, &value});
     }
+    const ObjectOverride* changes = changes_of(j);
+    if (changes)
+        for (const ObjectOverride::Key& k : changes->keys) {
+            const int kind = object_keys.find(k.key);
+            if (kind == static_cast<int>(ObjectKey::name))
+                name = k.value;
+            else
+                override_key(kind, k.key, k.value);
+        }
     const bool named = name && name->is_string();
     // An object without a name is still checked, under a stand-in step of its path.
     std::string_view step = "(object without a name)";
@@ -325,7 +505,7 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         out.name = step;
     }
     const auto node = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back({parent, step});
+    nodes_.push_back({parent, step, scope_, &j});
     out.index = node;
     if (!named) report_at(node, "name", "every object needs a \"name\" string");
     const json* components = nullptr;
@@ -336,26 +516,26 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         switch (kind) {
             case ObjectKey::id:
                 if (!v.is_string() || text_of(v).empty()) {
-                    report_at(node, *k.key, "expected a non-empty string");
+                    report_at(node, k.key, "expected a non-empty string");
                 } else {
                     out.id = text_of(v);
-                    pending_ids_.push_back({&out, text_of(v)});
+                    pending_ids_.push_back({node, text_of(v)});
                 }
                 break;
             case ObjectKey::tag:
                 if (!v.is_string()) {
-                    report_at(node, *k.key, "expected a string");
+                    report_at(node, k.key, "expected a string");
                     break;
                 }
                 out.tag = text_of(v);
                 if (std::string problem; !known_tag(out.tag, problem))
-                    report_at(node, *k.key, std::move(problem));
+                    report_at(node, k.key, std::move(problem));
                 break;
             case ObjectKey::active:
                 if (v.is_boolean())
                     out.active = v.get<bool>();
                 else
-                    report_at(node, *k.key, "expected true or false");
+                    report_at(node, k.key, "expected true or false");
                 break;
             case ObjectKey::position:
             case ObjectKey::rotation:
@@ -364,12 +544,12 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
                            : kind == ObjectKey::rotation ? out.rotation
                                                          : out.scale;
                 float f[3];
-                if (floats_at(node, *k.key, v, 3, f, "[x, y, z]")) to = {f[0], f[1], f[2]};
+                if (floats_at(node, k.key, v, 3, f, "[x, y, z]")) to = {f[0], f[1], f[2]};
                 break;
             }
             case ObjectKey::rect: {
                 float f[4];
-                if (floats_at(node, *k.key, v, 4, f, "[x, y, w, h]"))
+                if (floats_at(node, k.key, v, 4, f, "[x, y, w, h]"))
                     out.rect = {f[0], f[1], f[2], f[3]};
                 break;
             }
@@ -377,21 +557,21 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
                 if (v.is_array())
                     components = &v;
                 else
-                    report_at(node, *k.key, "expected a list of components");
+                    report_at(node, k.key, "expected a list of components");
                 break;
             case ObjectKey::children:
                 if (!v.is_array())
-                    report_at(node, *k.key, "expected a list of objects");
+                    report_at(node, k.key, "expected a list of objects");
                 else if (depth < kMaxObjectDepth || v.empty())
                     children = &v;
                 else
-                    report_at(node, *k.key,
+                    report_at(node, k.key,
                               "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
                                   " levels (a root and " + std::to_string(kMaxObjectDepth - 1) +
                                   " levels of children); these children are not read");
                 break;
             default:
-                report_at(node, *k.key, object_keys.unknown());
+                report_at(node, k.key, object_keys.unknown());
         }
     }
     // keys_ is free again from here on: the components and children below reuse it.
@@ -399,18 +579,142 @@ void Checker::object(const json& j, std::uint32_t parent, std::size_t depth, Obj
         const auto& list = components->get_ref<const json::array_t&>();
         out.components.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
-            component(list[i], out, i, node);
+            component(list[i], out, i, node, changes);
     }
-    if (children) {
-        const auto& list = children->get_ref<const json::array_t&>();
-        out.children.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            object(list[i], node, depth + 1, out.children[i]);
+    if (children || (changes && changes->added)) {
+        static const json none = json::array();
+        objects(children ? *children : none, node, depth + 1, out.children, changes);
     }
     // Once the children are read too: a rule may ask what the object holds (a chore its
     // sub-tasks and start position).
     if (components) object_rules(out, node);
     out.tree_size = static_cast<std::uint32_t>(nodes_.size()) - node;
+    return true;
+}
+
+void Checker::place(const json& j, std::uint32_t parent, std::size_t depth,
+                    std::vector<ObjectDef>& out) {
+    const json* file = nullptr;
+    const json* name = nullptr;
+    const json* overrides = nullptr;
+    std::vector<ObjectOverride::Key> root_keys;
+    for (const auto& [key, value] : j.get_ref<const json::object_t&>()) {
+        switch (instance_keys.find(key)) {
+            case kInstanceFile:
+                file = &value;
+                break;
+            case kInstanceName:
+                name = &value;
+                break;
+            case kInstanceOverrides:
+                overrides = &value;
+                break;
+            case KeyTable::comment:
+                break;
+            case KeyTable::unknown_key:
+                root_keys.push_back({key, nullptr});  // reported below, once the path is known
+                break;
+            default:
+                root_keys.push_back({key, &value});
+        }
+    }
+    // Until the instance has a scope, its problems are those of the entry in its surroundings.
+    const std::string_view shown_name =
+        name && name->is_string() ? text_of(*name) : "(instance without a name)";
+    auto at = [&](std::string field, std::string message) {
+        report(
+            [&] {
+                std::string path = path_text(parent);
+                if (!path.empty()) path += '/';
+                path += escaped(shown_name);
+                return Where{std::move(path), std::move(field), Origin{scope_, &j, false}};
+            },
+            std::move(message));
+    };
+    bool ok = true;
+    for (const ObjectOverride::Key& k : root_keys)
+        if (!k.value) at(escaped(k.key), instance_keys.unknown()), ok = false;
+    if (!name || !name->is_string() || text_of(*name).empty())
+        at("name", "every instance needs a \"name\" string"), ok = false;
+    if (overrides && !overrides->is_object())
+        at("overrides", "expected an object {\"PATH.key\": value, ...}"), ok = false;
+    if (!file || !file->is_string() || text_of(*file).empty()) {
+        at("instance", "expected the name of a piece file");
+        return;
+    }
+    if (!ctx_.pieces) {
+        at("instance", "instances are not read here (the file is checked without its folder)");
+        return;
+    }
+    const Scope& outer = scopes_[scope_];
+    if (outer.depth + 1 > kMaxInstanceDepth) {
+        at("instance", "instances nest deeper than " + std::to_string(kMaxInstanceDepth) +
+                           " levels; this one is not placed");
+        return;
+    }
+    if (nodes_.size() >= kMaxPlacedObjects) {
+        // Said once: every instance after it is refused for the same reason.
+        if (!too_many_) {
+            too_many_ = true;
+            at("instance", "the file holds more than " + std::to_string(kMaxPlacedObjects) +
+                               " objects with what its instances place; this one and those after "
+                               "it are not placed");
+        }
+        failed_ = true;
+        return;
+    }
+    const PieceFile& piece = ctx_.pieces->piece(std::string(text_of(*file)));
+    if (!piece.problem.empty()) {
+        at("instance", piece.problem);
+        return;
+    }
+    // A piece that places itself, directly or through others, would never end.
+    for (std::uint32_t s = scope_; s != kFileScope; s = scopes_[s].parent)
+        if (scopes_[s].piece == &piece) {
+            std::string chain = escaped(piece.name);
+            for (std::uint32_t t = scope_;; t = scopes_[t].parent) {
+                chain = escaped(scopes_[t].piece->name) + " -> " + chain;
+                if (t == s) break;
+            }
+            at("instance", "pieces place each other in a cycle: " + chain);
+            return;
+        }
+    Scope inner;
+    inner.parent = scope_;
+    inner.name = shown_name;
+    inner.site = parent;
+    inner.piece = &piece;
+    inner.depth = outer.depth + 1;
+    if (overrides && overrides->is_object()) {
+        std::vector<OverrideProblem> wrong;
+        inner.overrides =
+            read_overrides(*overrides, *piece.objects, escaped(piece.name), *ctx_.types, wrong);
+        for (OverrideProblem& w : wrong)
+            at("overrides." + escaped(w.key), std::move(w.message)), ok = false;
+    }
+    if (!ok) {
+        // Known by its name still, so that a reference into it is not a second problem.
+        inner.placed = false;
+        instances_.push_back({scope_, inner.name, static_cast<std::uint32_t>(scopes_.size())});
+        scopes_.push_back(std::move(inner));
+        return;
+    }
+    // The entry's own keys apply to every root of the piece (its single root, usually), before
+    // the overrides that name a root; a piece of one root takes the instance's name.
+    const auto& roots = piece.objects->get_ref<const json::array_t&>();
+    if (roots.size() == 1) root_keys.insert(root_keys.begin(), {"name", name});
+    if (!root_keys.empty())
+        for (const json& r : roots) {
+            std::vector<ObjectOverride::Key>& keys = inner.overrides.objects[&r].keys;
+            keys.insert(keys.begin(), root_keys.begin(), root_keys.end());
+        }
+    const auto scope = static_cast<std::uint32_t>(scopes_.size());
+    instances_.push_back({scope_, inner.name, scope});
+    scopes_.push_back(std::move(inner));
+    const std::uint32_t outside = scope_;
+    scope_ = scope;
+    objects(*piece.objects, parent, depth, out, &scopes_[scope].overrides.roots);
+    scope_ = outside;
 }
 
 bool Checker::floats_at(std::uint32_t node, std::string_view key, const json& v, std::size_t count,
@@ -425,7 +729,8 @@ bool Checker::floats_at(std::uint32_t node, std::string_view key, const json& v,
         case FloatsRead::out_of_range:
             report(
                 [&] {
-                    return Where{path_text(node), field_text(key, std::span(&bad, 1))};
+                    return Where{path_text(node), field_text(key, std::span(&bad, 1)),
+                                 origin_of(node)};
                 },
                 float_range_problem(v[bad]));
             return false;
@@ -433,11 +738,12 @@ bool Checker::floats_at(std::uint32_t node, std::string_view key, const json& v,
     return false;
 }
 
-void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node) {
+void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std::uint32_t node,
+                        const ObjectOverride* changes) {
     auto at = [&](std::string_view key) {
         return [this, node, index, key] {
             return Where{path_text(node) + " [component " + std::to_string(index) + "]",
-                         std::string(key)};
+                         std::string(key), origin_of(node)};
         };
     };
     if (!j.is_object()) {
@@ -452,8 +758,13 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
         if (kind == kComponentType)
             type_value = &value;
         else if (kind != KeyTable::comment)
-            keys_.push_back({kind, &key, &value});
+            keys_.push_back({kind, key, &value});
     }
+    if (changes)
+        for (const ObjectOverride::Field& f : changes->fields)
+            if (f.component == index)
+                override_key(f.key == "enabled" ? kComponentEnabled : KeyTable::unknown_key, f.key,
+                             f.value);
     if (!type_value || !type_value->is_string()) {
         report(at("type"), "every component needs a \"type\" string");
         return;
@@ -468,9 +779,12 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
     def.type = type;
     def.fields.reserve(keys_.size());
     const Site site{node, type_name};
+    const std::uint32_t scope = nodes_[node].scope;
+    const std::uint32_t outside = scopes_[scope].parent;
     for (const KeyAt& k : keys_) {
-        const std::string& key = *k.key;
+        const std::string_view key = k.key;
         const json& v = *k.value;
+        field_scope_ = k.in_overrides ? outside : scope;
         if (k.kind == kComponentEnabled) {
             if (v.is_boolean())
                 def.enabled = v.get<bool>();
@@ -487,6 +801,7 @@ void Checker::component(const json& j, ObjectDef& owner, std::size_t index, std:
         key_ = key;
         def.fields.push_back({f, f->decode(v, *this)});
     }
+    field_scope_ = scope;
     owner.components.push_back(std::move(def));
 }
 
@@ -527,59 +842,123 @@ TableIndex Checker::check_event(const json& bindings) {
         if (op == b.end() || !op->is_string()) error("a call needs an \"op\" name"), ok = false;
         if (comp != b.end() && !comp->is_string())
             error("\"component\" must be a type name"), ok = false;
-        if (ok) events_.push_back({site_, snapshot_field(), &b, event.value});
+        if (ok) events_.push_back({site_, snapshot_field(), &b, event.value, field_scope_});
         steps_.pop_back();
     }
     return event;
 }
 
-void Checker::resolve() {
+void Checker::resolve(std::span<const ObjectDef> roots) {
+    // The definitions stay where they are from here on: each node's is found by its index.
+    defs_.resize(nodes_.size());
+    std::vector<const ObjectDef*> todo;
+    for (const ObjectDef& r : roots)
+        todo.push_back(&r);
+    while (!todo.empty()) {
+        const ObjectDef* d = todo.back();
+        todo.pop_back();
+        defs_[d->index] = d;
+        for (const ObjectDef& c : d->children)
+            todo.push_back(&c);
+    }
     ids_.reserve(pending_ids_.size());
     for (const PendingId& p : pending_ids_)
-        ids_.push_back({std::hash<std::string_view>{}(p.id),
-                        static_cast<std::uint32_t>(ids_.size()), p.id, p.def});
+        ids_.push_back({id_hash(nodes_[p.node].scope, p.id),
+                        static_cast<std::uint32_t>(ids_.size()), p.id, p.node});
     std::sort(ids_.begin(), ids_.end(), [](const IdAt& a, const IdAt& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
     });
-    // In file order: every object whose id an earlier object already has is a duplicate.
+    // In file order: every object whose id an earlier object of its scope already has is a
+    // duplicate.
     for (const PendingId& p : pending_ids_) {
-        const ObjectDef* first = find_id(p.id);
-        if (first != p.def)
+        const ObjectDef* first = find_id(nodes_[p.node].scope, p.id);
+        if (first != defs_[p.node])
             // The message names a second path: spelled out only for a problem that is listed.
             report(
                 [&] {
-                    return Where{path_text(p.def->index), "id"};
+                    return Where{path_text(p.node), "id", origin_of(p.node)};
                 },
                 problems_full(problems_) ? std::string()
                                          : "duplicate id " + host::quoted(p.id) + " (also on " +
                                                path_text(first->index) + ")");
     }
     for (const Need& n : needs_) {
-        const ObjectDef* def = find_id(n.id);
+        const ObjectDef* def = find_ref(n.scope, n.id);
         if (!def) {
-            report_at(n.site, n.field, nothing_has_id(n.id));
+            problem_unless_said(n.site, n.field, n.scope, missing(n.scope, n.id));
             continue;
         }
         tables_.file.references[n.reference] = def->index;
         if (n.component && !carries(*def, *n.component))
-            report_at(n.site, n.field,
+            report_at(n.site, n.field, n.scope,
                       "object " + host::quoted(n.id) + " has no " + n.component->name);
     }
     for (const EventNeed& e : events_)
         resolve_binding(e);
 }
 
+std::uint32_t Checker::instance_in(std::uint32_t scope, std::string_view name,
+                                   std::size_t* count) const {
+    std::uint32_t found = kFileScope;
+    std::size_t n = 0;
+    for (const InstanceAt& i : instances_)
+        if (i.parent == scope && i.name == name && n++ == 0) found = i.scope;
+    if (count) *count = n;
+    return n == 1 ? found : kFileScope;
+}
+
+const ObjectDef* Checker::find_ref(std::uint32_t scope, std::string_view id) const {
+    if (const ObjectDef* d = find_id(scope, id)) return d;
+    if (instances_.empty()) return nullptr;
+    // "Instance/id": an id inside an instance of this scope, and so on further in.
+    for (std::size_t slash = id.find('/'); slash != std::string_view::npos; slash = id.find('/')) {
+        scope = instance_in(scope, id.substr(0, slash));
+        if (scope == kFileScope) return nullptr;
+        id.remove_prefix(slash + 1);
+        if (const ObjectDef* d = find_id(scope, id)) return d;
+    }
+    return nullptr;
+}
+
+std::string Checker::missing(std::uint32_t scope, std::string_view id) const {
+    const std::string_view whole = id;
+    std::string_view through;  // the instances passed so far: "Outer/Inner"
+    for (std::size_t slash; (slash = id.find('/')) != std::string_view::npos;) {
+        if (instances_.empty()) break;
+        const std::string_view name = id.substr(0, slash);
+        std::size_t count = 0;
+        const std::uint32_t inner = instance_in(scope, name, &count);
+        if (count > 1)
+            return "reference " + host::quoted(whole) + " is ambiguous: " + std::to_string(count) +
+                   " instances are named " + host::quoted(name);
+        if (inner != kFileScope && !scopes_[inner].placed) return {};  // its problem says why
+        if (inner == kFileScope)
+            return "reference to nothing: no instance named " + host::quoted(name) +
+                   (through.empty() ? std::string() : " in instance " + host::quoted(through));
+        through =
+            whole.substr(0, static_cast<std::size_t>(name.data() + name.size() - whole.data()));
+        scope = inner;
+        id.remove_prefix(slash + 1);
+    }
+    if (!through.empty())
+        return "reference to nothing: instance " + host::quoted(through) +
+               " has no object with id " + host::quoted(id);
+    return nothing_has_id(whole);
+}
+
 void Checker::resolve_binding(const EventNeed& e) {
-    auto problem = [&](std::string message) { report_at(e.site, e.field, std::move(message)); };
+    auto problem = [&](std::string message) {
+        report_at(e.site, e.field, e.scope, std::move(message));
+    };
     const json& b = *e.binding;
     const std::string& target = b["target"].get_ref<const std::string&>();
     const std::string& op_name = b["op"].get_ref<const std::string&>();
     auto arg_it = b.find("arg");
     const json* arg = arg_it == b.end() ? nullptr : &*arg_it;
     auto component = b.find("component");
-    const ObjectDef* obj = find_id(target);
+    const ObjectDef* obj = find_ref(e.scope, target);
     if (!obj) {
-        problem(nothing_has_id(target));
+        problem_unless_said(e.site, e.field, e.scope, missing(e.scope, target));
         return;
     }
     BindingDef out;
@@ -615,9 +994,9 @@ void Checker::resolve_binding(const EventNeed& e) {
     out.component = static_cast<std::uint32_t>(call.component);
     if (call.op->arg == ArgKind::object || call.op->arg == ArgKind::component) {
         const std::string& id = arg->get_ref<const std::string&>();
-        const ObjectDef* ref = find_id(id);
+        const ObjectDef* ref = find_ref(e.scope, id);
         if (!ref) {
-            problem(nothing_has_id(id));
+            problem_unless_said(e.site, e.field, e.scope, missing(e.scope, id));
             return;
         }
         if (call.op->arg == ArgKind::component && call.op->arg_component &&
@@ -665,21 +1044,27 @@ std::optional<LevelFile> check_level(const json& doc, const std::string& file,
     LevelFile out;
     out.file = file;
     FileTables tables(out);
-    out.roots.resize(list->size());
     bool failed = false;
     if (templates) {
         // Each template is copied on its own, so its ids only reach within its own tree.
+        // Each template is one object; an instance among them places as many as its piece has.
         for (std::size_t i = 0; i < list->size(); ++i) {
             Checker one(file, context, tables, problems);
-            one.object((*list)[i], kNoNode, 1, out.roots[i]);
-            one.resolve();
+            std::vector<ObjectDef> made;
+            one.entry((*list)[i], kNoNode, 1, made);
+            if (made.size() > 1)
+                one.file_problem("templates[" + std::to_string(i) +
+                                 "]: a template is one object, and this instance places " +
+                                 std::to_string(made.size()));
+            one.resolve(made);
             failed |= one.failed();
+            for (ObjectDef& d : made)
+                out.roots.push_back(std::move(d));
         }
     } else {
         Checker checker(file, context, tables, problems);
-        for (std::size_t i = 0; i < list->size(); ++i)
-            checker.object((*list)[i], kNoNode, 1, out.roots[i]);
-        checker.resolve();
+        checker.objects(*list, kNoNode, 1, out.roots);
+        checker.resolve(out.roots);
         failed = checker.failed();
         if (std::string p = dynamic_bodies_problem(out.roots); !p.empty()) {
             add_problem(problems, {file, "", "", std::move(p)});
