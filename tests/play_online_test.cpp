@@ -2,10 +2,10 @@
 // a config.json of the test's own naming a local HTTPS server and its certificate authority, whose
 // cross-promotion catalogue and picture the menu fetches; and the same game with the catalogue's
 // host on a closed loopback port, which takes the game's offline path. Without a display the
-// suite is skipped.
+// suite is skipped. Each test works in a folder of its own ($TMPDIR/chores-play-online-TEST-PID),
+// kept with the game's log when the test fails.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,13 +22,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using play_test::patience;
 using play_test::PlaySession;
-
-constexpr double generous = 120;  // seconds: a software-rendered window on a busy machine
+using play_test::RunFolder;
 
 /// The game's data folder copied into the test's folder, with its config.json's settings
 /// overridden by `settings`; the build list's path.
-std::string game_data_with(const host_test::TempDir& dir, const nlohmann::json& settings) {
+std::string game_data_with(const RunFolder& dir, const nlohmann::json& settings) {
     const fs::path data = dir.path("data");
     fs::copy(fs::path(CHORES_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
     nlohmann::ordered_json config;
@@ -42,20 +42,21 @@ std::string game_data_with(const host_test::TempDir& dir, const nlohmann::json& 
 class PlayOnline : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Only where the window tests are asked for (CTest's run under Xvfb), never on a desktop.
-        if (!std::getenv("CHORES_WINDOW_TESTS")) GTEST_SKIP() << "CHORES_WINDOW_TESTS is not set";
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (const auto why = play_test::no_window_tests()) GTEST_SKIP() << *why;
         fs::create_directories(cache());
     }
 
     /// Plays the build list with a store, a data folder and screenshots in the test's folder.
     bool start(PlaySession& game, const std::string& build_list) {
         return game.start({build_list, "--store", dir.path("progress.db"), "--data", cache(),
-                           "--echo", "--screenshots", dir.path("")});
+                           "--echo", "--screenshots", dir.path().string()});
     }
     [[nodiscard]] std::string cache() const { return dir.path("game-data"); }
 
-    host_test::TempDir dir;
+    // One folder a test: the name of the one running.
+    const RunFolder dir{
+        "play-online-" +
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 TEST_F(PlayOnline, TheMenuFetchesTheCatalogueAndItsPictureFromTheConfiguredServer) {
@@ -76,13 +77,13 @@ TEST_F(PlayOnline, TheMenuFetchesTheCatalogueAndItsPictureFromTheConfiguredServe
                              {"installed_packages", ""}});
     fs::copy_file(server.ca_file(), dir.path("data/local-ca.pem"));
 
-    PlaySession game(dir.path(""));
+    PlaySession game(dir.path());
     ASSERT_TRUE(start(game, build_list));
     // The feed read: its entry's picture is asked for by its cache name.
-    ASSERT_TRUE(game.wait_for_log("laundry_icon.png::laundry_icon", generous)) << game.log();
+    ASSERT_TRUE(game.wait_for_log("laundry_icon.png::laundry_icon", patience)) << game.log();
     // The picture downloaded: it joins the cache in the data folder.
     const fs::path cached = fs::path(cache()) / "pictures" / "laundry_icon.png";
-    ASSERT_TRUE(game.wait_until([&] { return fs::exists(cached); }, generous)) << game.log();
+    ASSERT_TRUE(game.wait_until([&] { return fs::exists(cached); }, patience)) << game.log();
     EXPECT_GE(server.requests(), 2);
     EXPECT_EQ(game.log().find("ERROR"), std::string::npos) << game.log();
     EXPECT_EQ(game.close(), 0) << game.log();
@@ -93,12 +94,12 @@ TEST_F(PlayOnline, ACatalogueHostThatCannotBeReachedTakesTheOfflinePath) {
     const std::string host = "127.0.0.1:" + std::to_string(closed.port());
     const std::string build_list = game_data_with(dir, {{"catalogue_host", host}});
 
-    PlaySession game(dir.path(""));
+    PlaySession game(dir.path());
     ASSERT_TRUE(start(game, build_list));
     // The request went out on the network and found no connection: the catalogue component
     // logs the client's error for the feed's address and carries on without a catalogue.
     const std::string feed = "https://" + host + HouseAdServerData::feed_path;
-    ASSERT_TRUE(game.wait_for_log(feed + ")", generous)) << game.log();
+    ASSERT_TRUE(game.wait_for_log(feed + ")", patience)) << game.log();
     const std::string log = game.log();
     const std::size_t at = log.find(feed + ")");
     const std::size_t start = log.rfind('\n', at) + 1;  // npos + 1: the first line

@@ -3,213 +3,43 @@
 // loads, and screenshots taken with the F12 key show the HUD's cash text, the floor, and a task
 // object whose glow changes colour over time. Without a display or xdotool the suite is skipped.
 //
-// The game draws at its own pace, which a loaded machine or a sanitizer build slows down a lot:
-// every step waits for what it needs to see (the text drawn, the panel up, the panel gone) by
+// Every step waits for what it needs to see (the text drawn, the panel up, the panel gone) by
 // taking screenshots until one shows it, within a generous limit, and never for a fixed time.
-// The run works in a folder of its own ($TMPDIR/chores-play-window-PID); when the test fails the
-// folder stays, screenshots and the game's log in it, to be looked at.
-#include <fcntl.h>
+// The run works in a folder of its own ($TMPDIR/chores-play-window-PID), kept when the test fails.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
+#include <string_view>
 
 #include "core/progress_keys.hpp"
 #include "host/image/image_codec.hpp"
 #include "host/log.hpp"
 #include "host/store/sqlite_store.hpp"
-
-extern char** environ;
+#include "tests/play_session.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using play_test::Clock;
+using play_test::patience;
+using play_test::PlaySession;
+using play_test::Point;
 
 /// The window the test opens, and the canvas the game's interface is laid out on.
 constexpr int window_w = 1280, window_h = 720;
 constexpr float canvas_w = 1920, canvas_h = 1080;
 
 /// A point of the canvas (units from its lower-left corner) in window pixels.
-struct Point {
-    int x, y;
-};
 Point on_window(float u, float v) {
     const float s = std::min(window_w / canvas_w, window_h / canvas_h);
     return {static_cast<int>((window_w - canvas_w * s) / 2 + u * s),
             static_cast<int>((window_h - canvas_h * s) / 2 + (canvas_h - v) * s)};
 }
-
-/// What a shell command printed, and whether it succeeded.
-std::optional<std::string> shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return std::nullopt;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        out += buf;
-    if (::pclose(p) != 0) return std::nullopt;
-    return out;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// One `chores play` process with its standard error in a file, and the xdotool commands that
-/// drive its window.
-class PlaySession {
-public:
-    explicit PlaySession(fs::path folder) : folder_(std::move(folder)) {}
-    ~PlaySession() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool start() {
-        const std::string store = (folder_ / "progress.db").string();
-        const std::string shots = folder_.string();
-        std::vector<std::string> args = {CHORES_EXE, "play",          "--store", store,
-                                         "--echo",   "--screenshots", shots};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string log = (folder_ / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        const int rc = posix_spawn(&pid_, CHORES_EXE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0;
-    }
-
-    /// The game's log so far.
-    [[nodiscard]] std::string log() const { return read_file(folder_ / "stderr.txt"); }
-
-    /// Waits until the log holds text; false after `seconds` or when the game has ended.
-    bool wait_for_log(const std::string& text, double seconds) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (log().find(text) != std::string::npos) return true;
-            if (ended()) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    /// Finds the game's window; false when it does not show within the time.
-    bool find_window(double seconds) {
-        const std::string cmd =
-            "timeout " + std::to_string(static_cast<int>(seconds)) +
-            " xdotool search --sync --onlyvisible --name '^Chores$' 2>/dev/null";
-        auto out = shell(cmd);
-        if (!out || out->empty()) return false;
-        window_ = out->substr(0, out->find('\n'));
-        return true;
-    }
-
-    bool click(Point p) {
-        return shell("xdotool mousemove --window " + window_ + " " + std::to_string(p.x) + " " +
-                     std::to_string(p.y) + " click 1")
-            .has_value();
-    }
-
-    /// Presses F12 and waits for the screenshot it writes; nullopt when none comes.
-    std::optional<host::Picture> screenshot(double seconds = 10) {
-        const std::size_t before = shots().size();
-        if (!shell("xdotool key --window " + window_ + " F12")) return std::nullopt;
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            auto now = shots();
-            if (now.size() > before) {
-                // The game writes a screenshot beside its name and renames it into place, so a
-                // .png that is there is whole.
-                const std::string bytes = read_file(now.back());
-                host::Picture pic;
-                std::string error;
-                if (host::decode_image(
-                        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, pic,
-                        error))
-                    return pic;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return std::nullopt;
-    }
-
-    /// Screenshots until one shows what `shows` looks for, or `seconds` pass, or the game ends:
-    /// the last one taken (nullopt when none came), for the caller to check and to report.
-    template <class Shows>
-    std::optional<host::Picture> screenshot_until(Shows shows, double seconds) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        std::optional<host::Picture> last;
-        do {
-            if (auto pic = screenshot(
-                    std::max(1.0, std::chrono::duration<double>(until - Clock::now()).count()))) {
-                last = std::move(pic);
-                if (shows(*last)) break;
-            }
-            if (ended()) break;
-        } while (Clock::now() < until);
-        return last;
-    }
-
-    /// Asks the game to close, as the window manager's close does; the exit code, or -1 when it
-    /// does not end within the time.
-    int close(double seconds = 120) {
-        ::kill(pid_, SIGTERM);
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return -1;
-    }
-
-private:
-    bool ended() {
-        int status = 0;
-        if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
-        return pid_ <= 0;
-    }
-    [[nodiscard]] std::vector<fs::path> shots() const {
-        std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(folder_))
-            if (e.path().extension() == ".png") out.push_back(e.path());
-        std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
-            return fs::last_write_time(a) < fs::last_write_time(b);
-        });
-        return out;
-    }
-
-    fs::path folder_;
-    pid_t pid_ = -1;
-    std::string window_;
-};
 
 struct Rgb {
     int r, g, b;
@@ -272,36 +102,10 @@ double share_in(const host::Picture& p, Point from, Point to, Rgb c) {
     return all ? static_cast<double>(n) / static_cast<double>(all) : 0;
 }
 
-/// A folder of the test's own, for this process; kept when the test failed, to be looked at.
-class RunFolder {
-public:
-    RunFolder()
-        : path_(fs::temp_directory_path() / ("chores-play-window-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~RunFolder() {
-        if (::testing::Test::HasFailure()) {
-            std::cerr << "the screenshots and the game's log are in " << path_ << "\n";
-            return;
-        }
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
-    // Only where the window test is asked for (CTest's run under Xvfb), never on a desktop.
-    if (!std::getenv("CHORES_WINDOW_TESTS")) GTEST_SKIP() << "CHORES_WINDOW_TESTS is not set";
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    if (!shell("command -v xdotool")) GTEST_SKIP() << "no xdotool";
-    const RunFolder run;
+    if (const auto why = play_test::no_window_tests()) GTEST_SKIP() << *why;
+    if (!play_test::shell("command -v xdotool")) GTEST_SKIP() << "no xdotool";
+    const play_test::RunFolder run("play-window");
     const fs::path& folder = run.path();
     {
         // Day 3 opens with the plants, whose watering can stands just ahead of the player; the
@@ -315,9 +119,9 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
             store.set_int(hint, 1);
     }
     // Every wait is for something the game shows, however long a loaded machine takes to show it.
-    constexpr double patience = 120;
     PlaySession game(folder);
-    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.start(
+        {"--store", run.path("progress.db"), "--echo", "--screenshots", folder.string()}));
     ASSERT_TRUE(game.find_window(patience)) << game.log();
 
     // The menu, drawn: its Play button's text is there (Canvas/Menu/Play, [800, 420, 320, 110]).
@@ -356,7 +160,7 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
         return !story_up(p) && cash(p) > 10 && cash(p) > 3 * empty(p);
     };
     std::optional<host::Picture> first;
-    const auto until = Clock::now() + std::chrono::duration<double>(patience);
+    const auto until = play_test::after(patience);
     while (Clock::now() < until && !(first && playing(*first))) {
         ASSERT_TRUE(game.click(on_window(960, 335)));
         first = game.screenshot_until(playing, 10);
@@ -370,7 +174,7 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
 
     // The glow pulses: over the next seconds the watering can turns yellow and back.
     int fewest = glowing(*first), most = fewest;
-    const auto glow_until = Clock::now() + std::chrono::duration<double>(patience);
+    const auto glow_until = play_test::after(patience);
     while (most - fewest < 100 && Clock::now() < glow_until) {
         auto later = game.screenshot(patience);
         ASSERT_TRUE(later) << game.log();
