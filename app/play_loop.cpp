@@ -6,6 +6,7 @@
 #include "app/play_controls.hpp"
 #include "app/step_applier.hpp"
 #include "core/time_text.hpp"
+#include "host/packages/on_screen_joystick.hpp"
 
 namespace app {
 
@@ -135,6 +136,13 @@ PlayResult PlayLoop::run() {
         const std::optional<std::string> held = mapping_.held_control();
         host::render::FrameInput input;
         input.pressed = held ? rt_.find(*held) : nullptr;
+        if (const auto stick = mapping_.held_stick()) {
+            const host::Object* ring = rt_.find(stick->path);
+            const auto* joystick = ring ? ring->get_component<host::OnScreenJoystick>() : nullptr;
+            input.knob = joystick ? joystick->Knob.get() : nullptr;
+            input.knob_x = stick->x;
+            input.knob_y = stick->y;
+        }
         std::string file, why;
         if (screenshot) file = next_screenshot_file();
         const double drawing_start = frontend_.seconds();

@@ -190,6 +190,9 @@ public:
     void SettingClose();
     void Pause();
     void Pause_Resume();
+    /// The phone's back key in the house: it opens the pause panel, and closes it again while
+    /// it is open; over any other panel (the story, the results, loading) it does nothing.
+    void GamePlay_BackKey();
     void EscapeHandler();
     void ExitYes();
     void ExitNo();

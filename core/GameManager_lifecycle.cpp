@@ -56,6 +56,7 @@ void GameManager::on_tick() {
     if (GlowMaterial) GlowPulse();
     if (is_Loading) PseudoLoadTick();
     if (IsMenu && !IsGamePlay && !IsShop && !IsLevelSelection) EscapeHandler();
+    if (IsGamePlay) GamePlay_BackKey();
     if (ReSet_Prefs) {
         ReSet_Prefs = false;
         runtime().store().delete_all();

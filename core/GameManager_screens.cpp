@@ -122,6 +122,16 @@ void GameManager::Pause_Resume() {
     runtime().clock().set_time_scale(1);
 }
 
+void GameManager::GamePlay_BackKey() {
+    if (!runtime().input().key_down(host::Input::back_key)) return;
+    const host::Object* pause = Panel_Pause.get();
+    if (!pause) return;
+    if (pause->active_self())
+        Pause_Resume();
+    else if (!Game_Manager::Instance(runtime()).IsPopup && !is_Loading)
+        Pause();
+}
+
 void GameManager::EscapeHandler() {
     if (!runtime().input().key_held(host::Input::back_key) || !Panel_Exit || isEscapeDisabled)
         return;

@@ -22,6 +22,16 @@ void Script_ModeSelection::on_create() {
     Selected_Status();
 }
 
+void Script_ModeSelection::on_tick() {
+    if (runtime().input().key_down(host::Input::back_key)) Back();
+}
+
+void Script_ModeSelection::Back() {
+    const host::Object* l = Loading.get();
+    if (_async || (l && l->active_self())) return;
+    LoadScene(0);
+}
+
 void Script_ModeSelection::Lock_All_Modes() {
     for (std::size_t i = 0; i < Mode.size(); ++i)
         runtime().store().set_int(Keys::Unlocked_Mode(static_cast<int>(i)), 0);
@@ -111,6 +121,7 @@ void Script_ModeSelection::describe(host::TypeBuilder<Script_ModeSelection>& t) 
         .field("UnLock_Modes", &S::UnLock_Modes)
         .field("Lock_Modes", &S::Lock_Modes);
     t.field("Unlock_Limited", &S::Unlock_Limited).field("No_Of_Modes", &S::No_Of_Modes);
+    t.op("Back", &S::Back);
     t.op("Set_Mode", &S::Set_Mode).op("Selected_Status", &S::Selected_Status);
     t.op("play_ClickSound", &S::play_ClickSound);
     t.op("LoadScene", static_cast<void (S::*)()>(&S::LoadScene));

@@ -22,6 +22,10 @@ public:
     int No_Of_Modes = 0;
 
     void on_create() override;
+    /// The phone's back key goes back to the menu.
+    void on_tick() override;
+    /// Back to the menu, behind the loading panel; nothing while a scene is already loading.
+    void Back();
     void Set_Mode(int Mode_Id);
     void LoadScene();
     void LoadScene(int SceneId);

@@ -208,7 +208,9 @@ constexpr auto Runtime::frame_table() {
         {"late tick", "on_late_tick", &Runtime::run_hooks<Phase::late_tick>},
         {"ik", "on_ik", &Runtime::run_hooks<Phase::ik>},
         {"gui", "on_gui (the labels of the last gui pass are forgotten first)", &Runtime::run_gui},
-        {"end", "destruction is flushed, then a requested scene replaces the active one",
+        {"end",
+         "destruction is flushed, the keys held become those the next frame's key presses are "
+         "told from, then a requested scene replaces the active one",
          &Runtime::frame_end},
     }};
 }
@@ -258,6 +260,7 @@ void Runtime::run_hooks() {
 
 void Runtime::frame_end() {
     flush_destruction();
+    if (platform_.input) platform_.input->end_frame();
     // Lists of phases that did not run this frame (physics while paused) are tidied here too.
     for (PhaseList& list : phases_)
         if (list.dirty) compact(list);

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -29,7 +32,7 @@ constexpr int width = 1280, height = 720;
 
 /// A display refreshing 60 times a second on its own clock, with what the player does at given
 /// times. A pointer event aimed at a control's path lands on the control's centre as laid out
-/// when it happens. Once the script is done, the window closes.
+/// when it happens, moved by the event's own x, y. Once the script is done, the window closes.
 class ScriptedFrontend final : public app::PlayFrontend {
 public:
     struct Action {
@@ -55,12 +58,14 @@ public:
     bool present(host::Runtime&, const host::render::FrameInput& input, const std::string*,
                  std::string&) override {
         if (input.pressed) pressed_shown = input.pressed->path();
+        if (input.knob) knob_shown = {input.knob->path(), input.knob_x, input.knob_y};
         now_ += refresh_;
         ++presented;
         return true;
     }
     int presented = 0;
     std::string pressed_shown;  // the last control drawn pressed
+    hw::HeldStick knob_shown;   // the last joystick knob drawn under a thumb
 
 private:
     void aim(Action& a) {
@@ -74,8 +79,8 @@ private:
         std::visit(
             [&](auto& e) {
                 if constexpr (requires { e.x; }) {
-                    e.x = x;
-                    e.y = y;
+                    e.x += x;
+                    e.y += y;
                 }
             },
             a.event);
@@ -463,6 +468,138 @@ TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTh
     const auto doc = recording.to_json(recording_file());
     EXPECT_EQ(replay(doc, recording_file(), transcript), played);
     EXPECT_NE(transcript.find("> axis Vertical value 1.0"), std::string::npos) << transcript;
+}
+
+// ---- the back key and the on-screen joystick, through the window's input path ----
+
+/// Plays a script on the fixture's game, with a look at the game after every logic frame.
+class PlayWatched : public PlaySession {
+protected:
+    void play_watching(std::vector<ScriptedFrontend::Action> script,
+                       const std::function<void(host::Runtime&)>& watch) {
+        recording = std::make_unique<app::SessionRecording>(start);
+        frontend = std::make_unique<ScriptedFrontend>(game->runtime(), std::move(script));
+        std::ostringstream out, err;
+        app::PlayLoop loop(game->runtime(), game->platform(), *frontend, {}, recording.get(), out,
+                           err);
+        loop.after_logic_frame = watch;
+        loop.run();
+        EXPECT_EQ(err.str(), "");
+    }
+    /// The played game's log, then the replay of its recording has the same.
+    void expect_replay_the_same() {
+        played = log_of(game->runtime());
+        game.reset();
+        const auto doc = recording->to_json(recording_file());
+        EXPECT_EQ(replay(doc, recording_file(), transcript), played) << transcript;
+    }
+    static bool shown(host::Runtime& rt, const char* path) {
+        const host::Object* o = rt.find(path);
+        return o && o->active_in_world();
+    }
+    /// Into the house, past the day's story: the controls are up from 5.3 s.
+    static std::vector<ScriptedFrontend::Action> into_the_house() {
+        return {{0.30, hw::PointerDown{}, "Canvas/Menu/Play"},
+                {0.32, hw::PointerUp{}, "Canvas/Menu/Play"},
+                {5.00, hw::PointerDown{}, "Canvas/Story/Ok"},
+                {5.02, hw::PointerUp{}, "Canvas/Story/Ok"}};
+    }
+    /// The back key pressed and let go within one logic frame.
+    static void tap_back(std::vector<ScriptedFrontend::Action>& script, double at) {
+        script.push_back({at, key(hw::Key::escape, true), ""});
+        script.push_back({at + 0.004, key(hw::Key::escape, false), ""});
+    }
+
+    std::unique_ptr<app::SessionRecording> recording;
+    std::unique_ptr<ScriptedFrontend> frontend;
+    std::string transcript;
+};
+
+TEST_F(PlayWatched, TheBackKeyInTheHouseOpensThePausePanelAndClosesItAgain) {
+    auto script = into_the_house();
+    tap_back(script, 6.0);
+    script.push_back({7.0, hw::PadButtonChange{0, hw::PadButton::back, true}, ""});
+    script.push_back({7.5, hw::PadButtonChange{0, hw::PadButton::back, false}, ""});
+    script.push_back({8.0, hw::CloseRequested{}, ""});
+    struct Seen {
+        bool paused = false, resumed = false;
+        double scale_paused = -1;
+    } seen;
+    play_watching(script, [&](host::Runtime& rt) {
+        const bool up = shown(rt, "Canvas/Pause");
+        if (up && !seen.paused) seen.scale_paused = rt.clock().time_scale();
+        seen.paused = seen.paused || up;
+        seen.resumed = seen.paused && !up;
+    });
+    EXPECT_TRUE(seen.paused) << "a tap shorter than a frame still opens the pause panel";
+    EXPECT_EQ(seen.scale_paused, 0);
+    EXPECT_TRUE(seen.resumed) << "the pad's back button closes it again";
+    EXPECT_EQ(game->runtime().clock().time_scale(), 1);
+    EXPECT_TRUE(shown(game->runtime(), "Canvas/HUD/Controls/JoyStick"));
+    expect_replay_the_same();
+}
+
+TEST_F(PlayWatched, TheBackKeyOrTheBackButtonOnTheModeScreenGoesBackToTheMenu) {
+    for (const bool button : {false, true}) {
+        SetUp();
+        std::vector<ScriptedFrontend::Action> script = {
+            {0.30, hw::PointerDown{}, "Canvas/Menu/Household"},
+            {0.32, hw::PointerUp{}, "Canvas/Menu/Household"},
+        };
+        if (button) {
+            script.push_back({4.00, hw::PointerDown{}, "Canvas/Back"});
+            script.push_back({4.02, hw::PointerUp{}, "Canvas/Back"});
+        } else {
+            tap_back(script, 4.0);
+        }
+        script.push_back({9.0, hw::CloseRequested{}, ""});
+        std::vector<int> scenes;
+        play_watching(script, [&](host::Runtime& rt) {
+            if (scenes.empty() || scenes.back() != rt.active_scene())
+                scenes.push_back(rt.active_scene());
+        });
+        EXPECT_EQ(scenes, (std::vector{0, 2, 0})) << (button ? "the button" : "the key");
+        EXPECT_TRUE(shown(game->runtime(), "Canvas/Menu"));
+        expect_replay_the_same();
+    }
+}
+
+TEST_F(PlayWatched, TheBackKeyTappedOnTheMenuShowsTheExitPrompt) {
+    std::vector<ScriptedFrontend::Action> script;
+    tap_back(script, 0.5);
+    script.push_back({1.0, hw::CloseRequested{}, ""});
+    play_watching(script, [](host::Runtime&) {});
+    EXPECT_TRUE(shown(game->runtime(), "Canvas/Exit"));
+    expect_replay_the_same();
+}
+
+TEST_F(PlayWatched, AThumbOnTheJoystickWalksThePlayerAndItsKnobFollows) {
+    const char* ring = "Canvas/HUD/Controls/JoyStick";
+    auto script = into_the_house();
+    // The ring is 300 units across, 200 pixels in this window: 100 up is full tilt forward.
+    script.push_back({6.00, hw::PointerDown{{true, 4}, 0, 0}, ring});
+    script.push_back({6.10, hw::PointerMove{{true, 4}, 0, -60}, ring});
+    script.push_back({6.20, hw::PointerMove{{true, 4}, 0, -250}, ring});
+    script.push_back({7.50, hw::PointerUp{{true, 4}, 0, -250}, ring});
+    script.push_back({8.00, hw::CloseRequested{}, ""});
+    std::optional<host::Vec3> before, after;
+    play_watching(script, [&](host::Runtime& rt) {
+        const host::Object* player = rt.find("House/Player");
+        if (!player) return;
+        if (rt.clock().real_time() <= 6.0) before = player->transform().position();
+        after = player->transform().position();
+    });
+    ASSERT_TRUE(before && after);
+    const float moved = std::hypot(after->x - before->x, after->z - before->z);
+    EXPECT_GT(moved, 0.5f) << "the player walked";
+    EXPECT_EQ(frontend->knob_shown.path, "Canvas/HUD/Controls/JoyStick/Knob");
+    EXPECT_FLOAT_EQ(frontend->knob_shown.x, 0);
+    EXPECT_FLOAT_EQ(frontend->knob_shown.y, -100);  // held on the rim
+    EXPECT_EQ(game->runtime().input().axis("Vertical"), 0) << "let go: it stops";
+    expect_replay_the_same();
+    for (const char* step : {"> axis Vertical value 0.5", "> axis Vertical value 1"})
+        EXPECT_NE(transcript.find(step), std::string::npos) << step << "\n" << transcript;
+    EXPECT_EQ(transcript.find("Horizontal_Camera"), std::string::npos) << transcript;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/packages/joystick_press.hpp"
+#include "host/packages/on_screen_joystick.hpp"
 #include "host/platform/headless_platform.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/render/widget_layout.hpp"
@@ -103,6 +104,41 @@ TEST_F(Layout, APointerLandsOnTheTopmostControlUnlessAPanelCoversIt) {
         EXPECT_EQ(pointer_target(ws, c.x, c.y), c.target) << c.where;
     cover.add_component<host::Image>();  // a panel with a picture catches the pointer
     EXPECT_EQ(pointer_target(lay_out_widgets(rt, 1920, 1080), 1650, 900), nullptr);
+}
+
+TEST_F(Layout, AJoystickTakesWhatLandsInItsRingAndPassesItsCornersOnAndItsKnobMovesAlong) {
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    host::Object& under = widget("Under", {0, 0, 600, 600}, &canvas);
+    under.add_component<host::Button>();
+    host::Object& stick = widget("JoyStick", {80, 80, 300, 300}, &canvas);
+    stick.add_component<host::Image>();
+    stick.add_component<host::OnScreenJoystick>();
+    host::Object& knob = widget("Knob", {170, 170, 120, 120}, &stick);
+    knob.add_component<host::Image>();
+    host::Object& shine = widget("Shine", {180, 180, 20, 20}, &knob);
+
+    auto ws = lay_out_widgets(rt, 1920, 1080);
+    // The ring's centre is 230 units from the left and 1080 - 230 = 850 from the top.
+    const auto ring = host::render::ring_in(host::render::widget_of(ws, &stick)->window_rect);
+    EXPECT_FLOAT_EQ(ring.x, 230);
+    EXPECT_FLOAT_EQ(ring.y, 850);
+    EXPECT_FLOAT_EQ(ring.radius, 150);
+    struct Case {
+        const char* where;
+        float x, y;
+        host::Object* target;
+    } cases[] = {
+        {"the centre, on the knob", 230, 850, &stick},
+        {"just inside the rim", 230 + 149, 850, &stick},
+        {"a corner of its square: what is under it", 85, 705, &under},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pointer_target(ws, c.x, c.y), c.target) << c.where;
+
+    host::render::move_subtree(ws, &knob, 40, -30);
+    EXPECT_EQ(host::render::widget_of(ws, &knob)->window_rect, (Rect{210, 760, 120, 120}));
+    EXPECT_EQ(host::render::widget_of(ws, &shine)->window_rect, (Rect{220, 850, 20, 20}));
+    EXPECT_EQ(host::render::widget_of(ws, &stick)->window_rect, (Rect{80, 700, 300, 300}));
 }
 
 TEST_F(Layout, AStackPutsItsRowsOneUnderTheOtherAndAPlacedWidgetIsCentredOnItsPosition) {

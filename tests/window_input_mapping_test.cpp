@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/platform/input.hpp"
 #include "host/window/input_mapping.hpp"
 
 namespace host::window {
@@ -51,9 +52,9 @@ class Mapping : public ::testing::Test {
 protected:
     Mapping() {
         controls.placed = {
-            {{"Canvas/Menu/Play", false}, 100, 100, 200, 50},
-            {{"Canvas/HUD/Controls/Drop/Press", true}, 400, 400, 100, 100},
-            {{std::string(hw::hud::action), false}, 600, 400, 100, 100},
+            {{"Canvas/Menu/Play", false, std::nullopt}, 100, 100, 200, 50},
+            {{"Canvas/HUD/Controls/Drop/Press", true, std::nullopt}, 400, 400, 100, 100},
+            {{std::string(hw::hud::action), false, std::nullopt}, 600, 400, 100, 100},
         };
     }
     void feed(const hw::DeviceEvent& e) { mapping.handle(e, controls, multi_touch); }
@@ -184,8 +185,9 @@ TEST_F(Mapping, WithoutMultiTouchOnlyTheFirstFingerCounts) {
         feed(hw::PointerUp{{true, 1}, 450, 450});
         std::vector<hw::InputChange> want = {control(Kind::press, hw::hud::drop)};
         if (multi) want.push_back(control(Kind::click, hw::hud::action));
-        want.push_back(control(Kind::release, hw::hud::drop));
         EXPECT_EQ(take(), want) << (multi ? "multi-touch" : "one finger");
+        // Pressed and let go within one frame: the release waits for the next.
+        EXPECT_EQ(take(), std::vector{control(Kind::release, hw::hud::drop)});
     }
     multi_touch = false;  // the first finger lifted: the next one is the first again
     feed(hw::PointerDown{{true, 2}, 450, 450});
@@ -223,6 +225,188 @@ TEST_F(Mapping, AnUnpluggedPadOrALostFocusLetsGoWithoutClicking) {
     feed(hw::PointerUp{{}, 150, 120});  // no longer held: no click
     EXPECT_EQ(take(),
               (std::vector{control(Kind::release, hw::hud::drop), axis(hw::axes::horizontal, 0)}));
+}
+
+// ---- the on-screen joystick ----
+
+/// The HUD with its joystick: a ring of radius 100 centred on (200, 600), framed by its square.
+class Joystick : public Mapping {
+protected:
+    static constexpr float cx = 200, cy = 600, radius = 100;
+    static constexpr std::string_view ring = "Canvas/HUD/Controls/JoyStick";
+    Joystick() {
+        controls.placed.push_back(
+            {{std::string(ring), false, hw::StickRing{cx, cy, radius}}, 100, 500, 200, 200});
+        multi_touch = true;
+    }
+    /// The move axes told by the next take_changes (those not told keep their last value).
+    std::pair<float, float> take_move() {
+        for (const auto& c : take()) {
+            if (c.name == hw::axes::horizontal) move.first = c.value;
+            if (c.name == hw::axes::vertical) move.second = c.value;
+        }
+        return move;
+    }
+    std::pair<float, float> move{0, 0};
+};
+
+TEST_F(Joystick, ADragFromTheRingWalksByItsOffsetPastTheDeadZoneWithTheKnobInTheRing) {
+    struct Case {
+        const char* what;
+        float down_x, down_y, to_x, to_y;
+        float horizontal, vertical;
+        float knob_x, knob_y;
+    } cases[] = {
+        {"straight up: forward", cx, cy, cx, cy - 100, 0, 1, 0, -100},
+        {"half way right", cx, cy, cx + 60, cy, 0.5f, 0, 60, 0},
+        {"down a little: inside the dead zone", cx, cy, cx, cy + 15, 0, 0, 0, 15},
+        {"far past the rim: full tilt, knob on the rim", cx, cy, cx + 300, cy, 1, 0, 100, 0},
+        {"pressed off centre, not moved", cx - 60, cy, cx - 60, cy, -0.5f, 0, -60, 0},
+        {"diagonal past the rim", cx, cy, cx + 200, cy - 200, 0.70710677f, 0.70710677f, 70.710678f,
+         -70.710678f},
+    };
+    for (const Case& c : cases) {
+        hw::InputMapping m;
+        m.handle(hw::PointerDown{{true, 5}, c.down_x, c.down_y}, controls, true);
+        m.handle(hw::PointerMove{{true, 5}, c.to_x, c.to_y}, controls, true);
+        float h = 0, v = 0;
+        for (const auto& ch : m.take_changes()) {
+            EXPECT_NE(ch.name, hw::axes::camera_yaw) << c.what << ": the stick is no camera pad";
+            if (ch.name == hw::axes::horizontal) h = ch.value;
+            if (ch.name == hw::axes::vertical) v = ch.value;
+        }
+        EXPECT_NEAR(h, c.horizontal, 1e-5) << c.what;
+        EXPECT_NEAR(v, c.vertical, 1e-5) << c.what;
+        const auto knob = m.held_stick();
+        ASSERT_TRUE(knob) << c.what;
+        EXPECT_EQ(knob->path, ring);
+        EXPECT_NEAR(knob->x, c.knob_x, 1e-3) << c.what;
+        EXPECT_NEAR(knob->y, c.knob_y, 1e-3) << c.what;
+        EXPECT_EQ(m.held_control(), std::nullopt) << c.what << ": nothing drawn pressed";
+    }
+}
+
+TEST_F(Joystick, TheStickHoldsItsTiltUntilLetGoAndThenTheKnobIsBackAtTheCentre) {
+    feed(hw::PointerDown{{}, cx, cy});
+    feed(hw::PointerMove{{}, cx, cy - 100});
+    EXPECT_EQ(take_move(), std::make_pair(0.0f, 1.0f));
+    EXPECT_TRUE(take().empty());  // held still: it keeps walking
+    feed(hw::PointerMove{{}, cx + 100, cy});
+    EXPECT_EQ(take_move(), std::make_pair(1.0f, 0.0f));
+    feed(hw::PointerUp{{}, cx + 100, cy});
+    EXPECT_EQ(take_move(), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(mapping.held_stick(), std::nullopt);
+}
+
+TEST_F(Joystick, KeysWinOverTheStickAndTheStickOverAPad) {
+    feed(hw::PadAxisChange{0, hw::PadAxis::left_x, -1});
+    feed(hw::PointerDown{{}, cx, cy});
+    feed(hw::PointerMove{{}, cx, cy + 100});
+    EXPECT_EQ(take_move(), std::make_pair(0.0f, -1.0f));
+    feed(hw::KeyChange{hw::Key::w, true});
+    EXPECT_EQ(take_move(), std::make_pair(0.0f, 1.0f));
+    feed(hw::KeyChange{hw::Key::w, false});
+    feed(hw::PointerUp{{}, cx, cy + 100});
+    EXPECT_EQ(take_move(), std::make_pair(-1.0f, 0.0f));  // the pad again
+}
+
+TEST_F(Joystick, OneFingerWalksWhileAnotherTurnsTheCameraAndAThirdOnTheRingDoesNothing) {
+    feed(hw::PointerDown{{true, 1}, cx, cy});
+    feed(hw::PointerDown{{true, 2}, 900, 300});  // the camera pad
+    feed(hw::PointerDown{{true, 3}, cx + 50, cy});
+    feed(hw::PointerMove{{true, 1}, cx, cy - 100});
+    feed(hw::PointerMove{{true, 2}, 908, 300});
+    feed(hw::PointerMove{{true, 3}, cx - 100, cy + 100});
+    EXPECT_EQ(take(), (std::vector{axis(hw::axes::vertical, 1), axis(hw::axes::camera_yaw, 1)}));
+    feed(hw::PointerUp{{true, 1}, cx, cy - 100});
+    feed(hw::PointerMove{{true, 3}, cx + 100, cy});  // still does nothing: it came second
+    feed(hw::PointerMove{{true, 2}, 904, 300});
+    EXPECT_EQ(take(),
+              (std::vector{axis(hw::axes::vertical, 0), axis(hw::axes::camera_yaw, -0.5f)}));
+}
+
+TEST_F(Joystick, WithoutMultiTouchASecondFingerNeitherWalksNorTurns) {
+    multi_touch = false;
+    feed(hw::PointerDown{{true, 1}, 900, 300});
+    feed(hw::PointerDown{{true, 2}, cx, cy - 100});
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(mapping.held_stick(), std::nullopt);
+}
+
+// ---- presses shorter than a frame ----
+
+TEST_F(Joystick, WhatIsPressedAndLetGoWithinOneFrameIsSeenForOneFrame) {
+    const std::string drop(hw::hud::drop);
+    struct Case {
+        const char* what;
+        std::vector<hw::DeviceEvent> events;
+        std::vector<hw::InputChange> first, second;
+    } cases[] = {
+        {"a tapped key walks for a frame",
+         {hw::KeyChange{hw::Key::w, true}, hw::KeyChange{hw::Key::w, false}},
+         {axis(hw::axes::vertical, 1)},
+         {axis(hw::axes::vertical, 0)}},
+        {"a tapped back key is held for a frame",
+         {hw::KeyChange{hw::Key::escape, true}, hw::KeyChange{hw::Key::escape, false}},
+         {{Kind::key, "Escape", 1}},
+         {{Kind::key, "Escape", 0}}},
+        {"the pad's back button too",
+         {hw::PadButtonChange{2, hw::PadButton::start, true},
+          hw::PadButtonChange{2, hw::PadButton::start, false}},
+         {{Kind::key, "Escape", 1}},
+         {{Kind::key, "Escape", 0}}},
+        {"tapped twice in a frame: one press, let go once",
+         {hw::KeyChange{hw::Key::escape, true}, hw::KeyChange{hw::Key::escape, false},
+          hw::KeyChange{hw::Key::escape, true}, hw::KeyChange{hw::Key::escape, false}},
+         {{Kind::key, "Escape", 1}},
+         {{Kind::key, "Escape", 0}}},
+        {"tapped and held again: held on",
+         {hw::KeyChange{hw::Key::escape, true}, hw::KeyChange{hw::Key::escape, false},
+          hw::KeyChange{hw::Key::escape, true}},
+         {{Kind::key, "Escape", 1}},
+         {}},
+        {"a tapped press control",
+         {hw::PointerDown{{}, 450, 450}, hw::PointerUp{{}, 450, 450}},
+         {control(Kind::press, drop)},
+         {control(Kind::release, drop)}},
+        {"a click inside a frame is a click",
+         {hw::PointerDown{{}, 650, 450}, hw::PointerUp{{}, 650, 450}},
+         {control(Kind::click, hw::hud::action)},
+         {}},
+        {"a flick of the joystick walks for a frame",
+         {hw::PointerDown{{}, cx, cy}, hw::PointerMove{{}, cx, cy - 100},
+          hw::PointerUp{{}, cx, cy - 100}},
+         {axis(hw::axes::vertical, 1)},
+         {axis(hw::axes::vertical, 0)}},
+    };
+    for (const Case& c : cases) {
+        hw::InputMapping m;
+        for (const hw::DeviceEvent& e : c.events)
+            m.handle(e, controls, true);
+        EXPECT_EQ(m.take_changes(), c.first) << c.what;
+        EXPECT_EQ(m.take_changes(), c.second) << c.what;
+        EXPECT_TRUE(m.take_changes().empty()) << c.what;
+    }
+}
+
+TEST_F(Mapping, TheGameSeesATappedBackKeyGoDownInOneFrameAndUpInTheNext) {
+    // The changes applied to the game's input between frames, as the play loop applies them.
+    host::Input input;
+    auto frame = [&] {
+        for (const hw::InputChange& c : take())
+            if (c.kind == Kind::key) input.set_key(c.name, c.value != 0);
+        const std::pair seen{input.key_down("Escape"), input.key_up("Escape")};
+        input.end_frame();
+        return seen;
+    };
+    feed(hw::KeyChange{hw::Key::escape, true});
+    feed(hw::KeyChange{hw::Key::escape, false});
+    EXPECT_EQ(frame(), std::make_pair(true, false));
+    EXPECT_EQ(frame(), std::make_pair(false, true));
+    EXPECT_EQ(frame(), std::make_pair(false, false));
+    feed(hw::KeyChange{hw::Key::escape, true});  // held over several frames: one press
+    EXPECT_EQ(frame(), std::make_pair(true, false));
+    EXPECT_EQ(frame(), std::make_pair(false, false));
 }
 
 }  // namespace

@@ -16,6 +16,17 @@ public:
     [[nodiscard]] bool key_held(std::string_view key) const {
         return held_.find(key) != held_.end();
     }
+    /// Held now and not at the end of the last frame: true for the one frame a press starts in,
+    /// so a handler that reacts to the press does it once however long the key is held.
+    [[nodiscard]] bool key_down(std::string_view key) const {
+        return key_held(key) && held_at_frame_end_.find(key) == held_at_frame_end_.end();
+    }
+    /// Held at the end of the last frame and not now: the frame a press ends in.
+    [[nodiscard]] bool key_up(std::string_view key) const {
+        return !key_held(key) && held_at_frame_end_.find(key) != held_at_frame_end_.end();
+    }
+    /// The runtime calls it as each frame ends: what is held now is the next frame's "before".
+    void end_frame() { held_at_frame_end_ = held_; }
     void set_key(std::string_view key, bool held) {
         if (held)
             held_.emplace(key);
@@ -37,6 +48,7 @@ public:
 
 private:
     std::set<std::string, std::less<>> held_;
+    std::set<std::string, std::less<>> held_at_frame_end_;
     std::map<std::string, float, std::less<>> axes_;
     bool multi_touch_ = false;
 };

@@ -6,6 +6,7 @@
 #include "host/packages/joystick_press.hpp"
 #include "host/packages/melee_manager.hpp"
 #include "host/packages/minimap.hpp"
+#include "host/packages/on_screen_joystick.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/throw_manager.hpp"
@@ -46,6 +47,7 @@ void register_platform_types(TypeRegistry& r) {
     r.add<MeleeManager>("MeleeManager");
     r.add<PackageDoor>("Door");
     r.add<JoystickPress>("JoystickPress");
+    r.add<OnScreenJoystick>("OnScreenJoystick");
     r.add<Vehicle>("Vehicle");
     r.add<ShownBySetting>("ShownBySetting");
     r.add<LineRenderer>("LineRenderer");

@@ -47,6 +47,7 @@ public:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         lay_out_widgets(rt, width, height, widgets_);
+        if (input.knob) move_subtree(widgets_, input.knob, input.knob_x, input.knob_y);
         batch_.build(widgets_, input.pressed, rt.gui().labels());
         interface_->draw(batch_.vertices(), width, height);
     }

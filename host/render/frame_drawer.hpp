@@ -26,6 +26,10 @@ inline constexpr struct { float r, g, b; } background_colour{0.13f, 0.14f, 0.17f
 struct FrameInput {
     /// The control a pointer is held on: drawn pressed.
     const Object* pressed = nullptr;
+    /// An on-screen joystick's knob under a thumb: it and its children are drawn moved by
+    /// (knob_x, knob_y) window pixels from where the layout puts them.
+    const Object* knob = nullptr;
+    float knob_x = 0, knob_y = 0;
 };
 
 class FrameDrawer {

@@ -4,6 +4,7 @@
 
 #include "host/object.hpp"
 #include "host/packages/joystick_press.hpp"
+#include "host/packages/on_screen_joystick.hpp"
 #include "host/platform/widgets.hpp"
 #include "host/runtime.hpp"
 
@@ -88,14 +89,26 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int par
     }
 }
 
-bool catches_pointer(const Object& o) {
-    const Image* image = o.get_component<Image>();
-    return (image && image->catches_pointers) || o.get_component<Button>() ||
-           o.get_component<JoystickPress>();
+bool is_control(const Object& o) {
+    return o.get_component<Button>() || o.get_component<JoystickPress>() ||
+           o.get_component<OnScreenJoystick>();
 }
 
-bool is_control(const Object& o) {
-    return o.get_component<Button>() || o.get_component<JoystickPress>();
+bool catches_pointer(const Object& o) {
+    const Image* image = o.get_component<Image>();
+    return (image && image->catches_pointers) || is_control(o);
+}
+
+/// The nearest object from o upwards that is a control; null when o belongs to none.
+Object* control_of(Object* o) {
+    for (; o; o = o->parent())
+        if (is_control(*o)) return o;
+    return nullptr;
+}
+
+bool inside(const Ring& ring, float x, float y) {
+    const float dx = x - ring.x, dy = y - ring.y;
+    return dx * dx + dy * dy <= ring.radius * ring.radius;
 }
 
 }  // namespace
@@ -113,21 +126,47 @@ void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widge
         lay_out(*root, nullptr, 0, 0, -1, {}, window);
 }
 
+Ring ring_in(const Rect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2, std::min(r.w, r.h) / 2};
+}
+
+const Widget* widget_of(const std::vector<Widget>& widgets, const Object* o) {
+    for (const Widget& w : widgets)
+        if (w.object == o) return &w;
+    return nullptr;
+}
+
+void move_subtree(std::vector<Widget>& widgets, const Object* root, float dx, float dy) {
+    // A parent comes before its children, so one pass finds every descendant.
+    std::vector<bool> moved(widgets.size(), false);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        Widget& w = widgets[i];
+        moved[i] = w.object == root || (w.parent >= 0 && moved[static_cast<std::size_t>(w.parent)]);
+        if (!moved[i]) continue;
+        w.window_rect.x += dx;
+        w.window_rect.y += dy;
+    }
+}
+
 const Widget* widget_under(const std::vector<Widget>& widgets, float x, float y) {
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         const Rect& r = it->window_rect;
         if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) continue;
-        if (catches_pointer(*it->object)) return &*it;
+        if (!catches_pointer(*it->object)) continue;
+        // A joystick takes only what lands inside its ring.
+        const Object* control = control_of(it->object);
+        if (control && control->get_component<OnScreenJoystick>()) {
+            const Widget* ring = widget_of(widgets, control);
+            if (!ring || !inside(ring_in(ring->window_rect), x, y)) continue;
+        }
+        return &*it;
     }
     return nullptr;
 }
 
 Object* pointer_target(const std::vector<Widget>& widgets, float x, float y) {
     const Widget* under = widget_under(widgets, x, y);
-    if (!under) return nullptr;
-    for (Object* o = under->object; o; o = o->parent())
-        if (is_control(*o)) return o;
-    return nullptr;
+    return under ? control_of(under->object) : nullptr;
 }
 
 }  // namespace host::render

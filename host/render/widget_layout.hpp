@@ -48,11 +48,25 @@ struct Widget {
 /// The same into out (emptied first), which keeps its room from frame to frame.
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out);
 
+/// The circle an on-screen joystick's ring frames, in window pixels: the largest that fits in its
+/// rectangle, centred on it.
+struct Ring {
+    float x = 0, y = 0, radius = 0;
+};
+[[nodiscard]] Ring ring_in(const Rect& window_rect);
+
+/// The laid-out widget of o; null when o is not laid out (inactive, or no widget).
+[[nodiscard]] const Widget* widget_of(const std::vector<Widget>& widgets, const Object* o);
+
+/// Moves root's widget and every widget under it by (dx, dy) window pixels: a knob under a thumb.
+void move_subtree(std::vector<Widget>& widgets, const Object* root, float dx, float dy);
+
 /// The control a pointer at window pixel (x, y) lands on: the topmost widget under it that catches
-/// pointers (it has an Image that catches pointers, a Button or a JoystickPress), then the nearest
-/// object from it upwards that has a Button or a JoystickPress. Null when the pointer is on no
-/// widget that catches it, or the one it is on belongs to no control: a panel over a button hides
-/// the button.
+/// pointers (it has an Image that catches pointers, a Button, a JoystickPress or an
+/// OnScreenJoystick), then the nearest object from it upwards that has one of the last three. Null
+/// when the pointer is on no widget that catches it, or the one it is on belongs to no control: a
+/// panel over a button hides the button. A joystick takes only what lands inside its ring: a press
+/// in a corner of its rectangle is passed on to what lies under it (the camera pad, most often).
 [[nodiscard]] Object* pointer_target(const std::vector<Widget>& widgets, float x, float y);
 
 /// The topmost widget under window pixel (x, y) that catches pointers, whether or not it belongs

@@ -50,10 +50,12 @@ void InputMapping::handle(const DeviceEvent& event, Controls& controls, bool mul
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, KeyChange>) {
                 if (e.key == Key::escape) set_back("keyboard", e.down);
-                if (e.down)
+                if (e.down) {
                     keys_.insert(e.key);
-                else
+                    keys_pressed_.insert(e.key);
+                } else {
                     keys_.erase(e.key);
+                }
             } else if constexpr (std::is_same_v<E, PointerDown>) {
                 pointer_down(e, controls, multi_touch);
             } else if constexpr (std::is_same_v<E, PointerMove>) {
@@ -81,16 +83,36 @@ void InputMapping::pointer_down(const PointerDown& e, Controls& controls, bool m
         if (!first_finger_) first_finger_ = e.pointer.id;
     }
     Pointer p{controls.at(e.x, e.y), e.x, e.y};
-    if (p.control && p.control->press)
-        queued_.push_back({InputChange::Kind::press, p.control->path});
+    if (p.control && p.control->stick && stick_pointer()) {
+        p.control.reset();
+        p.idle = true;
+    }
+    if (p.control && p.control->press) queue_down({InputChange::Kind::press, p.control->path});
     pointers_.emplace(e.pointer, std::move(p));
+}
+
+Stick InputMapping::knob_of(const Pointer& p) {
+    const StickRing& ring = *p.control->stick;
+    if (!(ring.radius > 0)) return {};
+    Stick k{(p.x - ring.x) / ring.radius, (p.y - ring.y) / ring.radius};
+    const float length = std::hypot(k.x, k.y);
+    if (!std::isfinite(length)) return {};
+    // Dragged past the rim, the knob stays on it in the thumb's direction.
+    if (length > 1) k = {k.x / length, k.y / length};
+    return k;
+}
+
+const InputMapping::Pointer* InputMapping::stick_pointer() const {
+    for (const auto& [id, p] : pointers_)
+        if (p.control && p.control->stick) return &p;
+    return nullptr;
 }
 
 void InputMapping::pointer_move(const PointerMove& e) {
     auto it = pointers_.find(e.pointer);
     if (it == pointers_.end()) return;
     Pointer& p = it->second;
-    if (!p.control) {
+    if (!p.control && !p.idle) {
         drag_x_ += e.x - p.x;
         drag_y_ += e.y - p.y;
     }
@@ -104,9 +126,20 @@ void InputMapping::pointer_up(const PointerUp& e, Controls& controls) {
     const Pointer p = it->second;
     pointers_.erase(it);
     if (e.pointer.finger && first_finger_ == e.pointer.id) first_finger_.reset();
+    if (p.idle) return;
     if (!p.control) {
         drag_x_ += e.x - p.x;
         drag_y_ += e.y - p.y;
+        return;
+    }
+    if (p.control->stick) {
+        // A flick shorter than a frame walks for the frame ahead from where it was let go, so it
+        // is seen; from the frame after, the knob is back at the centre.
+        if (!p.fresh) return;
+        Pointer last = p;
+        last.x = e.x;
+        last.y = e.y;
+        stick_tapped_ = knob_of(last);
         return;
     }
     if (p.control->press) {
@@ -131,7 +164,7 @@ void InputMapping::pad_button(const PadButtonChange& e, Controls& controls) {
         const auto path = hud_control(e.button);
         std::optional<Control> c = path ? controls.named(*path) : std::nullopt;
         if (!c) return;  // not in this scene, or hidden
-        if (c->press) queued_.push_back({InputChange::Kind::press, c->path});
+        if (c->press) queue_down({InputChange::Kind::press, c->path});
         pad_held_.emplace(key, std::move(*c));
         return;
     }
@@ -167,8 +200,28 @@ void InputMapping::set_back(std::string_view holder, bool held) {
     else
         back_holders_.erase(std::string(holder));
     const bool now = !back_holders_.empty();
-    if (before != now)
-        queued_.push_back({InputChange::Kind::key, std::string(Input::back_key), now ? 1.0f : 0});
+    if (before == now) return;
+    if (now)
+        queue_down({InputChange::Kind::key, std::string(Input::back_key), 1});
+    else
+        queue_up({InputChange::Kind::key, std::string(Input::back_key), 0});
+}
+
+void InputMapping::queue_down(InputChange change) {
+    auto same = [&](const InputChange& c) { return c.name == change.name; };
+    if (auto it = std::find_if(deferred_.begin(), deferred_.end(), same); it != deferred_.end()) {
+        deferred_.erase(it);
+        return;
+    }
+    pressed_now_.insert(change.name);
+    queued_.push_back(std::move(change));
+}
+
+void InputMapping::queue_up(InputChange change) {
+    if (pressed_now_.count(change.name))
+        deferred_.push_back(std::move(change));
+    else
+        queued_.push_back(std::move(change));
 }
 
 void InputMapping::release_all() {
@@ -181,9 +234,11 @@ void InputMapping::release_all() {
     pad_held_.clear();
     if (!back_holders_.empty()) {
         back_holders_.clear();
-        queued_.push_back({InputChange::Kind::key, std::string(Input::back_key), 0});
+        queue_up({InputChange::Kind::key, std::string(Input::back_key), 0});
     }
     keys_.clear();
+    keys_pressed_.clear();
+    stick_tapped_.reset();
     for (auto& [pad, sticks] : pads_)
         sticks.clear();
 }
@@ -221,15 +276,29 @@ void InputMapping::axis(std::vector<InputChange>& out, std::string_view name, fl
 
 std::vector<InputChange> InputMapping::take_changes() {
     std::vector<InputChange> out = std::move(queued_);
-    queued_.clear();
+    queued_ = std::move(deferred_);
+    deferred_.clear();
+    pressed_now_.clear();
     auto keys = [&](Key a, Key b, Key c, Key d) {
-        // Opposite keys held together cancel out.
-        return static_cast<float>((key_held(a) || key_held(b)) - (key_held(c) || key_held(d)));
+        // Opposite keys held together cancel out. A key tapped since the last frame counts as
+        // held for the frame ahead.
+        auto on = [&](Key k) { return key_held(k) || keys_pressed_.count(k) != 0; };
+        return static_cast<float>((on(a) || on(b)) - (on(c) || on(d)));
     };
-    const Stick move = stick(false), look = stick(true);
+    const Stick look = stick(true);
+    Stick move = stick(false);
+    // The on-screen joystick wins over the pads: the thumb on it is the player's choice now.
+    if (const Pointer* p = stick_pointer())
+        move = without_dead_zone(knob_of(*p), settings_.dead_zone);
+    else if (stick_tapped_)
+        move = without_dead_zone(*stick_tapped_, settings_.dead_zone);
     const float h = keys(Key::d, Key::right, Key::a, Key::left);
     const float v = keys(Key::w, Key::up, Key::s, Key::down);
-    // The keys win over the stick; up on a stick is forward.
+    keys_pressed_.clear();
+    stick_tapped_.reset();
+    for (auto& entry : pointers_)
+        entry.second.fresh = false;
+    // The keys win over the sticks; up on a stick is forward.
     axis(out, axes::horizontal, h != 0 ? h : move.x);
     axis(out, axes::vertical, v != 0 ? v : 0.0f - move.y);  // never -0
     // A drag turns the camera like the right stick: right looks right, down looks down.
@@ -243,10 +312,18 @@ std::vector<InputChange> InputMapping::take_changes() {
 
 std::optional<std::string> InputMapping::held_control() const {
     for (const auto& [id, p] : pointers_)
-        if (p.control) return p.control->path;
+        if (p.control && !p.control->stick) return p.control->path;
     for (const auto& [key, c] : pad_held_)
         return c.path;
     return std::nullopt;
+}
+
+std::optional<HeldStick> InputMapping::held_stick() const {
+    const Pointer* p = stick_pointer();
+    if (!p) return std::nullopt;
+    const Stick k = knob_of(*p);
+    const float r = p->control->stick->radius;
+    return HeldStick{p->control->path, k.x * r, k.y * r};
 }
 
 }  // namespace host::window

@@ -17,12 +17,19 @@
 
 namespace host::window {
 
+/// An on-screen joystick's ring in window pixels: its centre and radius.
+struct StickRing {
+    float x = 0, y = 0, radius = 0;
+};
+
 /// A control of the interface: its object's path, and how it is worked.
 struct Control {
     std::string path;
     /// A press control (JoystickPress): pressed when the pointer goes down, released when it
     /// lifts. Otherwise a Button: clicked when the pointer lifts still over it.
     bool press = false;
+    /// An on-screen joystick: the pointer on it walks, by its offset from the ring's centre.
+    std::optional<StickRing> stick;
 };
 
 /// The interface as it is between two logic frames.
@@ -61,8 +68,9 @@ inline constexpr std::string_view camera_pitch = ThirdPersonCamera::pitch_axis;
 }  // namespace axes
 
 struct MappingSettings {
-    /// A stick nearer its centre than this counts as let go; past it the tilt is scaled so the
-    /// dead zone's edge is 0 and full tilt still 1.
+    /// A stick (a gamepad's, or the on-screen joystick's knob, in ring radii) nearer its centre
+    /// than this counts as let go; past it the tilt is scaled so the dead zone's edge is 0 and
+    /// full tilt still 1.
     float dead_zone = 0.2f;
     /// Pixels a drag moves in one logic frame for the camera's axis at full tilt.
     float drag_full_tilt_pixels = 8;
@@ -74,6 +82,14 @@ struct Stick {
 };
 [[nodiscard]] Stick without_dead_zone(Stick s, float dead_zone);
 
+/// The on-screen joystick a pointer holds: its path, and where its knob is drawn, in window
+/// pixels from the ring's centre (y downwards), never outside the ring.
+struct HeldStick {
+    std::string path;
+    float x = 0, y = 0;
+    friend bool operator==(const HeldStick&, const HeldStick&) = default;
+};
+
 class InputMapping {
 public:
     explicit InputMapping(MappingSettings settings = {}) : settings_(settings) {}
@@ -83,21 +99,32 @@ public:
     void handle(const DeviceEvent& event, Controls& controls, bool multi_touch);
 
     /// What to tell the game before the next logic frame: the controls worked and keys changed
-    /// since the last call, in order, then each axis whose value changed.
+    /// since the last call, in order, then each axis whose value changed. A key, press control
+    /// or joystick both pressed and let go since the last call is told pressed now and let go at
+    /// the next call, so the frame between sees the press.
     [[nodiscard]] std::vector<InputChange> take_changes();
 
     /// The control a pointer or a gamepad button holds down (the drawing shows it pressed); the
-    /// first of them when several do.
+    /// first of them when several do. An on-screen joystick is not one: see held_stick.
     [[nodiscard]] std::optional<std::string> held_control() const;
+
+    /// The on-screen joystick a pointer holds, with its knob; the first pointer on it drives it,
+    /// another one landing on the ring meanwhile does nothing.
+    [[nodiscard]] std::optional<HeldStick> held_stick() const;
 
     /// Lets go of everything held: each press control held is released, no Button is clicked.
     void release_all();
 
 private:
     struct Pointer {
-        std::optional<Control> control;  // none: it drags the camera
+        std::optional<Control> control;  // none: it drags the camera (unless idle)
         float x = 0, y = 0;
+        bool idle = false;  // landed on a joystick another pointer drives: does nothing
+        bool fresh = true;  // went down since the last take_changes
     };
+    /// A pointer on a joystick: its knob's offset from the ring's centre, in ring radii.
+    [[nodiscard]] static Stick knob_of(const Pointer& p);
+    [[nodiscard]] const Pointer* stick_pointer() const;
     void pointer_down(const PointerDown& e, Controls& controls, bool multi_touch);
     void pointer_move(const PointerMove& e);
     void pointer_up(const PointerUp& e, Controls& controls);
@@ -105,14 +132,20 @@ private:
     void pad_removed(std::int32_t pad);
     void set_back(std::string_view holder, bool held);
     void let_go(const Control& c) {
-        if (c.press) queued_.push_back({InputChange::Kind::release, c.path});
+        if (c.press) queue_up({InputChange::Kind::release, c.path});
     }
+    /// A press or a key going down; one let go earlier in the same frame and not yet told is
+    /// taken back instead, so the game sees it held throughout.
+    void queue_down(InputChange change);
+    /// A release or a key let go; one pressed since the last take_changes waits for the next.
+    void queue_up(InputChange change);
     [[nodiscard]] bool key_held(Key k) const { return keys_.count(k) != 0; }
     [[nodiscard]] Stick stick(bool right) const;
     void axis(std::vector<InputChange>& out, std::string_view name, float value);
 
     MappingSettings settings_;
     std::set<Key> keys_;
+    std::set<Key> keys_pressed_;          // went down since the last take_changes
     std::set<std::string> back_holders_;  // the keyboard's Escape, each pad's back buttons
     std::map<PointerId, Pointer> pointers_;
     std::optional<std::int64_t> first_finger_;  // the finger that counts without multi-touch
@@ -120,6 +153,9 @@ private:
     std::map<std::int32_t, std::map<PadAxis, float>> pads_;
     float drag_x_ = 0, drag_y_ = 0;  // pixels dragged since the last logic frame
     std::vector<InputChange> queued_;
+    std::vector<InputChange> deferred_;  // let go too soon: told at the next take_changes
+    std::set<std::string> pressed_now_;  // pressed or held down since the last take_changes
+    std::optional<Stick> stick_tapped_;  // a joystick let go of since the last take_changes
     std::map<std::string, float, std::less<>> sent_;  // each axis's value as last told
 };
 
