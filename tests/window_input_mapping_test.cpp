@@ -140,14 +140,17 @@ TEST_F(Mapping, TheLeftStickMovesUnlessAKeyDoesAndUpIsForward) {
     EXPECT_EQ(take(), std::vector{axis(hw::axes::vertical, -1)});
 }
 
-TEST_F(Mapping, ADragOffTheControlsTurnsTheCameraForAFrameAndTheRightStickWhileHeld) {
+TEST_F(Mapping, ADragOffTheControlsTurnsTheCameraByItsDistanceAndTheRightStickWhileHeld) {
+    // At the default 0.3 degrees a pixel and the rig's 2.4 degrees a frame at full tilt, 8
+    // pixels are one frame's full tilt; what a frame cannot carry goes in the frames after.
     feed(hw::PointerDown{{}, 800, 100});
     feed(hw::PointerMove{{}, 804, 98});
-    feed(hw::PointerMove{{}, 820, 94});  // 20 right, 6 up in one frame: full tilt right
+    feed(hw::PointerMove{{}, 820, 94});  // 20 right, 6 up in one frame
     EXPECT_EQ(take(),
               (std::vector{axis(hw::axes::camera_yaw, 1), axis(hw::axes::camera_pitch, -0.75f)}));
-    EXPECT_EQ(take(), (std::vector{axis(hw::axes::camera_yaw, 0),
-                                   axis(hw::axes::camera_pitch, 0)}));  // held still
+    EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_pitch, 0)});  // 8 more to the right
+    EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_yaw, 0.5f)});  // the last 4
+    EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_yaw, 0)});     // held still
     feed(hw::PointerUp{{}, 820, 94});
     feed(hw::PadAxisChange{3, hw::PadAxis::right_x, 1});
     EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_yaw, 1)});
