@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/camera_settings.hpp"
 #include "app/game_assembly.hpp"
 #include "app/game_runtime.hpp"
 #include "app/play_loop.hpp"
@@ -57,10 +58,12 @@ bool check_start(const PlayArgs& args, bool online, std::ostream& err) {
     AssemblyOptions options;
     options.file = args.build_list;
     options.build_list = args.build_list;
-    if (online)
-        options.configured = [&](host::Runtime& rt) {
-            return PlayNetwork::settings_from(rt, args.build_list, err).has_value();
-        };
+    options.configured = [&](host::Runtime& rt) {
+        host::window::MappingSettings camera;
+        const bool camera_ok = camera_settings_from(rt, args.build_list, camera, err);
+        return (!online || PlayNetwork::settings_from(rt, args.build_list, err).has_value()) &&
+               camera_ok;
+    };
     auto game = GameAssembly::make(options, err);
     return game &&
            open_scene(game->build_list(), game->runtime(), args.build_list, args.scene, err);
@@ -179,6 +182,8 @@ int play(const PlayArgs& args, std::ostream& out, std::ostream& err) {
     play_options.frame_time = start.frame_time;
     play_options.frames = args.frames;
     play_options.screenshots = args.screenshots;
+    // Known good: check_start has read them.
+    camera_settings_from(rt, args.build_list, play_options.mapping, err);
     PlayLoop loop(rt, game->platform(), frontend, play_options, recording ? &*recording : nullptr,
                   out, err);
     loop.after_logic_frame = [&sound](host::Runtime& r) { sound.sync(r); };

@@ -42,7 +42,8 @@ PlayLoop::PlayLoop(host::Runtime& rt, host::HeadlessPlatform& platform, PlayFron
       options_(std::move(options)),
       recording_(recording),
       out_(out),
-      err_(err) {}
+      err_(err),
+      mapping_(options_.mapping) {}
 
 void PlayLoop::take_events(bool& closing, bool& screenshot) {
     PlayControls controls(rt_, frontend_.drawable_width(), frontend_.drawable_height());
@@ -80,6 +81,12 @@ void PlayLoop::apply_input() {
             apply(steps::Screen{w, h, size.dump()});
         }
     }
+    // A drag is a distance: how much of it one frame's axis carries is the live rig's turn in a
+    // frame, which its level data may set.
+    if (mapping_.dragging_camera())
+        if (const auto rigs = rt_.find_all<host::ThirdPersonCamera>(); !rigs.empty())
+            mapping_.set_camera_degrees_per_frame(static_cast<double>(rigs.front()->orbit_speed) *
+                                                  options_.frame_time);
     for (const hw::InputChange& c : mapping_.take_changes())
         apply(step_for(c));
 }

@@ -41,6 +41,8 @@ struct PlayOptions {
     /// game quits.
     std::optional<std::int64_t> frames;
     std::string screenshots = ".";  // the folder F12 writes into
+    /// How the devices turn the camera (the player's settings) and the sticks' dead zone.
+    host::window::MappingSettings mapping;
 };
 
 struct PlayResult {

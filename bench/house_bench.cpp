@@ -80,6 +80,7 @@
 #include "core/Game_Manager.hpp"
 #include "host/level/build_list.hpp"
 #include "host/nav/recast_navigation.hpp"
+#include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/vehicle.hpp"
 #include "host/physics/bullet_world.hpp"
@@ -828,6 +829,38 @@ void BM_House_DriveBareStep(benchmark::State& state) {
     bare_steps(state, groceries(true));
 }
 
+// The camera rig's placing (its sphere cast from the player's head back to where it would be,
+// against the whole house) on the delivery's frames: each iteration plays one house frame, which
+// places the rig once already, and times one more placing of the rig apart from it. per_cast is
+// seconds per placing, per_frame seconds per house frame without the extra one, share their
+// ratio (the target, with the other way-finding parts, is at most 5 % of a frame).
+void BM_House_CameraCast(benchmark::State& state) {
+    PhysicalHouse house(delivery(), static_cast<int>(state.range(0)));
+    if (!house.ok()) {
+        state.SkipWithError(house.problem.c_str());
+        return;
+    }
+    const auto rigs = house.rt->find_all<host::ThirdPersonCamera>();
+    if (rigs.empty()) {
+        state.SkipWithError("the house has no camera rig");
+        return;
+    }
+    host::ThirdPersonCamera& rig = *rigs.front();
+    long k = 0;
+    double frames_s = 0, casts_s = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        house.frame(k++);
+        frames_s += seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        rig.place(kFrame);
+        casts_s += seconds_since(start);
+    }
+    state.counters["per_cast"] = casts_s / static_cast<double>(k);
+    state.counters["per_frame"] = frames_s / static_cast<double>(k);
+    state.counters["share"] = casts_s / frames_s;
+}
+
 // 2,000 frames are 40 s of play: with the 1.5 s before them, the 0:59 countdown still runs.
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Iterations(2000)->Repetitions(5)->UseRealTime();
@@ -845,6 +878,7 @@ void own_world(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_House_BareStep)->Apply(sizes);
 BENCHMARK(BM_House_Frame)->Apply(sizes);
+BENCHMARK(BM_House_CameraCast)->Apply(sizes);
 BENCHMARK(BM_House_LaundryBareStep)->Apply(own_world);
 BENCHMARK(BM_House_LaundryFrame)->Apply(own_world);
 BENCHMARK(BM_House_FenceBareStep)->Apply(own_world);

@@ -10,6 +10,8 @@
 #include "core/field_rules.hpp"
 #include "core/progress_keys.hpp"
 #include "core/time_text.hpp"
+#include "host/packages/third_person_camera.hpp"
+#include "host/packages/third_person_controller.hpp"
 #include "services/Ads_Mediator.hpp"
 
 void GameManager::Set_GamePlay() {
@@ -67,11 +69,17 @@ void GameManager::Set_Level() {
         row_obj->set_name(level->SubTaskList[i]);
         row->_Instruction_ID = static_cast<int>(i);
     }
-    if (host::Object* player = MyPlayer.get())
+    if (host::Object* player = MyPlayer.get()) {
         if (host::Object* start = level->PlayerStartPosition.get()) {
             player->transform().set_position(start->transform().position());
             player->transform().set_rotation(start->transform().rotation());
         }
+        // Each chore is seen from behind the player: the last chore's view does not carry over.
+        const auto* walker = player->get_component<host::ThirdPersonController>();
+        if (host::Object* rig = walker ? walker->camera.get() : nullptr)
+            if (auto* camera = rig->get_component<host::ThirdPersonCamera>())
+                camera->reset_behind_target();
+    }
 }
 
 void GameManager::Start_Game() {

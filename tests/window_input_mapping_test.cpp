@@ -141,14 +141,17 @@ TEST_F(Mapping, TheLeftStickMovesUnlessAKeyDoesAndUpIsForward) {
     EXPECT_EQ(take(), std::vector{axis(hw::axes::vertical, -1)});
 }
 
-TEST_F(Mapping, ADragOffTheControlsTurnsTheCameraForAFrameAndTheRightStickWhileHeld) {
+TEST_F(Mapping, ADragOffTheControlsTurnsTheCameraByItsDistanceAndTheRightStickWhileHeld) {
+    // At the default 0.3 degrees a pixel and the rig's 2.4 degrees a frame at full tilt, 8
+    // pixels are one frame's full tilt; what a frame cannot carry goes in the frames after.
     feed(hw::PointerDown{{}, 800, 100});
     feed(hw::PointerMove{{}, 804, 98});
-    feed(hw::PointerMove{{}, 820, 94});  // 20 right, 6 up in one frame: full tilt right
+    feed(hw::PointerMove{{}, 820, 94});  // 20 right, 6 up in one frame
     EXPECT_EQ(take(),
               (std::vector{axis(hw::axes::camera_yaw, 1), axis(hw::axes::camera_pitch, -0.75f)}));
-    EXPECT_EQ(take(), (std::vector{axis(hw::axes::camera_yaw, 0),
-                                   axis(hw::axes::camera_pitch, 0)}));  // held still
+    EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_pitch, 0)});   // 8 more to the right
+    EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_yaw, 0.5f)});  // the last 4
+    EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_yaw, 0)});     // held still
     feed(hw::PointerUp{{}, 820, 94});
     feed(hw::PadAxisChange{3, hw::PadAxis::right_x, 1});
     EXPECT_EQ(take(), std::vector{axis(hw::axes::camera_yaw, 1)});
@@ -410,3 +413,72 @@ TEST_F(Mapping, TheGameSeesATappedBackKeyGoDownInOneFrameAndUpInTheNext) {
 }
 
 }  // namespace
+
+/// The camera's turn in degrees that the axes sent by the mapping make over its frames; `held`
+/// is each axis as last told, kept from call to call as the game keeps it.
+struct Turn {
+    double yaw = 0, pitch = 0;
+};
+using HeldAxes = std::map<std::string, float>;
+Turn turn_of(hw::InputMapping& m, int frames, HeldAxes& held) {
+    Turn t;
+    for (int i = 0; i < frames; ++i) {
+        for (const hw::InputChange& c : m.take_changes())
+            if (c.kind == Kind::axis) held[c.name] = c.value;
+        t.yaw += held[std::string(hw::axes::camera_yaw)] * m.settings().camera_degrees_per_frame;
+        t.pitch +=
+            held[std::string(hw::axes::camera_pitch)] * m.settings().camera_degrees_per_frame;
+    }
+    return t;
+}
+
+TEST_F(Mapping, ADragTurnsTheCameraByItsDistanceHoweverManyFramesItTakes) {
+    struct Case {
+        const char* what;
+        int frames_dragged;
+        double degrees_per_frame;  // the rig's turn at full tilt
+    };
+    for (const Case c : {Case{"in one frame", 1, 2.4}, Case{"over ten frames", 10, 2.4},
+                         Case{"in one frame, a slower rig", 1, 0.5},
+                         Case{"over ten frames, a faster rig", 10, 7.2}}) {
+        hw::MappingSettings settings;
+        settings.drag_degrees_per_pixel = 0.25;
+        hw::InputMapping m(settings);
+        m.set_camera_degrees_per_frame(c.degrees_per_frame);
+        m.handle(hw::PointerDown{{}, 800, 100}, controls, false);
+        Turn t;
+        HeldAxes held;
+        for (int i = 0; i < c.frames_dragged; ++i) {
+            const float x = 800 + 60.0f * static_cast<float>(i + 1) / c.frames_dragged;
+            const float y = 100 + 20.0f * static_cast<float>(i + 1) / c.frames_dragged;
+            m.handle(hw::PointerMove{{}, x, y}, controls, false);
+            const Turn f = turn_of(m, 1, held);
+            t.yaw += f.yaw;
+            t.pitch += f.pitch;
+        }
+        const Turn rest = turn_of(m, 200, held);  // what the frames could not carry at once
+        EXPECT_NEAR(t.yaw + rest.yaw, 60 * 0.25, 1e-4) << c.what;
+        EXPECT_NEAR(t.pitch + rest.pitch, 20 * 0.25, 1e-4) << c.what;
+    }
+}
+
+TEST_F(Mapping, TheVerticalAxisCanBeInvertedAndAWildJumpTurnsAtMostOnce) {
+    hw::MappingSettings settings;
+    settings.invert_vertical = true;
+    hw::InputMapping m(settings);
+    m.handle(hw::PointerDown{{}, 800, 100}, controls, false);
+    m.handle(hw::PointerMove{{}, 800, 104}, controls, false);  // down looks up
+    EXPECT_EQ(m.take_changes(), std::vector{axis(hw::axes::camera_pitch, -0.5f)});
+    m.handle(hw::PadAxisChange{0, hw::PadAxis::right_y, 1}, controls, false);
+    EXPECT_EQ(m.take_changes(), std::vector{axis(hw::axes::camera_pitch, -1)});
+
+    hw::InputMapping jumpy;
+    HeldAxes held;
+    jumpy.handle(hw::PointerDown{{}, 0, 0}, controls, false);
+    jumpy.handle(hw::PointerMove{{}, 1e9f, 0}, controls, false);
+    EXPECT_NEAR(turn_of(jumpy, 1000, held).yaw, 360, 1e-3);
+    // Letting go of everything drops a turn still waiting.
+    jumpy.handle(hw::PointerMove{{}, 2e9f, 0}, controls, false);
+    jumpy.release_all();
+    EXPECT_NEAR(turn_of(jumpy, 10, held).yaw, 0, 1e-9);
+}

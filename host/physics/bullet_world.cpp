@@ -725,6 +725,60 @@ bool BulletWorld::Impl::ray(Vec3 from, Vec3 to, const Object* ignore, RayHit* hi
     return true;
 }
 
+bool BulletWorld::sphere_cast(Vec3 from, Vec3 to, float radius, const Object* ignore, RayHit& hit) {
+    Impl& w = *impl_;
+    w.flush();
+    // As the ray's search: the nearest solid collider that is not the ignored object's, the first
+    // reported on equal fractions (Bullet reports in the broadphase's order).
+    struct Nearest : btCollisionWorld::ConvexResultCallback {
+        const Impl& w;
+        int ignored;
+        const Part* part = nullptr;
+        btVector3 point, normal;
+        Nearest(const Impl& world, int ignore_index) : w(world), ignored(ignore_index) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (obj->getUserIndex() == ignored) return false;
+            if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+            return ConvexResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                                 bool normal_in_world) override {
+            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            const Part* p = w.part_of(*r.m_hitCollisionObject, child);
+            if (!p || p->trigger || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
+            part = p;
+            m_closestHitFraction = r.m_hitFraction;
+            point = r.m_hitPointLocal;
+            normal = normal_in_world ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                           r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    };
+    if (!(radius > 0) || !std::isfinite(radius)) return false;
+    int ignored = -1;
+    if (ignore && w.find(*ignore))
+        ignored = static_cast<int>(w.by_object[ignore->handle_index()].index);
+    Nearest cb(w, ignored);
+    const btSphereShape sphere(static_cast<btScalar>(radius));
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(bt(from));
+    end.setOrigin(bt(to));
+    w.world.convexSweepTest(&sphere, start, end, cb, 0);
+    if (!cb.part) return false;
+    const float f = static_cast<float>(cb.m_closestHitFraction);
+    hit.collider = cb.part->collider;
+    hit.point = from_bt(cb.point);
+    // Bullet leaves the normal zero for a sphere that starts inside a collider.
+    hit.normal = cb.normal.length2() > 0 ? from_bt(cb.normal.normalized()) : Vec3{};
+    hit.distance = (to - from).length() * f;
+    return true;
+}
+
 Vec3 BulletWorld::gravity() const {
     return impl_->gravity;
 }

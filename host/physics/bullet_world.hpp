@@ -51,6 +51,9 @@ public:
     bool ray_cast(Vec3 from, Vec3 to, const Object* ignore, RayHit& hit) override;
     /// The same question, stopping at the first solid collider met.
     bool ray_hits(Vec3 from, Vec3 to, const Object* ignore) override;
+    /// A sphere swept along the segment, against the same simulation; one that starts already
+    /// touching a collider hits it at distance 0.
+    bool sphere_cast(Vec3 from, Vec3 to, float radius, const Object* ignore, RayHit& hit) override;
 
     /// Metres per second squared; (0, -9.81, 0) to begin with.
     [[nodiscard]] Vec3 gravity() const;

@@ -60,6 +60,15 @@ public:
         RayHit hit;
         return ray_cast(from, to, ignore, hit);
     }
+    /// The first solid collider a sphere of `radius` meets as it moves from `from` to `to`,
+    /// skipping triggers and the colliders of `ignore`: hit.distance is how far the sphere's
+    /// centre got before it touched, hit.point where it touched. For a camera that must keep clear
+    /// of walls, which a thin ray would let it graze. False when nothing is in the way, as in a
+    /// world without queries.
+    virtual bool sphere_cast(Vec3 /*from*/, Vec3 /*to*/, float /*radius*/, const Object* /*ignore*/,
+                             RayHit& /*hit*/) {
+        return false;
+    }
 };
 
 }  // namespace host

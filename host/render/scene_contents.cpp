@@ -29,6 +29,7 @@ void gather_scene(const Runtime& rt, SceneContents& contents) {
     contents.lines.clear();
     for (const auto& root : rt.roots())
         gather(*root, contents);
+    contents.sight = contents.camera ? sight_of(*contents.camera) : std::nullopt;
 }
 
 }  // namespace host::render

@@ -1,10 +1,12 @@
 #pragma once
 // What a frame shows of the world: the camera it is seen through and everything drawn in it,
 // gathered in one walk over the tree into lists that keep their room from frame to frame.
+#include <optional>
 #include <vector>
 
 #include "host/platform/line_renderer.hpp"
 #include "host/platform/render.hpp"
+#include "host/render/camera_fade.hpp"
 
 namespace host {
 class Runtime;
@@ -19,6 +21,9 @@ struct SceneContents {
     /// Enabled renderers and lines active in the world, in tree order.
     std::vector<const Renderer*> renderers;
     std::vector<const LineRenderer*> lines;
+    /// The camera's line of sight to the player, when its rig has one: what covers it is drawn
+    /// faded.
+    std::optional<Sight> sight;
 };
 
 /// Fills contents from the world as it is now.

@@ -31,15 +31,18 @@ Instance instance_of(const Renderer& r, const Color& colour) {
 }  // namespace
 
 void build_world_batches(const std::vector<const Renderer*>& renderers, Vec3 eye,
-                         WorldBatches& batches) {
+                         WorldBatches& batches, const Sight* sight) {
     static_assert(static_cast<int>(Renderer::Shape::mesh) + 1 == shape_count);
     batches.instances.clear();
     batches.runs.clear();
     batches.translucent.clear();
+    batches.colours.clear();
 
     std::array<int, shape_count> opaque_count{};
     for (const Renderer* r : renderers) {
-        const Color c = composite_materials(r->shared_materials);
+        Color c = composite_materials(r->shared_materials);
+        if (sight && c.a > 0 && covers_sight(*r, *sight)) c.a *= faded_alpha;
+        batches.colours.push_back(c);
         if (c.a <= 0) continue;
         if (c.a >= opaque_alpha) {
             ++opaque_count[static_cast<int>(r->shape)];
@@ -61,8 +64,9 @@ void build_world_batches(const std::vector<const Renderer*>& renderers, Vec3 eye
         total += opaque_count[s];
     }
     batches.instances.resize(static_cast<std::size_t>(total));
-    for (const Renderer* r : renderers) {
-        const Color c = composite_materials(r->shared_materials);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const Renderer* r = renderers[i];
+        const Color& c = batches.colours[i];
         if (c.a < opaque_alpha) continue;
         batches.instances[static_cast<std::size_t>(next[static_cast<int>(r->shape)]++)] =
             instance_of(*r, c);

@@ -7,6 +7,7 @@
 
 #include "host/math.hpp"
 #include "host/platform/render.hpp"
+#include "host/render/camera_fade.hpp"
 
 namespace host::render {
 
@@ -38,11 +39,14 @@ struct WorldBatches {
     std::vector<InstanceRun> runs;
     /// Room for the sorting, kept between frames.
     std::vector<TranslucentInstance> translucent;
+    /// Each renderer's colour as drawn this frame, faded or not; room kept between frames.
+    std::vector<Color> colours;
 };
 
 /// Fills batches from the renderers seen from eye. A renderer whose colour has no alpha left is
-/// not drawn; one of no size along an axis is (a flat box still shows).
+/// not drawn; one of no size along an axis is (a flat box still shows). With a sight, what covers
+/// it is drawn at faded_alpha of its alpha, among the translucent ones.
 void build_world_batches(const std::vector<const Renderer*>& renderers, Vec3 eye,
-                         WorldBatches& batches);
+                         WorldBatches& batches, const Sight* sight = nullptr);
 
 }  // namespace host::render

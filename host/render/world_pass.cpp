@@ -179,7 +179,8 @@ void WorldPass::draw(const SceneContents& contents, int width, int height) {
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
 
-    build_world_batches(contents.renderers, eye, batches_);
+    build_world_batches(contents.renderers, eye, batches_,
+                        contents.sight ? &*contents.sight : nullptr);
     upload(instances_.get(), batches_.instances, instance_capacity_);
     glUseProgram(shaded_.get());
     glUniformMatrix4fv(view_projection_, 1, GL_FALSE, view_projection.m);

@@ -239,6 +239,7 @@ void InputMapping::release_all() {
     keys_.clear();
     keys_pressed_.clear();
     stick_tapped_.reset();
+    drag_x_ = drag_y_ = 0;
     for (auto& [pad, sticks] : pads_)
         sticks.clear();
 }
@@ -301,13 +302,41 @@ std::vector<InputChange> InputMapping::take_changes() {
     // The keys win over the sticks; up on a stick is forward.
     axis(out, axes::horizontal, h != 0 ? h : move.x);
     axis(out, axes::vertical, v != 0 ? v : 0.0f - move.y);  // never -0
-    // A drag turns the camera like the right stick: right looks right, down looks down.
-    const float full = std::max(settings_.drag_full_tilt_pixels, 1e-3f);
-    const bool dragged = drag_x_ != 0 || drag_y_ != 0;
-    axis(out, axes::camera_yaw, dragged ? clamp_unit(drag_x_ / full) : look.x);
-    axis(out, axes::camera_pitch, dragged ? clamp_unit(drag_y_ / full) : look.y);
-    drag_x_ = drag_y_ = 0;
+    camera_axes(out, look);
     return out;
+}
+
+void InputMapping::camera_axes(std::vector<InputChange>& out, Stick look) {
+    // The camera's axes are rates: at 1 the rig turns camera_degrees_per_frame this frame. The
+    // right stick is one as it is; a drag is a distance, sent as the part of it this frame can
+    // turn, the rest kept for the frames after. Right looks right, down looks down (unless
+    // inverted).
+    const double per_pixel = settings_.drag_degrees_per_pixel;
+    if (!(per_pixel > 0) || !std::isfinite(per_pixel) || !std::isfinite(drag_x_) ||
+        !std::isfinite(drag_y_))
+        drag_x_ = drag_y_ = 0;  // a drag that cannot be measured turns nothing
+    const double pixels_per_frame = settings_.camera_degrees_per_frame / per_pixel;  // full tilt
+    const double most = settings_.max_waiting_degrees / per_pixel;
+    drag_x_ = std::clamp(drag_x_, -most, most);
+    drag_y_ = std::clamp(drag_y_, -most, most);
+    auto spend = [&](double& waiting) {
+        const double sent = std::clamp(waiting, -pixels_per_frame, pixels_per_frame);
+        waiting -= sent;
+        // Nothing left but the rounding of the division: none waits for a frame of its own.
+        if (std::abs(waiting) < 1e-9) waiting = 0;
+        return static_cast<float>(sent / pixels_per_frame);
+    };
+    const bool dragged = dragging_camera();
+    const float x = dragged ? spend(drag_x_) : look.x;
+    float y = dragged ? spend(drag_y_) : look.y;
+    if (settings_.invert_vertical) y = 0.0f - y;  // never -0
+    axis(out, axes::camera_yaw, x);
+    axis(out, axes::camera_pitch, y);
+}
+
+void InputMapping::set_camera_degrees_per_frame(double degrees) {
+    // A rig that cannot turn leaves the last sound value: a drag never divides by nothing.
+    if (degrees > 0 && std::isfinite(degrees)) settings_.camera_degrees_per_frame = degrees;
 }
 
 std::optional<std::string> InputMapping::held_control() const {

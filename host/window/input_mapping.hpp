@@ -72,8 +72,17 @@ struct MappingSettings {
     /// than this counts as let go; past it the tilt is scaled so the dead zone's edge is 0 and
     /// full tilt still 1.
     float dead_zone = 0.2f;
-    /// Pixels a drag moves in one logic frame for the camera's axis at full tilt.
-    float drag_full_tilt_pixels = 8;
+    /// Degrees a drag of one pixel turns the camera, whether it takes one frame or many. The
+    /// default turns a slow drag as far as the camera always did.
+    double drag_degrees_per_pixel = 0.3;
+    /// Down on the mouse, a finger or the right stick looks up instead of down.
+    bool invert_vertical = false;
+    /// Degrees the camera rig turns in one logic frame with its axis at full tilt (its
+    /// orbit_speed times the frame time): what one pixel's turn is as an axis value.
+    double camera_degrees_per_frame = 120 * 0.02;
+    /// A drag's turn waiting to be sent, at most this many degrees (one whole turn): a pointer
+    /// jumping across the window leaves no backlog that spins the camera for seconds.
+    double max_waiting_degrees = 360;
 };
 
 /// A stick's two axes with the dead zone taken out, the direction kept.
@@ -115,6 +124,13 @@ public:
     /// Lets go of everything held: each press control held is released, no Button is clicked.
     void release_all();
 
+    /// The rig's turn in one logic frame at full tilt, as settings().camera_degrees_per_frame:
+    /// the play loop passes the live rig's, which the level data may set.
+    void set_camera_degrees_per_frame(double degrees);
+    [[nodiscard]] const MappingSettings& settings() const { return settings_; }
+    /// Whether a drag's turn is still to be sent to the camera.
+    [[nodiscard]] bool dragging_camera() const { return drag_x_ != 0 || drag_y_ != 0; }
+
 private:
     struct Pointer {
         std::optional<Control> control;  // none: it drags the camera (unless idle)
@@ -151,7 +167,10 @@ private:
     std::optional<std::int64_t> first_finger_;  // the finger that counts without multi-touch
     std::map<std::pair<std::int32_t, PadButton>, Control> pad_held_;
     std::map<std::int32_t, std::map<PadAxis, float>> pads_;
-    float drag_x_ = 0, drag_y_ = 0;  // pixels dragged since the last logic frame
+    // Pixels dragged and not yet sent to the camera: a frame sends at most full tilt, the rest
+    // waits for the next, so the turn is the drag's distance however fast it was.
+    double drag_x_ = 0, drag_y_ = 0;
+    void camera_axes(std::vector<InputChange>& out, Stick look);
     std::vector<InputChange> queued_;
     std::vector<InputChange> deferred_;  // let go too soon: told at the next take_changes
     std::set<std::string> pressed_now_;  // pressed or held down since the last take_changes
