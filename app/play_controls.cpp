@@ -1,7 +1,7 @@
 #include "app/play_controls.hpp"
 
+#include "host/components/widgets.hpp"
 #include "host/packages/joystick_press.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/render/widget_layout.hpp"
 
 namespace app {

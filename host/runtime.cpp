@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "host/components/collider.hpp"
+#include "host/components/nav_mesh.hpp"
+#include "host/components/register_component_types.hpp"
+#include "host/packages/register_package_types.hpp"
 #include "host/platform/ad_sdk.hpp"
 #include "host/platform/analytics_sdk.hpp"
-#include "host/platform/collider.hpp"
 #include "host/platform/http_client.hpp"
-#include "host/platform/navigation.hpp"
-#include "host/platform/register_platform_types.hpp"
 #include "host/store/memory_store.hpp"
 #include "host/template.hpp"
 
@@ -35,7 +36,8 @@ Runtime::Runtime(const Platform& platform) : platform_(platform) {
     if (!platform_.vibration) platform_.vibration = own.vibration;
     if (!platform_.audio) platform_.audio = own.audio;
     if (!platform_.screen) platform_.screen = own.screen;
-    register_platform_types(types_);
+    register_component_types(types_);
+    register_package_types(types_);
 }
 
 Runtime::~Runtime() {

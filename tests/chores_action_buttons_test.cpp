@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chores/InteractionButtonHandler.hpp"
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
 #include "host/packages/joystick_press.hpp"
 #include "tests/chore_world.hpp"
 

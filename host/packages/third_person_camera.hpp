@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {

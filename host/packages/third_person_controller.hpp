@@ -6,9 +6,9 @@
 // the world's x and z without one), leaving the vertical velocity to gravity and jumps. Walls and
 // furniture stop it because the physics world does: the controller never moves the body itself.
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {

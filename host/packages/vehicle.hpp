@@ -17,9 +17,9 @@
 
 #include "host/component.hpp"
 #include "host/event.hpp"
+#include "host/field_rules.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/type_registry.hpp"
 

@@ -3,8 +3,8 @@
 // gathered in one walk over the tree into lists that keep their room from frame to frame.
 #include <vector>
 
-#include "host/platform/line_renderer.hpp"
-#include "host/platform/render.hpp"
+#include "host/components/line_renderer.hpp"
+#include "host/components/render.hpp"
 
 namespace host {
 class Runtime;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "host/components/widgets.hpp"
 #include "host/object.hpp"
 #include "host/packages/joystick_press.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/runtime.hpp"
 
 namespace host::render {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/signal.hpp"
 #include "host/type_registry.hpp"
 

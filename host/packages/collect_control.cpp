@@ -1,4 +1,4 @@
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
 
 #include <cstdint>
 #include <functional>
