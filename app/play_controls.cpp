@@ -17,6 +17,18 @@ std::optional<host::window::Control> control_of(const host::Object* o) {
 
 }  // namespace
 
+host::window::MappingSettings play_mapping_settings() {
+    using host::window::PadButton;
+    host::window::MappingSettings settings;
+    settings.pad_controls = {
+        {PadButton::south, std::string(hud::action)},
+        {PadButton::east, std::string(hud::drop)},
+        {PadButton::west, std::string(hud::throw_)},
+        {PadButton::north, std::string(hud::jump)},
+    };
+    return settings;
+}
+
 std::optional<host::window::Control> PlayControls::at(float x, float y) {
     const auto widgets = host::render::lay_out_widgets(rt_, width_, height_);
     return control_of(host::render::pointer_target(widgets, x, y));
