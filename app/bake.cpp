@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/game_runtime.hpp"
+#include "host/components/nav_mesh.hpp"
 #include "host/files/data_folder.hpp"
 #include "host/level/build_list.hpp"
 #include "host/nav/nav_mesh_file.hpp"

@@ -4,7 +4,7 @@
 
 #include "app/quote.hpp"
 #include "app/state_dump.hpp"
-#include "host/platform/widgets.hpp"
+#include "host/components/widgets.hpp"
 #include "host/render/widget_layout.hpp"
 
 namespace app {

@@ -12,8 +12,15 @@
 namespace app {
 
 GameAssembly::~GameAssembly() {
-    // The runtime goes first, while what it writes to is still there.
+    // Torn down by hand, each user before what it uses, so that the order does not hang on how
+    // the members happen to be declared. The runtime goes first, while the store, the SDKs and
+    // the data folder it writes to are still there.
     runtime_.reset();
+    probed_app_.reset();  // wraps the headless double's app services
+    analytics_.reset();   // flushes its events into a file in the data folder
+    own_data_.reset();    // the run's own data folder goes once nothing writes into it
+    // What is left (the ad network, the navigation and its mesh cache, the physics world, the
+    // build list, the store, the headless doubles) no longer calls anything on the way out.
 }
 
 std::unique_ptr<GameAssembly> GameAssembly::make(const AssemblyOptions& options,

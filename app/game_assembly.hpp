@@ -62,8 +62,9 @@ public:
 private:
     GameAssembly() = default;
 
-    // Declared in the order they are needed: everything here outlives the runtime, which holds
-    // the build list's templates and writes to the store until it has torn down.
+    // Declared in the order they are needed; the destructor tears the users down explicitly
+    // (the runtime first: it holds the build list's templates and writes to the store until it
+    // has torn down).
     host::HeadlessPlatform platform_;
     std::unique_ptr<host::SqliteStore> store_;
     host::BuildList list_;

@@ -1,8 +1,8 @@
 #include "app/play_controls.hpp"
 
+#include "host/components/widgets.hpp"
 #include "host/packages/joystick_press.hpp"
 #include "host/packages/on_screen_joystick.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/render/widget_layout.hpp"
 
 namespace app {
@@ -17,6 +17,18 @@ std::optional<host::window::Control> control_of(const host::Object* o) {
 }
 
 }  // namespace
+
+host::window::MappingSettings play_mapping_settings() {
+    using host::window::PadButton;
+    host::window::MappingSettings settings;
+    settings.pad_controls = {
+        {PadButton::south, std::string(hud::action)},
+        {PadButton::east, std::string(hud::drop)},
+        {PadButton::west, std::string(hud::throw_)},
+        {PadButton::north, std::string(hud::jump)},
+    };
+    return settings;
+}
 
 std::optional<host::window::Control> PlayControls::at(float x, float y) {
     const auto widgets = host::render::lay_out_widgets(rt_, width_, height_);

@@ -9,6 +9,18 @@
 
 namespace app {
 
+/// The HUD's controls the gamepad's buttons work, by their object paths in the game's scenes.
+namespace hud {
+inline constexpr std::string_view action = "Canvas/HUD/Controls/Action";
+inline constexpr std::string_view drop = "Canvas/HUD/Controls/Drop/Press";
+inline constexpr std::string_view throw_ = "Canvas/HUD/Controls/Throw";
+inline constexpr std::string_view jump = "Canvas/HUD/Controls/Jump";
+}  // namespace hud
+
+/// How the window maps this game's devices: the face buttons work the HUD's action, drop, throw
+/// and jump controls (south, east, west, north).
+[[nodiscard]] host::window::MappingSettings play_mapping_settings();
+
 class PlayControls final : public host::window::Controls {
 public:
     /// The runtime outlives it.

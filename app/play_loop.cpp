@@ -7,6 +7,7 @@
 #include "app/step_applier.hpp"
 #include "core/time_text.hpp"
 #include "host/packages/on_screen_joystick.hpp"
+#include "host/packages/third_person_camera.hpp"
 
 namespace app {
 

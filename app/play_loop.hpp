@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/play_controls.hpp"
 #include "app/session_recording.hpp"
 #include "host/platform/headless_platform.hpp"
 #include "host/render/frame_drawer.hpp"
@@ -81,7 +82,7 @@ private:
     SessionRecording* recording_;
     std::ostream& out_;
     std::ostream& err_;
-    host::window::InputMapping mapping_;
+    host::window::InputMapping mapping_{play_mapping_settings()};
     std::optional<std::pair<int, int>> resized_;  // the drawable's size, for the next boundary
     int screenshot_number_ = 0;
 };

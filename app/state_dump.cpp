@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/components/animator.hpp"
+#include "host/components/audio_source.hpp"
+#include "host/components/line_renderer.hpp"
+#include "host/components/render.hpp"
+#include "host/components/rigid_body.hpp"
+#include "host/components/widgets.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/vehicle.hpp"
-#include "host/platform/animator.hpp"
-#include "host/platform/audio_source.hpp"
-#include "host/platform/line_renderer.hpp"
-#include "host/platform/render.hpp"
-#include "host/platform/rigid_body.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/store/settings_store.hpp"
 #include "world/CheckpointManager.hpp"
 #include "world/ParkingManager.hpp"

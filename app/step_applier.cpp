@@ -7,10 +7,10 @@
 #include "app/quote.hpp"
 #include "app/walk.hpp"
 #include "host/call_resolver.hpp"
+#include "host/components/widgets.hpp"
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/packages/joystick_press.hpp"
-#include "host/platform/widgets.hpp"
 
 namespace app {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/game_runtime.hpp"
+#include "host/components/nav_mesh.hpp"
 #include "host/nav/recast_navigation.hpp"
-#include "host/platform/nav_mesh.hpp"
 
 namespace {
 

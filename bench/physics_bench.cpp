@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "host/components/collider.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/physics/bullet_world.hpp"
-#include "host/platform/collider.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "host/runtime.hpp"
 
 namespace {

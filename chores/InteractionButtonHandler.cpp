@@ -1,7 +1,9 @@
 #include "chores/InteractionButtonHandler.hpp"
+#include "host/input_names.hpp"
 
 #include "core/GameManager.hpp"
 #include "core/progress_keys.hpp"
+#include "host/packages/collect_signals.hpp"
 #include "host/packages/joystick_press.hpp"
 
 namespace {
@@ -31,7 +33,7 @@ void InteractionButtonHandler::on_create() {
         // the runtime's hand_emptied; the live handler listens while it is Instance, and the
         // Connection goes with it. So emptying a hand always hides the throw button and unlocks
         // the drop button, and every level starts so (the game manager empties both hands).
-        hand_emptied_ = rt.collect_signals().hand_emptied.connect([this] {
+        hand_emptied_ = host::CollectSignals::of(rt).hand_emptied.connect([this] {
             DisableDropButton();
             DisableThrowButton();
         });
@@ -51,10 +53,12 @@ void InteractionButtonHandler::on_tick() {
     // The first frame of dragging or moving while its hand is shown asks for the step a second
     // later; while that call is pending, asking again would only repeat the same step.
     const host::Input& in = runtime().input();
-    if (Shown(Hand_DragCamera) && Moved(in, "Horizontal_Camera", "Vertical_Camera") &&
+    if (Shown(Hand_DragCamera) &&
+        Moved(in, host::input_names::camera_horizontal, host::input_names::camera_vertical) &&
         !is_invoking(&InteractionButtonHandler::Once_Touchpad))
         invoke_later(&InteractionButtonHandler::Once_Touchpad, 1);
-    if (Shown(Hand_Joystick) && Moved(in, "Horizontal", "Vertical") &&
+    if (Shown(Hand_Joystick) &&
+        Moved(in, host::input_names::horizontal, host::input_names::vertical) &&
         !is_invoking(&InteractionButtonHandler::Once_Joystick))
         invoke_later(&InteractionButtonHandler::Once_Joystick, 1);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/host.hpp"
+#include "host/signal.hpp"
 
 namespace host {
 class JoystickPress;

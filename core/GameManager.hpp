@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host.hpp"
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
 
 class Level_Settings;
 class Instruction_Script;

@@ -2,7 +2,7 @@
 // A designer field's current value, shaped as level data writes it where it can: numbers
 // and flags as they are, vectors and colours as lists, an enumeration by its name, an object or a
 // component by its object's path (null when there is none), a sprite, material or template by its
-// name, an event as its calls ("Canvas/Menu/Play op Click"). What a scenario's field peek shows.
+// name, an event as its calls ("Menu/Buttons/Start op Click"). What a scenario's field peek shows.
 #include <initializer_list>
 #include <string>
 #include <type_traits>

@@ -1,7 +1,9 @@
 #pragma once
 // The per-component phases of a frame: one list, from which the phase numbers, the hook of each,
 // the bit a type carries when it overrides that hook, and the frame's lists of live components
-// all follow. The list is in the order the frame runs the phases (see Runtime::frame_steps()).
+// all follow. The list is in the order the frame runs the phases: each step of the frame table
+// (Runtime::frame_steps()) that runs a phase names it, and a static_assert beside the table
+// refuses a table that runs them in another order, skips one or runs one twice.
 //
 //   X(name, hook)
 #define HOST_COMPONENT_PHASES(X)     \

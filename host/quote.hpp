@@ -5,7 +5,7 @@
 //
 //   host::quoted("Play")              "Play"
 //   host::quoted("two\nlines")        "two\nlines"          (a backslash and an n)
-//   host::escaped("Canvas")           Canvas                (for an object path step)
+//   host::escaped("Menu")             Menu                  (for an object path step)
 //   host::quoted(a_200_char_name)     "the first 59 characters…"
 //   host::shown(json_value)           [1,2,"three"]         (compact JSON, at most 40 characters)
 //   host::number_text(-1.5f)          -1.5                  (a number as level data writes it)

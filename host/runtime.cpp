@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "host/components/collider.hpp"
+#include "host/components/nav_mesh.hpp"
+#include "host/components/register_component_types.hpp"
+#include "host/packages/register_package_types.hpp"
 #include "host/platform/ad_sdk.hpp"
 #include "host/platform/analytics_sdk.hpp"
-#include "host/platform/collider.hpp"
 #include "host/platform/http_client.hpp"
-#include "host/platform/navigation.hpp"
-#include "host/platform/register_platform_types.hpp"
 #include "host/store/memory_store.hpp"
 #include "host/template.hpp"
 
@@ -26,7 +27,7 @@ std::string scenes_text(int n) {
 }
 }  // namespace
 
-Runtime::Runtime(const Platform& platform) : platform_(platform) {
+Runtime::Runtime(const Platform& platform) : RuntimePlatform(platform) {
     const Platform own = fallback_.platform();
     if (!platform_.log) platform_.log = own.log;
     if (!platform_.store) platform_.store = own.store;
@@ -35,7 +36,8 @@ Runtime::Runtime(const Platform& platform) : platform_(platform) {
     if (!platform_.vibration) platform_.vibration = own.vibration;
     if (!platform_.audio) platform_.audio = own.audio;
     if (!platform_.screen) platform_.screen = own.screen;
-    register_platform_types(types_);
+    register_component_types(types_);
+    register_package_types(types_);
 }
 
 Runtime::~Runtime() {
@@ -47,6 +49,9 @@ Runtime::~Runtime() {
     graveyard_.clear();
     component_graveyard_.clear();
     routines_.clear();
+    // What the members free after this holds no component any more: the slots' values, the gui's
+    // labels, the assets and the type registry. The platform and its doubles go last of all (the
+    // base).
 }
 
 float Runtime::listener_volume() const {
@@ -197,17 +202,18 @@ constexpr auto Runtime::frame_table() {
         {"physics",
          "for each fixed step of game time owed: on_physics_tick, then the physics world's step "
          "and its trigger and collision contacts, sorted: every exit, then enter, then stay",
-         &Runtime::run_physics},
-        {"tick", "on_tick", &Runtime::run_hooks<Phase::tick>},
+         &Runtime::run_physics, Phase::physics_tick},
+        {"tick", "on_tick", &Runtime::run_hooks<Phase::tick>, Phase::tick},
         {"routines",
          "the network client moves its transfers on, then timed routines whose wait is over "
          "resume (frame waits, then game time, then real time; ties in start order)",
          &Runtime::run_routines},
         {"delayed", "delayed calls that are due run (by due time, then scheduling order)",
          &Runtime::run_delayed},
-        {"late tick", "on_late_tick", &Runtime::run_hooks<Phase::late_tick>},
-        {"ik", "on_ik", &Runtime::run_hooks<Phase::ik>},
-        {"gui", "on_gui (the labels of the last gui pass are forgotten first)", &Runtime::run_gui},
+        {"late tick", "on_late_tick", &Runtime::run_hooks<Phase::late_tick>, Phase::late_tick},
+        {"ik", "on_ik", &Runtime::run_hooks<Phase::ik>, Phase::ik},
+        {"gui", "on_gui (the labels of the last gui pass are forgotten first)", &Runtime::run_gui,
+         Phase::gui},
         {"end",
          "destruction is flushed, the keys held become those the next frame's key presses are "
          "told from, then a requested scene replaces the active one",
@@ -215,7 +221,20 @@ constexpr auto Runtime::frame_table() {
     }};
 }
 
+// The phase list says the order the frame runs the component phases in; the table is what runs
+// them. A phase added to one and not the other, or moved in one only, fails here.
+constexpr bool Runtime::phases_follow_the_list() {
+    int next = 0;
+    for (const FrameStep& s : frame_table()) {
+        if (!s.phase) continue;
+        if (static_cast<int>(*s.phase) != next) return false;
+        ++next;
+    }
+    return next == phase_count;
+}
 std::span<const Runtime::FrameStep> Runtime::frame_steps() {
+    static_assert(phases_follow_the_list(),
+                  "the frame table runs each component phase once, in the phase list's order");
     static constexpr auto steps = frame_table();
     return steps;
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,7 +34,6 @@
 #include "host/handle.hpp"
 #include "host/log.hpp"
 #include "host/object.hpp"
-#include "host/packages/collect_signals.hpp"
 #include "host/platform/headless_platform.hpp"
 #include "host/platform/physics_world.hpp"
 #include "host/platform/platform.hpp"
@@ -47,7 +47,20 @@ namespace host {
 
 class Template;
 
-class Runtime {
+namespace detail {
+// The runtime's platform and the headless doubles that fill its empty slots. It is a base of
+// Runtime, so the language builds it before every member and destroys it after them all: nothing
+// the runtime holds can outlive the doubles it may still call on the way out, however the
+// members are ordered.
+class RuntimePlatform {
+protected:
+    explicit RuntimePlatform(const Platform& given) : platform_(given) {}
+    HeadlessPlatform fallback_;
+    Platform platform_;
+};
+}  // namespace detail
+
+class Runtime : private detail::RuntimePlatform {
 public:
     /// A runtime on this platform; every empty slot that has a headless double gets the runtime's
     /// own.
@@ -66,9 +79,6 @@ public:
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] DelayedCalls& delayed_calls() { return delayed_; }
     [[nodiscard]] Random& random() { return random_; }
-    /// What the collect controls of this runtime tell whoever listens (host/packages/
-    /// collect_signals.hpp).
-    [[nodiscard]] CollectSignals& collect_signals() { return collect_signals_; }
     /// The game's own state kept once per runtime, by type (host/runtime_slots.hpp).
     template <class T>
     [[nodiscard]] T& slot() {
@@ -112,6 +122,8 @@ public:
         std::string_view name;
         std::string_view what;
         void (Runtime::*run)();
+        /// The component phase whose hooks this step runs, if any (host/frame_phases.hpp).
+        std::optional<Phase> phase = std::nullopt;
     };
     /// The frame, in order.
     [[nodiscard]] static std::span<const FrameStep> frame_steps();
@@ -129,7 +141,7 @@ public:
     /// Keeps this root object (and its subtree) alive across scene loads.
     void keep_across_loads(Object& root);
     [[nodiscard]] const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
-    /// Object by path from a root ("Canvas/Menu/Play"), active or not; nullptr when absent.
+    /// Object by path from a root ("Menu/Buttons/Start"), active or not; nullptr when absent.
     [[nodiscard]] Object* find(std::string_view path) const;
     /// Every component of type T on objects active in the world, in tree order.
     template <class T>
@@ -206,6 +218,7 @@ private:
 
     // the frame's steps, in frame_steps() order
     static constexpr auto frame_table();
+    static constexpr bool phases_follow_the_list();
     void frame_time();
     void run_start_phase();
     void advance_loads();
@@ -234,10 +247,6 @@ private:
     bool switch_scene(int number);
     bool valid_scene(int number);
 
-    // Declared first, so that the doubles outlive everything that may still use them on the
-    // way out.
-    HeadlessPlatform fallback_;
-    Platform platform_;
     Clock clock_;
     HandleTable handles_;
     TypeRegistry types_;
@@ -245,7 +254,6 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_;
     Random random_;
-    CollectSignals collect_signals_;
     // Before the objects: the components' destruction hooks clear their slots while tearing down.
     RuntimeSlots slots_;
     Gui gui_{platform_};

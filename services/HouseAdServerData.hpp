@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "host/components/widgets.hpp"
 #include "host/host.hpp"
 #include "host/image/texture.hpp"
-#include "host/platform/widgets.hpp"
 
 /// One catalogue entry as the feed gives it.
 struct AdDateFromServer {

@@ -3,8 +3,8 @@
 // (HouseAdServerData). Opening shows the panel's content and plays its show animation; closing
 // (the panel's close control) asks the catalogue for the next entry, hides the content and the
 // panel at once and reports the close to the mediator's analytics.
+#include "host/components/animator.hpp"
 #include "host/host.hpp"
-#include "host/platform/animator.hpp"
 
 class ShowHouseAdAnimation : public host::Component {
 public:

@@ -4,8 +4,8 @@
 // panel does with the network, without the panel.
 #include <string>
 
+#include "host/components/widgets.hpp"
 #include "host/host.hpp"
-#include "host/platform/widgets.hpp"
 
 class WebRequestsExample : public host::Component {
 public:

@@ -17,9 +17,9 @@
 #include "app/state_dump.hpp"
 #include "app/step_applier.hpp"
 #include "app/transcript.hpp"
+#include "host/components/animator.hpp"
+#include "host/components/render.hpp"
 #include "host/packages/joystick_press.hpp"
-#include "host/platform/animator.hpp"
-#include "host/platform/render.hpp"
 
 using nlohmann::json;
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "chores/InteractionButtonHandler.hpp"
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
+#include "host/packages/collect_signals.hpp"
 #include "host/packages/joystick_press.hpp"
 #include "tests/chore_world.hpp"
 
@@ -407,7 +408,7 @@ TEST_F(ActionButtons, ASecondHandlerDestroysItselfAndTheNextOneTakesOver) {
     rt.destroy(first.object());
     rt.step(0.02);
     EXPECT_FALSE(H::Instance(rt));
-    EXPECT_EQ(rt.collect_signals().hand_emptied.size(), 0u);
+    EXPECT_EQ(host::CollectSignals::of(rt).hand_emptied.size(), 0u);
 
     H& third = handler("Third");
     EXPECT_EQ(H::Instance(rt).get(), &third);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/platform/animator.hpp"
+#include "host/components/animator.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {

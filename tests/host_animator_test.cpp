@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "host/components/animator.hpp"
 #include "host/packages/throw_manager.hpp"
 #include "host/physics/bullet_world.hpp"
-#include "host/platform/animator.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/packages/collect_signals.hpp"
 #include "host/packages/collectable.hpp"
 #include "host/packages/door.hpp"
 #include "host/packages/joystick_press.hpp"
@@ -279,7 +280,7 @@ TEST_F(Collecting, ASwitchedOffJoystickPressIgnoresTheFinger) {
 // also when it held nothing.
 TEST_F(Collecting, EveryRemoveEndsWithTheRuntimesHandEmptied) {
     host::Connection emptied =
-        rt.collect_signals().hand_emptied.connect([] { host_test::note("hand_emptied"); });
+        host::CollectSignals::of(rt).hand_emptied.connect([] { host_test::note("hand_emptied"); });
     item("Mop", {0.5f, 0, 0});
     collect->PickUp();
     take();

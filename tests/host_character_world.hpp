@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/physics/bullet_world.hpp"

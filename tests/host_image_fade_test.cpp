@@ -2,9 +2,9 @@
 // object is switched on, and its end event fires once per fade.
 #include <gtest/gtest.h>
 
+#include "host/components/image_fade.hpp"
+#include "host/components/widgets.hpp"
 #include "host/platform/headless_platform.hpp"
-#include "host/platform/image_fade.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/runtime.hpp"
 
 namespace {

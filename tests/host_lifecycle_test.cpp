@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/platform/shown_by_setting.hpp"
+#include "host/components/shown_by_setting.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "app/bake.hpp"
 #include "app/game_assembly.hpp"
 #include "app/game_runtime.hpp"
+#include "host/components/collider.hpp"
+#include "host/components/nav_mesh.hpp"
 #include "host/files/data_folder.hpp"
 #include "host/nav/nav_mesh_cache.hpp"
 #include "host/nav/nav_mesh_file.hpp"
 #include "host/nav/recast_navigation.hpp"
-#include "host/platform/collider.hpp"
-#include "host/platform/nav_mesh.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/game_runtime.hpp"
+#include "host/components/collider.hpp"
+#include "host/components/line_renderer.hpp"
+#include "host/components/nav_mesh.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/level/build_list.hpp"
 #include "host/nav/recast_navigation.hpp"
-#include "host/platform/collider.hpp"
-#include "host/platform/line_renderer.hpp"
-#include "host/platform/nav_mesh.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "tests/host_probes.hpp"
 #include "world/CustomController.hpp"
 

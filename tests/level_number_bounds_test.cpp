@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "host/components/collider.hpp"
+#include "host/components/nav_mesh.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/level/build_list.hpp"
 #include "host/level/contact_rules.hpp"
 #include "host/nav/recast_navigation.hpp"
 #include "host/net/curl_http_client.hpp"
 #include "host/number_bounds.hpp"
 #include "host/physics/bullet_world.hpp"
-#include "host/platform/collider.hpp"
-#include "host/platform/nav_mesh.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "tests/chore_world.hpp"
 #include "tests/host_probes.hpp"
 #include "tests/level_snippets.hpp"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/components/render.hpp"
+#include "host/components/widgets.hpp"
 #include "host/platform/headless_platform.hpp"
-#include "host/platform/render.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/render/colours.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/render/matrices.hpp"

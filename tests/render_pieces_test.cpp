@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/components/widgets.hpp"
 #include "host/platform/headless_platform.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/render/colours.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/render/interface_batch.hpp"

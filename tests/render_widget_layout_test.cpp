@@ -2,10 +2,10 @@
 // parents' lower-left corners, drawing order, and which control a pointer lands on.
 #include <gtest/gtest.h>
 
+#include "host/components/widgets.hpp"
 #include "host/packages/joystick_press.hpp"
 #include "host/packages/on_screen_joystick.hpp"
 #include "host/platform/headless_platform.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/render/widget_layout.hpp"
 #include "host/runtime.hpp"
 

@@ -9,9 +9,9 @@
 
 #include "app/game_runtime.hpp"
 #include "app/https_server.hpp"
+#include "host/components/animator.hpp"
+#include "host/components/widgets.hpp"
 #include "host/net/curl_http_client.hpp"
-#include "host/platform/animator.hpp"
-#include "host/platform/widgets.hpp"
 #include "services/Ads_Mediator.hpp"
 #include "services/HouseAdData.hpp"
 #include "services/HouseAdServerData.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play_controls.hpp"
 #include "host/platform/input.hpp"
 #include "host/window/input_mapping.hpp"
 
@@ -18,6 +19,7 @@ void PrintTo(const InputChange& c, std::ostream* os) {
 namespace {
 
 namespace hw = host::window;
+namespace hud = app::hud;
 using Kind = hw::InputChange::Kind;
 
 /// Controls as rectangles on the window, by path; `hidden` ones are not in the scene.
@@ -54,14 +56,14 @@ protected:
         controls.placed = {
             {{"Canvas/Menu/Play", false, std::nullopt}, 100, 100, 200, 50},
             {{"Canvas/HUD/Controls/Drop/Press", true, std::nullopt}, 400, 400, 100, 100},
-            {{std::string(hw::hud::action), false, std::nullopt}, 600, 400, 100, 100},
+            {{std::string(hud::action), false, std::nullopt}, 600, 400, 100, 100},
         };
     }
     void feed(const hw::DeviceEvent& e) { mapping.handle(e, controls, multi_touch); }
     std::vector<hw::InputChange> take() { return mapping.take_changes(); }
 
     FakeControls controls;
-    hw::InputMapping mapping;
+    hw::InputMapping mapping{app::play_mapping_settings()};
     bool multi_touch = false;
 };
 
@@ -186,30 +188,47 @@ TEST_F(Mapping, WithoutMultiTouchOnlyTheFirstFingerCounts) {
         feed(hw::PointerDown{{true, 2}, 650, 450});  // action
         feed(hw::PointerUp{{true, 2}, 650, 450});
         feed(hw::PointerUp{{true, 1}, 450, 450});
-        std::vector<hw::InputChange> want = {control(Kind::press, hw::hud::drop)};
-        if (multi) want.push_back(control(Kind::click, hw::hud::action));
+        std::vector<hw::InputChange> want = {control(Kind::press, hud::drop)};
+        if (multi) want.push_back(control(Kind::click, hud::action));
         EXPECT_EQ(take(), want) << (multi ? "multi-touch" : "one finger");
         // Pressed and let go within one frame: the release waits for the next.
-        EXPECT_EQ(take(), std::vector{control(Kind::release, hw::hud::drop)});
+        EXPECT_EQ(take(), std::vector{control(Kind::release, hud::drop)});
     }
     multi_touch = false;  // the first finger lifted: the next one is the first again
     feed(hw::PointerDown{{true, 2}, 450, 450});
-    EXPECT_EQ(take(), std::vector{control(Kind::press, hw::hud::drop)});
+    EXPECT_EQ(take(), std::vector{control(Kind::press, hud::drop)});
 }
 
 TEST_F(Mapping, GamepadButtonsWorkTheHudsControlsAsATapDoes) {
     feed(hw::PadButtonChange{0, hw::PadButton::east, true});
-    EXPECT_EQ(mapping.held_control(), hw::hud::drop);
+    EXPECT_EQ(mapping.held_control(), hud::drop);
     feed(hw::PadButtonChange{0, hw::PadButton::south, true});
-    EXPECT_EQ(take(), std::vector{control(Kind::press, hw::hud::drop)});
+    EXPECT_EQ(take(), std::vector{control(Kind::press, hud::drop)});
     feed(hw::PadButtonChange{0, hw::PadButton::south, false});
     feed(hw::PadButtonChange{0, hw::PadButton::east, false});
-    EXPECT_EQ(take(), (std::vector{control(Kind::click, hw::hud::action),
-                                   control(Kind::release, hw::hud::drop)}));
+    EXPECT_EQ(take(),
+              (std::vector{control(Kind::click, hud::action), control(Kind::release, hud::drop)}));
     // Jump is not in this interface: its button does nothing, down or up.
     feed(hw::PadButtonChange{0, hw::PadButton::north, true});
     feed(hw::PadButtonChange{0, hw::PadButton::north, false});
     EXPECT_TRUE(take().empty());
+}
+
+// The window knows no interface of its own: the buttons work only what it was given, so another
+// game's controls (or none) come from its settings, not from the window.
+TEST_F(Mapping, GamepadButtonsWorkOnlyTheControlsTheyWereGiven) {
+    hw::MappingSettings menu_only;
+    menu_only.pad_controls = {{hw::PadButton::south, "Canvas/Menu/Play"}};
+    hw::InputMapping given{menu_only};
+    hw::InputMapping without;
+    for (hw::PadButton b : {hw::PadButton::south, hw::PadButton::east}) {
+        for (hw::InputMapping* m : {&given, &without}) {
+            m->handle(hw::PadButtonChange{0, b, true}, controls, false);
+            m->handle(hw::PadButtonChange{0, b, false}, controls, false);
+        }
+    }
+    EXPECT_EQ(given.take_changes(), std::vector{control(Kind::click, "Canvas/Menu/Play")});
+    EXPECT_TRUE(without.take_changes().empty());
 }
 
 TEST_F(Mapping, AnUnpluggedPadOrALostFocusLetsGoWithoutClicking) {
@@ -219,7 +238,7 @@ TEST_F(Mapping, AnUnpluggedPadOrALostFocusLetsGoWithoutClicking) {
     take();
     feed(hw::PadRemoved{4});
     EXPECT_EQ(take(),
-              (std::vector{control(Kind::release, hw::hud::drop), axis(hw::axes::horizontal, 0)}));
+              (std::vector{control(Kind::release, hud::drop), axis(hw::axes::horizontal, 0)}));
     feed(hw::PointerDown{{}, 150, 120});
     feed(hw::PointerDown{{true, 3}, 450, 450});
     feed(hw::KeyChange{hw::Key::a, true});
@@ -227,7 +246,7 @@ TEST_F(Mapping, AnUnpluggedPadOrALostFocusLetsGoWithoutClicking) {
     feed(hw::FocusLost{});
     feed(hw::PointerUp{{}, 150, 120});  // no longer held: no click
     EXPECT_EQ(take(),
-              (std::vector{control(Kind::release, hw::hud::drop), axis(hw::axes::horizontal, 0)}));
+              (std::vector{control(Kind::release, hud::drop), axis(hw::axes::horizontal, 0)}));
 }
 
 // ---- the on-screen joystick ----
@@ -339,7 +358,7 @@ TEST_F(Joystick, WithoutMultiTouchASecondFingerNeitherWalksNorTurns) {
 // ---- presses shorter than a frame ----
 
 TEST_F(Joystick, WhatIsPressedAndLetGoWithinOneFrameIsSeenForOneFrame) {
-    const std::string drop(hw::hud::drop);
+    const std::string drop(hud::drop);
     struct Case {
         const char* what;
         std::vector<hw::DeviceEvent> events;
@@ -374,7 +393,7 @@ TEST_F(Joystick, WhatIsPressedAndLetGoWithinOneFrameIsSeenForOneFrame) {
          {control(Kind::release, drop)}},
         {"a click inside a frame is a click",
          {hw::PointerDown{{}, 650, 450}, hw::PointerUp{{}, 650, 450}},
-         {control(Kind::click, hw::hud::action)},
+         {control(Kind::click, hud::action)},
          {}},
         {"a flick of the joystick walks for a frame",
          {hw::PointerDown{{}, cx, cy}, hw::PointerMove{{}, cx, cy - 100},

@@ -3,9 +3,9 @@
 // gives the agent the target's position and, while the agent has a path, lays the line over the
 // path's corners, starting at its own object. Off (IsDrawPath false), the line keeps what it
 // showed last.
+#include "host/components/line_renderer.hpp"
+#include "host/components/nav_mesh.hpp"
 #include "host/host.hpp"
-#include "host/platform/line_renderer.hpp"
-#include "host/platform/nav_mesh.hpp"
 
 class CustomController : public host::Component {
 public:

@@ -1,6 +1,6 @@
 #include "host/audio/source_tones.hpp"
 
-#include "host/platform/audio_source.hpp"
+#include "host/components/audio_source.hpp"
 #include "host/runtime.hpp"
 
 namespace host::audio {

@@ -3,8 +3,8 @@
 #include <typeindex>
 #include <variant>
 
-#include "host/platform/collider.hpp"
-#include "host/platform/rigid_body.hpp"
+#include "host/components/collider.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {

@@ -278,7 +278,7 @@ private:
         if (node != kNoNode && scope != o.scope) return {o.scope, nullptr, true};
         return o;
     }
-    /// "House/Doorways/KidRoom": the path of the objects the instance joins, then its name.
+    /// "Rooms/Doorways/Hall": the path of the objects the instance joins, then its name.
     [[nodiscard]] std::string instance_path(std::uint32_t scope) const {
         const Scope& s = scopes_[scope];
         std::string out = path_text(s.site);
@@ -286,7 +286,7 @@ private:
         out += escaped(s.name);
         return out;
     }
-    /// " (in instance House/Doorways/KidRoom, pieces/doorway.json line 12)"; empty outside
+    /// " (in instance Rooms/Doorways/Hall, pieces/doorway.json line 12)"; empty outside
     /// instances.
     [[nodiscard]] std::string origin_text(const Origin& o) const {
         if (o.scope == kFileScope) return {};
@@ -297,7 +297,7 @@ private:
             out += " line " + std::to_string(line);
         return out + ")";
     }
-    /// "Canvas/Menu/Play": each step escaped and shortened, so its length is bounded by the depth.
+    /// "Menu/Start": each step escaped and shortened, so its length is bounded by the depth.
     [[nodiscard]] std::string path_text(std::uint32_t node) const {
         std::vector<std::uint32_t> chain;
         for (std::uint32_t n = node; n != kNoNode; n = nodes_[n].parent)

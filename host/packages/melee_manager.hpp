@@ -3,7 +3,7 @@
 // player's right hand (the chores that fill a progress bar while the player works with it).
 #include "host/component.hpp"
 #include "host/object.hpp"
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {

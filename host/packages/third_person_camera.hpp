@@ -12,17 +12,18 @@
 #include <string>
 
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
+#include "host/input_names.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
 
 class ThirdPersonCamera : public Component {
 public:
-    static constexpr std::string_view yaw_axis = "Horizontal_Camera",
-                                      pitch_axis = "Vertical_Camera";
+    static constexpr std::string_view yaw_axis = input_names::camera_horizontal,
+                                      pitch_axis = input_names::camera_vertical;
 
     Ref<Object> target;
     float distance = 4;        // metres behind the target's point of view

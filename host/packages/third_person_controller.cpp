@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "host/platform/collider.hpp"
+#include "host/components/collider.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/platform/input.hpp"
 #include "host/platform/physics_world.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "host/runtime.hpp"
 
 namespace host {

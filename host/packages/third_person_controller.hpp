@@ -6,9 +6,10 @@
 // the world's x and z without one), leaving the vertical velocity to gravity and jumps. Walls and
 // furniture stop it because the physics world does: the controller never moves the body itself.
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
+#include "host/input_names.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
@@ -16,7 +17,8 @@ namespace host {
 class ThirdPersonController : public Component {
 public:
     /// The input axes the controller reads.
-    static constexpr std::string_view horizontal_axis = "Horizontal", vertical_axis = "Vertical";
+    static constexpr std::string_view horizontal_axis = input_names::horizontal,
+                                      vertical_axis = input_names::vertical;
     /// How far below the capsule's lowest point the floor still counts as under it (metres).
     static constexpr float ground_margin = 0.08f;
 

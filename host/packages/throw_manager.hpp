@@ -4,8 +4,8 @@
 // and throws it along the holder's facing: the forward (+Z) of the manager's own object, turned by
 // its world rotation.
 #include "host/component.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/object.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {

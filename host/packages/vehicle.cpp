@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/components/collider.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/packages/third_person_controller.hpp"
-#include "host/platform/collider.hpp"
 #include "host/platform/input.hpp"
 #include "host/platform/physics_world.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "host/runtime.hpp"
 
 namespace host {

@@ -17,9 +17,10 @@
 
 #include "host/component.hpp"
 #include "host/event.hpp"
+#include "host/field_rules.hpp"
+#include "host/input_names.hpp"
 #include "host/math.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/type_registry.hpp"
 
@@ -27,7 +28,8 @@ namespace host {
 
 class Vehicle : public Component {
 public:
-    static constexpr std::string_view throttle_axis = "Vertical", steering_axis = "Horizontal";
+    static constexpr std::string_view throttle_axis = input_names::vertical,
+                                      steering_axis = input_names::horizontal;
     /// Metres per second squared that a car without ground under it falls with.
     static constexpr float gravity = 9.81f;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/components/collider.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/object.hpp"
-#include "host/platform/collider.hpp"
-#include "host/platform/rigid_body.hpp"
 #include "host/runtime.hpp"
 #include "host/slot_map.hpp"
 

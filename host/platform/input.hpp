@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "host/input_names.hpp"
+
 namespace host {
 
 class Input {
 public:
     /// The back key of the phone; "Escape" on a desktop.
-    static constexpr std::string_view back_key = "Escape";
+    static constexpr std::string_view back_key = input_names::back_key;
 
     [[nodiscard]] bool key_held(std::string_view key) const {
         return held_.find(key) != held_.end();

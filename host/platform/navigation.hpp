@@ -61,9 +61,4 @@ public:
     virtual PathStatus find_path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) = 0;
 };
 
-/// The live, static, solid box colliders of the runtime's scene (not triggers, not on or under an
-/// object with a live rigid body) and the scene's first live NavMeshSettings, as the mesh's input.
-/// A setting that is not more than 0 is an error line and its default is used.
-[[nodiscard]] NavMeshInput gather_nav_mesh_input(Runtime& rt);
-
 }  // namespace host

@@ -7,8 +7,8 @@
 // colour's alpha, unless it is part of the player (the rig's target or anything under it).
 #include <optional>
 
+#include "host/components/render.hpp"
 #include "host/math.hpp"
-#include "host/platform/render.hpp"
 
 namespace host {
 class Object;

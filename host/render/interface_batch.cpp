@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/components/widgets.hpp"
 #include "host/object.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/render/colours.hpp"
 
 namespace host::render {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/platform/line_renderer.hpp"
-#include "host/platform/render.hpp"
+#include "host/components/line_renderer.hpp"
+#include "host/components/render.hpp"
 #include "host/render/camera_fade.hpp"
 
 namespace host {

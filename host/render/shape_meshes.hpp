@@ -6,8 +6,8 @@
 // positions are kept.
 #include <vector>
 
+#include "host/components/render.hpp"
 #include "host/math.hpp"
-#include "host/platform/render.hpp"
 
 namespace host::render {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "host/components/widgets.hpp"
 #include "host/object.hpp"
 #include "host/packages/joystick_press.hpp"
 #include "host/packages/on_screen_joystick.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/runtime.hpp"
 
 namespace host::render {

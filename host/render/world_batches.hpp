@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "host/components/render.hpp"
 #include "host/math.hpp"
-#include "host/platform/render.hpp"
 #include "host/render/camera_fade.hpp"
 
 namespace host::render {

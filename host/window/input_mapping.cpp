@@ -14,23 +14,6 @@ std::string pad_name(std::int32_t pad) {
     return "pad " + std::to_string(pad);
 }
 
-std::optional<std::string_view> hud_control(PadButton b) {
-    switch (b) {
-        case PadButton::south:
-            return hud::action;
-        case PadButton::east:
-            return hud::drop;
-        case PadButton::west:
-            return hud::throw_;
-        case PadButton::north:
-            return hud::jump;
-        case PadButton::start:
-        case PadButton::back:
-            break;
-    }
-    return std::nullopt;
-}
-
 float clamp_unit(float v) {
     return std::clamp(v, -1.0f, 1.0f);
 }
@@ -161,8 +144,9 @@ void InputMapping::pad_button(const PadButtonChange& e, Controls& controls) {
     const auto key = std::make_pair(e.pad, e.button);
     if (e.down) {
         if (pad_held_.count(key)) return;
-        const auto path = hud_control(e.button);
-        std::optional<Control> c = path ? controls.named(*path) : std::nullopt;
+        const auto path = settings_.pad_controls.find(e.button);
+        std::optional<Control> c =
+            path != settings_.pad_controls.end() ? controls.named(path->second) : std::nullopt;
         if (!c) return;  // not in this scene, or hidden
         if (c->press) queue_down({InputChange::Kind::press, c->path});
         pad_held_.emplace(key, std::move(*c));

@@ -1,7 +1,8 @@
 #pragma once
 // From the devices to what the runtime's Input and the interface's controls are told: keys and
 // sticks become the move and camera axes, a drag off the controls turns the camera, the mouse and
-// fingers work the control under them as a thumb would, gamepad buttons work the HUD's controls.
+// fingers work the control under them as a thumb would, gamepad buttons work the controls the game
+// names for them.
 // Pure: it knows the interface only through Controls, so it is tested without a window.
 #include <cstdint>
 #include <map>
@@ -11,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/packages/third_person_camera.hpp"
-#include "host/packages/third_person_controller.hpp"
+#include "host/input_names.hpp"
 #include "host/window/device_events.hpp"
 
 namespace host::window {
@@ -51,20 +51,12 @@ struct InputChange {
     friend bool operator==(const InputChange&, const InputChange&) = default;
 };
 
-/// The HUD's controls the gamepad's buttons work.
-namespace hud {
-inline constexpr std::string_view action = "Canvas/HUD/Controls/Action";
-inline constexpr std::string_view drop = "Canvas/HUD/Controls/Drop/Press";
-inline constexpr std::string_view throw_ = "Canvas/HUD/Controls/Throw";
-inline constexpr std::string_view jump = "Canvas/HUD/Controls/Jump";
-}  // namespace hud
-
 /// The axes it drives: those the character package's controller and camera rig read.
 namespace axes {
-inline constexpr std::string_view horizontal = ThirdPersonController::horizontal_axis;
-inline constexpr std::string_view vertical = ThirdPersonController::vertical_axis;
-inline constexpr std::string_view camera_yaw = ThirdPersonCamera::yaw_axis;
-inline constexpr std::string_view camera_pitch = ThirdPersonCamera::pitch_axis;
+inline constexpr std::string_view horizontal = input_names::horizontal;
+inline constexpr std::string_view vertical = input_names::vertical;
+inline constexpr std::string_view camera_yaw = input_names::camera_horizontal;
+inline constexpr std::string_view camera_pitch = input_names::camera_vertical;
 }  // namespace axes
 
 struct MappingSettings {
@@ -83,6 +75,10 @@ struct MappingSettings {
     /// A drag's turn waiting to be sent, at most this many degrees (one whole turn): a pointer
     /// jumping across the window leaves no backlog that spins the camera for seconds.
     double max_waiting_degrees = 360;
+    /// The control (its object's path) each gamepad button works; a button without one works
+    /// nothing. The game names its own interface's controls here; start and back are always the
+    /// back key.
+    std::map<PadButton, std::string> pad_controls;
 };
 
 /// A stick's two axes with the dead zone taken out, the direction kept.

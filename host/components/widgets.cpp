@@ -1,4 +1,4 @@
-#include "host/platform/widgets.hpp"
+#include "host/components/widgets.hpp"
 
 #include "host/object.hpp"
 

@@ -1,8 +1,9 @@
-#include "host/packages/character_controller.hpp"
+#include "host/packages/collect_control.hpp"
 
 #include <cstdint>
 #include <functional>
 
+#include "host/packages/collect_signals.hpp"
 #include "host/packages/collectable.hpp"
 #include "host/runtime.hpp"
 
@@ -77,7 +78,7 @@ void CollectControl::release(Ref<Object>& item, Ref<Object>& home) {
     }
     // Every remove operation ends here, held item or not, so that whoever shows the buttons of a
     // held item (the game's action buttons) hides them whenever the game empties a hand.
-    runtime().collect_signals().hand_emptied.emit();
+    CollectSignals::of(runtime()).hand_emptied.emit();
 }
 
 }  // namespace host

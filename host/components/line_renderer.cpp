@@ -1,4 +1,4 @@
-#include "host/platform/line_renderer.hpp"
+#include "host/components/line_renderer.hpp"
 
 #include <cmath>
 

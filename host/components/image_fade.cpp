@@ -1,7 +1,7 @@
-#include "host/platform/image_fade.hpp"
+#include "host/components/image_fade.hpp"
 
+#include "host/components/widgets.hpp"
 #include "host/object.hpp"
-#include "host/platform/widgets.hpp"
 #include "host/runtime.hpp"
 
 namespace host {

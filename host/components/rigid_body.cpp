@@ -1,4 +1,4 @@
-#include "host/platform/rigid_body.hpp"
+#include "host/components/rigid_body.hpp"
 
 #include <algorithm>
 #include <cmath>

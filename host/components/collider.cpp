@@ -1,4 +1,4 @@
-#include "host/platform/collider.hpp"
+#include "host/components/collider.hpp"
 
 #include <cmath>
 

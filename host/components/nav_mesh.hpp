@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
 #include "host/math.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/platform/navigation.hpp"
 #include "host/type_registry.hpp"
 
@@ -105,5 +105,10 @@ private:
     PathStatus status_ = PathStatus::none;
     std::vector<Vec3> corners_;
 };
+
+/// The live, static, solid box colliders of the runtime's scene (not triggers, not on or under an
+/// object with a live rigid body) and the scene's first live NavMeshSettings, as the mesh's input.
+/// A setting that is not more than 0 is an error line and its default is used.
+[[nodiscard]] NavMeshInput gather_nav_mesh_input(Runtime& rt);
 
 }  // namespace host

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "host/component.hpp"
+#include "host/field_rules.hpp"
 #include "host/object.hpp"
-#include "host/packages/field_rules.hpp"
 #include "host/signal.hpp"
 #include "host/type_registry.hpp"
 
@@ -36,7 +36,7 @@ public:
     /// Lets go of what the left hand holds: it falls free where it is, back under the parent it
     /// had before it was taken (the root when that is gone), so a chore's things stay in its
     /// level; its OnDrop fires, then ItemRemoved. Held or not, it ends with the runtime's
-    /// collect_signals().hand_emptied.
+    /// CollectSignals::hand_emptied.
     void RemoveLeftWeapon() { release(left_hand_item, left_home_); }
     void RemoveRightWeapon() { release(right_hand_item, right_home_); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Rules that designer fields of the packages and the platform keep (see TypeBuilder::field with a
+// Rules that designer fields of the components and the packages keep (see TypeBuilder::field with a
 // rule).
 #include <cmath>
 #include <string>

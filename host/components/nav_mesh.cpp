@@ -1,9 +1,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "host/platform/collider.hpp"
-#include "host/platform/nav_mesh.hpp"
-#include "host/platform/rigid_body.hpp"
+#include "host/components/collider.hpp"
+#include "host/components/nav_mesh.hpp"
+#include "host/components/rigid_body.hpp"
 #include "host/quote.hpp"
 #include "host/runtime.hpp"
 

@@ -2,6 +2,6 @@
 namespace host {
 class TypeRegistry;
 /// Registers the runtime's own component types (widgets, audio, cameras, renderers, colliders,
-/// rigid bodies).
-void register_platform_types(TypeRegistry& registry);
+/// rigid bodies, the animator, lines, navigation).
+void register_component_types(TypeRegistry& registry);
 }  // namespace host

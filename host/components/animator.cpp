@@ -1,4 +1,4 @@
-#include "host/platform/animator.hpp"
+#include "host/components/animator.hpp"
 
 #include <cmath>
 #include <vector>
