@@ -162,7 +162,7 @@ std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
     if (pose) {
         // An angle a hair under a full turn shows as 0, as it rounds to 360.
         auto angle = [](float deg) { return rounded(deg) == rounded(360) ? 0.0f : deg; };
-        const host::Vec3 e = o->transform().local_rotation.euler_angles();
+        const host::Vec3 e = o->transform().local_rotation().euler_angles();
         out += ", rotation " + numbers({angle(e.x), angle(e.y), angle(e.z)});
     }
     return out;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/object.hpp"
+#include "host/physics/static_bounds_world.hpp"
 #include "host/platform/collider.hpp"
 #include "host/platform/rigid_body.hpp"
 #include "host/runtime.hpp"
@@ -47,18 +47,14 @@ constexpr int all_groups = dynamic_group | static_group | kinematic_group;
 constexpr int static_meets = dynamic_group | kinematic_group;
 
 /// An object's world position, rotation and lossy scale, kept with what they were worked out from:
-/// the local values of the object and of each ancestor up to its root. They depend on nothing
-/// else, so while those stay the same bit for bit the figures are the ones worked out before, and
-/// walls and furniture that never move cost a comparison a step instead of the sums.
+/// the transform stamps of the object and of each ancestor up to its root. They depend on nothing
+/// else, so while those stay the same the figures are the ones worked out before, and walls and
+/// furniture that never move cost a comparison of stamps a step instead of the sums.
 struct Pose {
     struct Level {
         const Object* object;  // only ever compared: it may be gone by the next look
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
+        std::uint64_t stamp;   // no two writes share one, so an object made since has another
     };
-    static_assert(sizeof(Level) == sizeof(const Object*) + 10 * sizeof(float),
-                  "compared as its bytes");
 
     std::vector<Level> chain;  // the object first, its root last
     bool known = false;
@@ -69,15 +65,15 @@ struct Pose {
     Quat rotation;
     Vec3 scale;
 
-    /// The pose of o now, worked out again only when a local value on its way up has changed.
+    /// The pose of o now, worked out again only when a local value on its way up was written.
     const Pose& of(const Object& o) {
         std::size_t depth = 0;
         bool same = known;
         bool same_line = known;
         for (const Object* p = &o; p; p = p->parent(), ++depth) {
-            const Transform& t = p->transform();
-            const Level now{p, t.local_position, t.local_rotation, t.local_scale};
-            if (same && depth < chain.size() && std::memcmp(&chain[depth], &now, sizeof now) == 0)
+            const Level now{p, p->transform().stamp()};
+            if (same && depth < chain.size() && chain[depth].stamp == now.stamp &&
+                chain[depth].object == p)
                 continue;
             same = false;
             if (depth < chain.size()) {
@@ -159,7 +155,7 @@ struct BulletWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StaticBoundsWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
 
     SlotMap<Entry> entries;
@@ -168,9 +164,9 @@ struct BulletWorld::Impl {
     // Moves on whenever a body enters or leaves the simulation.
     std::uint32_t bodies_version = 0;
 
-    // Static colliders stay awake, so Bullet works out their bounds every step: asleep, its
-    // broadphase moves them to its tree of fixed objects, which finds contact pairs in another
-    // order and so moves what rests on them by a fraction of a millimetre.
+    // Static colliders stay awake: asleep, Bullet's broadphase moves them to its tree of fixed
+    // objects, which finds contact pairs in another order and so moves what rests on them by a
+    // fraction of a millimetre. StaticBoundsWorld keeps the cost of that to the ones that moved.
     Impl() { world.setGravity(bt(gravity)); }
     ~Impl() {
         for (std::uint32_t i = 0; i < entries.slot_count(); ++i)
