@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/play.hpp"
-#include "app/quote.hpp"
 
 namespace app {
 
@@ -46,8 +45,8 @@ int play(const PlayArgs&, std::ostream& out, std::ostream& err) {
     std::cerr.flush();
     execv(exe.c_str(), argv.data());
     // Only reached when it did not start.
-    err << "chores play: cannot start the window front-end " << name_shown(exe) << ": "
-        << std::strerror(errno) << "\n";
+    err << "chores play: cannot start the window front-end " << exe << ": " << std::strerror(errno)
+        << "\n";
     return 1;
 }
 

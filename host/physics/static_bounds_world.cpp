@@ -25,6 +25,25 @@ bool settled(const btCollisionObject& o) {
     return proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT;
 }
 
+/// What btDbvtBroadphase::setAabb does with a proxy among the moving objects when it is handed the
+/// box it has: the tree holds that box already, so the call is counted and the proxy goes to the
+/// front of the current stage's list, which keeps it among the moving objects. Done here without
+/// the box comparisons and the tree's look, which find nothing to do.
+void restage(btDbvtBroadphase& bp, btDbvtProxy& p) {
+    ++bp.m_updates_call;
+    if (p.links[0])
+        p.links[0]->links[1] = p.links[1];
+    else
+        bp.m_stageRoots[p.stage] = p.links[1];
+    if (p.links[1]) p.links[1]->links[0] = p.links[0];
+    btDbvtProxy*& front = bp.m_stageRoots[bp.m_stageCurrent];
+    p.links[0] = nullptr;
+    p.links[1] = front;
+    if (front) front->links[0] = &p;
+    front = &p;
+    p.stage = bp.m_stageCurrent;
+}
+
 }  // namespace
 
 void StaticBoundsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
@@ -34,18 +53,13 @@ void StaticBoundsWorld::addCollisionObject(btCollisionObject* object, int group,
 }
 
 void StaticBoundsWorld::updateAabbs() {
-    btBroadphaseInterface& bp = *getBroadphase();
     // Only the dbvt broadphase's stages are known here: with another one, every box is worked out.
-    const bool dbvt = dynamic_cast<btDbvtBroadphase*>(&bp) != nullptr;
+    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(getBroadphase());
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
         if (dbvt && settled(*o)) {
-            // Copies: the broadphase reads the old box while it writes the new one.
-            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            const btVector3 lo = proxy->m_aabbMin;
-            const btVector3 hi = proxy->m_aabbMax;
-            bp.setAabb(proxy, lo, hi, m_dispatcher1);
+            restage(*dbvt, *static_cast<btDbvtProxy*>(o->getBroadphaseHandle()));
             continue;
         }
         updateSingleAabb(o);

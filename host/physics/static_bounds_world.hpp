@@ -5,10 +5,10 @@
 // A house is mostly walls and furniture that never move, and Bullet works out every object's box
 // every step. Putting them to sleep instead would move them to the broadphase's tree of fixed
 // objects after two steps, and that tree finds contact pairs in another order, which moves what
-// rests on them by a fraction of a millimetre. So a static collider that has not moved is handed
-// to the broadphase again with the box it already has: exactly what Bullet's own update hands it
-// (the same box, worked out from the same pose and shape), so the broadphase does the same work on
-// it and keeps it among the moving objects, and every pair comes in the same order as before.
+// rests on them by a fraction of a millimetre. So a static collider that has not moved gets what
+// the broadphase would do when Bullet's own update handed it the same box again (worked out from
+// the same pose and shape): it stays among the moving objects, and every pair comes in the same
+// order as before. Tests step this world beside Bullet's own and compare them bit for bit.
 #include <btBulletDynamicsCommon.h>
 
 namespace host {
