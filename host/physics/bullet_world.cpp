@@ -65,8 +65,20 @@ struct Pose {
     Quat rotation;
     Vec3 scale;
 
+    /// Whether the objects up to the root and their stamps are the ones last seen.
+    [[nodiscard]] bool unchanged(const Object& o) const {
+        const std::size_t n = chain.size();
+        std::size_t depth = 0;
+        for (const Object* p = &o; p; p = p->parent(), ++depth)
+            if (depth == n || chain[depth].object != p ||
+                chain[depth].stamp != p->transform().stamp())
+                return false;
+        return depth == n;
+    }
+
     /// The pose of o now, worked out again only when a local value on its way up was written.
     const Pose& of(const Object& o) {
+        if (known && unchanged(o)) return *this;
         std::size_t depth = 0;
         bool same = known;
         bool same_line = known;
@@ -493,6 +505,19 @@ struct BulletWorld::Impl {
         return false;
     }
 
+    /// Puts an entry without a body of its own where its object now is; true when it moved.
+    static bool follow(Entry& e, const Pose& pose) {
+        if (pose.position == e.position && pose.rotation == e.rotation) return false;
+        e.position = pose.position;
+        e.rotation = pose.rotation;
+        for (Part& p : e.parts)
+            if (p.own) {
+                p.own->setWorldTransform(placed(e.position, e.rotation, p.offset));
+                if (!e.moves()) p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
+            }
+        return true;
+    }
+
     /// Step 1 for one entry.
     void before_step(std::uint32_t index) {
         Object* o = entries.at(index).object.get();
@@ -505,6 +530,10 @@ struct BulletWorld::Impl {
             }
         }
         Entry& e = entries.at(index);
+        if (!e.body) {  // static colliders, or ones riding a body
+            follow(e, e.pose);
+            return;
+        }
         Transform& tf = o->transform();
         RigidBody* body = e.body.get();
         RigidBody::Requests asked;
@@ -519,17 +548,7 @@ struct BulletWorld::Impl {
             body && (asked.move_position || asked.move_rotation) ? e.pose.of(*o) : e.pose;
         const Vec3 position = pose.position;
         const Quat rotation = pose.rotation;
-        const bool moved = !(position == e.position) || !(rotation == e.rotation);
-        e.position = position;
-        e.rotation = rotation;
-        if (moved) {
-            for (Part& p : e.parts)
-                if (p.own) {
-                    p.own->setWorldTransform(placed(position, rotation, p.offset));
-                    if (!e.moves())
-                        p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
-                }
-        }
+        const bool moved = follow(e, pose);
         if (!body) return;
         btRigidBody& rb = *e.rigid;
         constrain(e, body->frozen_axes());
