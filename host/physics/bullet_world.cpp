@@ -67,13 +67,12 @@ struct Pose {
 
     /// Whether the objects up to the root and their stamps are the ones last seen.
     [[nodiscard]] bool unchanged(const Object& o) const {
-        const std::size_t n = chain.size();
-        std::size_t depth = 0;
-        for (const Object* p = &o; p; p = p->parent(), ++depth)
-            if (depth == n || chain[depth].object != p ||
-                chain[depth].stamp != p->transform().stamp())
-                return false;
-        return depth == n;
+        const Object* p = &o;
+        for (const Level& level : chain) {
+            if (p != level.object || p->transform().stamp() != level.stamp) return false;
+            p = p->parent();
+        }
+        return p == nullptr;
     }
 
     /// The pose of o now, worked out again only when a local value on its way up was written.
