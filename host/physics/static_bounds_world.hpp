@@ -9,6 +9,9 @@
 // the broadphase would do when Bullet's own update handed it the same box again (worked out from
 // the same pose and shape): it stays among the moving objects, and every pair comes in the same
 // order as before. Tests step this world beside Bullet's own and compare them bit for bit.
+// A static collider is known to have moved by Bullet's update revision, which setWorldTransform and
+// setCollisionShape move on: a shape changed in place (its margin or scaling) is not noticed, so
+// the physics world makes a new shape instead.
 #include <btBulletDynamicsCommon.h>
 
 namespace host {
