@@ -64,6 +64,8 @@ struct Pose {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
+    /// Moves on each time the figures are worked out again.
+    std::uint64_t worked_out = 0;
 
     /// Whether the objects up to the root and their stamps are the ones last seen.
     [[nodiscard]] bool unchanged(const Object& o) const {
@@ -104,6 +106,7 @@ struct Pose {
         rotation = t.rotation();
         scale = t.lossy_scale();
         known = true;
+        ++worked_out;
         return *this;
     }
 };
@@ -151,7 +154,10 @@ struct Entry {
     // The object's pose as last given to the simulation or taken from it.
     Vec3 position;
     Quat rotation;
-    Pose pose;           // its transform's world values, as last worked out
+    Pose pose;  // its transform's world values, as last worked out
+    // pose.worked_out when the entry's scale and place were last held against the pose: while it
+    // stays, they still match it and need no comparing. ~0: to be compared.
+    std::uint64_t compared_at = ~std::uint64_t{0};
     bool dirty = false;  // to be built again from what is live on the object
 
     [[nodiscard]] bool dynamic() const { return rigid && !kinematic; }
@@ -310,6 +316,7 @@ struct BulletWorld::Impl {
         e.scale = pose.scale;
         e.position = pose.position;
         e.rotation = pose.rotation;
+        e.compared_at = ~std::uint64_t{0};
         for (Part& p : e.parts) {
             p.left_out = !describe_part(p, *p.collider.get(), e.scale, log);
             if (!p.left_out) p.bt_shape = make_shape(p, e.scale);
@@ -467,11 +474,11 @@ struct BulletWorld::Impl {
 
     /// Whether what the entry was built from has changed: a collider's fields, its body's kind,
     /// its body's mass while that leaves it out or would now, or its object's scale (`scale`, as
-    /// it is now). Which colliders and body are live needs no looking at: each one that joins or
-    /// leaves says so (add, remove), and the entry is built again before the step. Only one that
-    /// stopped being live without a word (it was destroyed, or a change made while hooks were held
-    /// back) is caught here too.
-    static bool stale(const Entry& e, Vec3 scale) {
+    /// it is now; null when the pose is the one the entry was last compared with). Which colliders
+    /// and body are live needs no looking at: each one that joins or leaves says so (add, remove),
+    /// and the entry is built again before the step. Only one that stopped being live without a
+    /// word (it was destroyed, or a change made while hooks were held back) is caught here too.
+    static bool stale(const Entry& e, const Vec3* scale) {
         for (const Part& p : e.parts) {
             const Collider* c = p.collider.get();
             if (!c || !c->is_active_and_enabled() || p.shape != c->shape || p.size != c->size ||
@@ -486,7 +493,7 @@ struct BulletWorld::Impl {
         if (body && !body->is_kinematic &&
             (e.body_left_out ? body->mass != e.mass : !RigidBody::mass_problem(body->mass).empty()))
             return true;
-        return !(scale == e.scale);
+        return scale && !(*scale == e.scale);
     }
 
     /// Whether an entry without a body now rides on another body than it was built on. Looked
@@ -523,14 +530,17 @@ struct BulletWorld::Impl {
         if (!o) return erase(index);
         {
             Entry& e = entries.at(index);
-            if (stale(e, e.pose.of(*o).scale) || carrier_changed(e, *o)) {
+            const Pose& pose = e.pose.of(*o);
+            if (stale(e, pose.worked_out == e.compared_at ? nullptr : &pose.scale) ||
+                carrier_changed(e, *o)) {
                 build(index);
                 if (!entries.live(index)) return;
             }
         }
         Entry& e = entries.at(index);
         if (!e.body) {  // static colliders, or ones riding a body
-            follow(e, e.pose);
+            if (e.pose.worked_out != e.compared_at) follow(e, e.pose);
+            e.compared_at = e.pose.worked_out;
             return;
         }
         Transform& tf = o->transform();
@@ -547,7 +557,8 @@ struct BulletWorld::Impl {
             body && (asked.move_position || asked.move_rotation) ? e.pose.of(*o) : e.pose;
         const Vec3 position = pose.position;
         const Quat rotation = pose.rotation;
-        const bool moved = follow(e, pose);
+        const bool moved = pose.worked_out != e.compared_at && follow(e, pose);
+        e.compared_at = pose.worked_out;
         if (!body) return;
         btRigidBody& rb = *e.rigid;
         constrain(e, body->frozen_axes());
