@@ -185,11 +185,11 @@ std::string peek_line(host::Runtime& rt, const std::string& path, bool pose) {
     if (pose) {
         // An angle a hair under a full turn shows as 0, as it rounds to 360.
         auto angle = [](float deg) { return rounded(deg) == rounded(360) ? 0.0f : deg; };
-        const host::Vec3 e = o->transform().local_rotation.euler_angles();
+        const host::Vec3 e = o->transform().local_rotation().euler_angles();
         out += ", rotation " + numbers({angle(e.x), angle(e.y), angle(e.z)});
         // The local scale only where it stretches the object: most objects keep 1, and their
         // lines read as before.
-        const host::Vec3 s = o->transform().local_scale;
+        const host::Vec3 s = o->transform().local_scale();
         if (rounded(s.x) != rounded(1) || rounded(s.y) != rounded(1) || rounded(s.z) != rounded(1))
             out += ", scale " + numbers({s.x, s.y, s.z});
     }

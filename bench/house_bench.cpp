@@ -427,7 +427,7 @@ private:
             problem = chore.course + " does not show its first checkpoint";
         for (const DoorController* door : rt->find_all<DoorController>()) {
             const host::Object* hinge = door->Y_Axis.get();
-            if (!hinge || std::fabs(hinge->transform().local_rotation.y) < door->Max_Rot)
+            if (!hinge || std::fabs(hinge->transform().local_rotation().y) < door->Max_Rot)
                 problem = door->object().path() + " has not swung open";
         }
     }
@@ -468,7 +468,7 @@ private:
                 static_cast<std::size_t>(i) * cells.size() / static_cast<std::size_t>(n);
             host::Object& box = rt->create_object("Box" + std::to_string(i), &group);
             box.set_tag("Weapon");
-            box.transform().local_position = cells[cell];
+            box.transform().set_local_position(cells[cell]);
             box.add_component<host::Collider>().size = {kBoxSize, kBoxSize, kBoxSize};
             box.add_component<host::RigidBody>().mass = kBoxMass;
             box.add_component<vWeaponConstrain>().Name = "Box";

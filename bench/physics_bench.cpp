@@ -52,12 +52,12 @@ void BM_Physics_RuntimeFrame(benchmark::State& state) {
     host::Runtime rt(platform);
     host::Object& floor = rt.create_object("Floor");
     const float size = floor_size(n);
-    floor.transform().local_position = {size / 2 - 2, -0.5f, size / 2 - 2};
+    floor.transform().set_local_position({size / 2 - 2, -0.5f, size / 2 - 2});
     floor.add_component<host::Collider>().size = {size, 1, size};
     for (int i = 0; i < n; ++i) {
         host::Object& o = rt.create_object("Crate" + std::to_string(i));
         const btVector3 p = crate_at(i, n);
-        o.transform().local_position = {p.x(), p.y(), p.z()};
+        o.transform().set_local_position({p.x(), p.y(), p.z()});
         o.add_component<host::Collider>();
         o.add_component<host::RigidBody>();
     }

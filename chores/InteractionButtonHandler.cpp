@@ -111,7 +111,7 @@ void InteractionButtonHandler::Tutorial(bool on, const host::Ref<host::Object>& 
     if (on) return;
     // The pulse may have stopped anywhere: the button goes back to its rest scale.
     if (host::Object* b = button.get())
-        b->transform().local_scale = {rest_scale, rest_scale, rest_scale};
+        b->transform().set_local_scale({rest_scale, rest_scale, rest_scale});
 }
 
 void InteractionButtonHandler::EnableActionButton_Tutorial() {

@@ -13,7 +13,7 @@ host::ThrowManager* throw_manager(host::Runtime& rt) {
 }  // namespace
 
 void vWeaponConstrain::on_create() {
-    object().transform().local_scale = UseOriginalScale ? MyOriginalScale : MyTempScale;
+    object().transform().set_local_scale(UseOriginalScale ? MyOriginalScale : MyTempScale);
     m_Rigidbody = object().get_component<host::RigidBody>();
 }
 
@@ -21,13 +21,13 @@ void vWeaponConstrain::Inv_Weapon_FreezeAll(bool status) {
     host::RigidBody* rb = m_Rigidbody.get();
     if (status) {
         if (GlowOptions* glow = _glowOptions.get()) glow->Remove_Glowing();
-        object().transform().local_scale = MyOriginalScale;
+        object().transform().set_local_scale(MyOriginalScale);
         if (GameManager* gm = GameManager::Instance(runtime()).get()) gm->play_Pick();
         if (rb) rb->FreezeAll();
         UpdateThrowObj(rb);
     } else {
         if (rb) rb->UnfreezeAll();
-        object().transform().local_scale = MyTempScale;
+        object().transform().set_local_scale(MyTempScale);
         RemoveThrowObj();
     }
     if (rb) rb->SetKinematic(status);

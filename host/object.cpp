@@ -10,31 +10,31 @@ namespace host {
 
 Vec3 Transform::position() const {
     const Object* p = owner_.parent();
-    return p ? p->transform().transform_point(local_position) : local_position;
+    return p ? p->transform().transform_point(local_position_) : local_position_;
 }
 
 void Transform::set_position(Vec3 world) {
     const Object* p = owner_.parent();
-    local_position = p ? p->transform().inverse_transform_point(world) : world;
+    set_local_position(p ? p->transform().inverse_transform_point(world) : world);
 }
 
 Quat Transform::rotation() const {
     const Object* p = owner_.parent();
-    return p ? p->transform().rotation() * local_rotation : local_rotation;
+    return p ? p->transform().rotation() * local_rotation_ : local_rotation_;
 }
 
 void Transform::set_rotation(Quat world) {
     const Object* p = owner_.parent();
-    local_rotation = p ? p->transform().rotation().inverse() * world : world;
+    set_local_rotation(p ? p->transform().rotation().inverse() * world : world);
 }
 
 Vec3 Transform::lossy_scale() const {
     const Object* p = owner_.parent();
-    return p ? p->transform().lossy_scale() * local_scale : local_scale;
+    return p ? p->transform().lossy_scale() * local_scale_ : local_scale_;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
-    Vec3 here = local_rotation.rotate(local * local_scale) + local_position;
+    Vec3 here = local_rotation_.rotate(local * local_scale_) + local_position_;
     const Object* p = owner_.parent();
     return p ? p->transform().transform_point(here) : here;
 }
@@ -42,9 +42,9 @@ Vec3 Transform::transform_point(Vec3 local) const {
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
     const Object* p = owner_.parent();
     Vec3 in_parent = p ? p->transform().inverse_transform_point(world) : world;
-    Vec3 v = local_rotation.inverse().rotate(in_parent - local_position);
+    Vec3 v = local_rotation_.inverse().rotate(in_parent - local_position_);
     auto safe = [](float s) { return s == 0.0f ? 0.0f : 1.0f / s; };
-    return {v.x * safe(local_scale.x), v.y * safe(local_scale.y), v.z * safe(local_scale.z)};
+    return {v.x * safe(local_scale_.x), v.y * safe(local_scale_.y), v.z * safe(local_scale_.z)};
 }
 
 void Transform::translate(Vec3 offset, Space space) {
@@ -54,7 +54,7 @@ void Transform::translate(Vec3 offset, Space space) {
 void Transform::rotate(Vec3 degrees, Space space) {
     const Quat turn = Quat::euler(degrees.x, degrees.y, degrees.z);
     if (space == Space::self)
-        local_rotation = (local_rotation * turn).normalized();
+        set_local_rotation((local_rotation_ * turn).normalized());
     else
         set_rotation((turn * rotation()).normalized());
 }

@@ -2,6 +2,7 @@
 // A world object: a node of a scene's ordered tree with a name, a tag, an active flag, a transform
 // and components. Its parent owns it; the runtime owns the roots. Destroying it is deferred to the
 // end of the frame; until then it stays usable.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,10 +39,30 @@ inline std::span<const std::string_view> enum_names(Space) {
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(owner) {}
+    // A copy would share the stamp of the original.
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-    Vec3 local_position;
-    Quat local_rotation;
-    Vec3 local_scale{1, 1, 1};
+    [[nodiscard]] const Vec3& local_position() const { return local_position_; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touch();
+    }
+    [[nodiscard]] const Quat& local_rotation() const { return local_rotation_; }
+    void set_local_rotation(Quat r) {
+        local_rotation_ = r;
+        touch();
+    }
+    [[nodiscard]] const Vec3& local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touch();
+    }
+    /// Moves on with every write of a local value (even of the value it had), and no two writes
+    /// anywhere share one: while an object's stamp and its ancestors' stay the same, its world
+    /// pose is the one worked out before. The physics world looks at this instead of comparing
+    /// every local value up to the root each step.
+    [[nodiscard]] std::uint64_t stamp() const { return stamp_; }
 
     [[nodiscard]] Vec3 position() const;  // world position
     void set_position(Vec3 world);
@@ -61,7 +82,17 @@ public:
     void rotate(Vec3 degrees, Space space);
 
 private:
+    static std::uint64_t next_stamp() {
+        static std::atomic<std::uint64_t> stamps{0};
+        return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    void touch() { stamp_ = next_stamp(); }
+
     Object& owner_;
+    Vec3 local_position_;
+    Quat local_rotation_;
+    Vec3 local_scale_{1, 1, 1};
+    std::uint64_t stamp_ = next_stamp();
 };
 
 class Object : public Handled {

@@ -139,7 +139,7 @@ protected:
             rt.create_object("SubTask_" + std::to_string(k), &tasks)
                 .add_component<SubTaskHandler>()
                 .SubTaskText = name + ": task " + std::to_string(k);
-        rt.create_object("Start", &level).transform().local_position = {1, 0, 2};
+        rt.create_object("Start", &level).transform().set_local_position({1, 0, 2});
         return level;
     }
 

@@ -52,7 +52,7 @@ protected:
             Object& o = rt.create_object(n, &bar);
             o.add_component<host::Button>();
             if (pulses) o.add_component<host::Animator>().set_enabled(false);
-            o.transform().local_scale = kMidPulse;
+            o.transform().set_local_scale(kMidPulse);
             return &o;
         };
         special = button("Special", false);
@@ -229,14 +229,14 @@ TEST_P(FirstDayHints, PointAtTheButtonOnTheFirstDayOnly) {
     (h.*hint.enable)();
     EXPECT_EQ(shown(hand), first);
     EXPECT_EQ(pulse->enabled(), first);
-    EXPECT_EQ(button->transform().local_scale, kMidPulse);
+    EXPECT_EQ(button->transform().local_scale(), kMidPulse);
 
     hand->set_active(true);
     pulse->set_enabled(true);
     (h.*hint.disable)();
     EXPECT_EQ(shown(hand), !first);
     EXPECT_EQ(pulse->enabled(), !first);
-    EXPECT_EQ(button->transform().local_scale, first ? kRest : kMidPulse);
+    EXPECT_EQ(button->transform().local_scale(), first ? kRest : kMidPulse);
 }
 
 INSTANTIATE_TEST_SUITE_P(

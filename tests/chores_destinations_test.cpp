@@ -335,19 +335,19 @@ TEST_F(Destinations, TheDustbinKeepsAFreeDvdAtItsCentreUntilItIsPickedUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& bin = zone<DustbinManager>();
-        bin.object().transform().local_position = {0, 0, 2};
+        bin.object().transform().set_local_position({0, 0, 2});
         if (c.centre) {
             Object& mid = rt.create_object("Centre", &bin.object());
-            mid.transform().local_position = {0, 0.3f, 0};
+            mid.transform().set_local_position({0, 0.3f, 0});
             bin.BinCentre = &mid;
         }
         host::Collider& dvd = thing("DVD", c.dropped);
         Object& o = dvd.object();
-        o.transform().local_position = start;
+        o.transform().set_local_position(start);
         bin.on_trigger_enter(dvd);
         EXPECT_EQ(o.transform().position(), c.after_enter);
         EXPECT_EQ(bin.DVDCount, c.dropped ? 1 : 0);
-        o.transform().local_position = moved;  // rolling out
+        o.transform().set_local_position(moved);  // rolling out
         bin.on_trigger_exit(dvd);
         EXPECT_EQ(o.transform().position(), c.after_exit);
     }
@@ -360,7 +360,7 @@ TEST_F(Destinations, TheDustbinLetsGoOfAnythingButAFreeHoldable) {
     constexpr Vec3 away{3, 0, 3};
     for (host::Collider* c : {&stray(), &thing("DVD", true, "Untagged"), &thing("DVD", false)}) {
         SCOPED_TRACE(c->object().name() + "/" + c->object().tag());
-        c->object().transform().local_position = away;
+        c->object().transform().set_local_position(away);
         bin.on_trigger_exit(*c);
         EXPECT_EQ(c->object().transform().position(), away);
     }
@@ -473,12 +473,12 @@ protected:
 
 TEST_F(FallingIn, ASnakeDroppedAboveTheBedFallsInAndTheBedFiresOnce) {
     Object& floor = rt().create_object("Floor");
-    floor.transform().local_position = {0, -0.5f, 0};
+    floor.transform().set_local_position({0, -0.5f, 0});
     floor.add_component<host::Collider>().size = {4, 1, 4};
 
     Object& bed = rt().create_object("Bed");
     bed.set_tag("TriggerHandlers");
-    bed.transform().local_position = {0, 0.5f, 0};
+    bed.transform().set_local_position({0, 0.5f, 0});
     auto& volume = bed.add_component<host::Collider>();
     volume.is_trigger = true;
     volume.size = {2, 1, 2};
@@ -490,7 +490,7 @@ TEST_F(FallingIn, ASnakeDroppedAboveTheBedFallsInAndTheBedFiresOnce) {
     Object& snake = rt().create_object("Snake");
     snake.set_active(false);
     snake.set_tag("Weapon");
-    snake.transform().local_position = {0.2f, 2.5f, 0};
+    snake.transform().set_local_position({0.2f, 2.5f, 0});
     snake.add_component<host::Collider>().size = {0.3f, 0.3f, 0.3f};
     snake.add_component<host::RigidBody>();
     auto& w = snake.add_component<vWeaponConstrain>();

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(HeldObjects, ALyingObjectTakesItsScaleInTheHouseUnlessToldToKeepItsOwn) {
     vWeaponConstrain& w = broom();
-    EXPECT_EQ(w.object().transform().local_scale, kInHouse);
+    EXPECT_EQ(w.object().transform().local_scale(), kInHouse);
     EXPECT_EQ(w.rigidbody(), w.object().get_component<RigidBody>());
 
     Object& cup = rt.create_object("Cup");
@@ -76,7 +76,7 @@ TEST_F(HeldObjects, ALyingObjectTakesItsScaleInTheHouseUnlessToldToKeepItsOwn) {
     keeps.UseOriginalScale = true;
     keeps.MyOriginalScale = {2, 2, 2};
     cup.set_active(true);
-    EXPECT_EQ(cup.transform().local_scale, (Vec3{2, 2, 2}));
+    EXPECT_EQ(cup.transform().local_scale(), (Vec3{2, 2, 2}));
     EXPECT_EQ(keeps.rigidbody(), nullptr);
 }
 
@@ -89,7 +89,7 @@ TEST_F(HeldObjects, PickingUpPlaysThePickOnceStopsTheGlowAndHandsTheBodyToTheThr
     w.Inv_Weapon_FreezeAll(true);
     EXPECT_EQ(pick->plays(), 1);
     EXPECT_FALSE(lit(w));
-    EXPECT_EQ(w.object().transform().local_scale, kOriginal);
+    EXPECT_EQ(w.object().transform().local_scale(), kOriginal);
     const RigidBody& body = *w.rigidbody();
     EXPECT_EQ(body.frozen_axes(), RigidBody::position_bits | RigidBody::rotation_bits);
     EXPECT_TRUE(body.is_kinematic);
@@ -112,7 +112,7 @@ TEST_F(HeldObjects, DroppingFreesTheObjectAndEmptiesTheThrowerWhateverItHeld) {
     EXPECT_EQ(body.frozen_axes(), 0u);
     EXPECT_FALSE(body.is_kinematic);
     EXPECT_TRUE(w.My_RB_Collider->enabled());
-    EXPECT_EQ(w.object().transform().local_scale, kInHouse);
+    EXPECT_EQ(w.object().transform().local_scale(), kInHouse);
     EXPECT_TRUE(w.isDroped);
 }
 
@@ -130,13 +130,13 @@ TEST_F(HeldObjects, AnObjectWithoutABodyStillChangesScaleAndState) {
     with_thrower();
     vWeaponConstrain& w = broom("Sponge", false);
     w.Inv_Weapon_FreezeAll(true);
-    EXPECT_EQ(w.object().transform().local_scale, kOriginal);
+    EXPECT_EQ(w.object().transform().local_scale(), kOriginal);
     EXPECT_FALSE(w.isDroped);
     EXPECT_EQ(throws->object_to_throw.get(), nullptr);  // nothing to throw
     EXPECT_EQ(pick->plays(), 1);
 
     w.Inv_Weapon_FreezeAll(false);
-    EXPECT_EQ(w.object().transform().local_scale, kInHouse);
+    EXPECT_EQ(w.object().transform().local_scale(), kInHouse);
     EXPECT_TRUE(w.isDroped);
     EXPECT_TRUE(w.My_RB_Collider->enabled());
 }
@@ -169,7 +169,7 @@ TEST_F(HeldObjects, FreezingRotationsOrPositionsSetsTheStateWithOrWithoutABody) 
 
 TEST_F(HeldObjects, TheThrowerThrowsWhatWasPickedUpAlongItsFacing) {
     with_thrower();
-    throws->object().transform().local_rotation = host::Quat::euler(0, -90, 0);  // facing -X
+    throws->object().transform().set_local_rotation(host::Quat::euler(0, -90, 0));  // facing -X
     throws->throw_strength = 3;
     vWeaponConstrain& w = broom();
     w.Inv_Weapon_FreezeAll(true);
@@ -323,7 +323,7 @@ protected:
     Touches& ground(const std::string& tag, bool volume = false) {
         Object& o = rt().create_object("Ground");
         o.set_tag(tag);
-        o.transform().local_position = {0, -0.5f, 0};
+        o.transform().set_local_position({0, -0.5f, 0});
         auto& c = o.add_component<host::Collider>();
         c.size = {4, 1, 4};
         c.is_trigger = volume;
@@ -333,7 +333,7 @@ protected:
     Object& free_body(const std::string& name, const std::string& tag, Vec3 at, Vec3 size) {
         Object& o = rt().create_object(name);
         o.set_tag(tag);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         o.add_component<host::Collider>().size = size;
         o.add_component<RigidBody>();
         return o;
@@ -402,7 +402,7 @@ TEST_F(HitSensor, ASensorBelowTheObjectTakesItsParentsHoldable) {
     w.isDroped = true;
     Object& sensor = rt().create_object("Sensor", &broom);
     sensor.set_tag("HitSensor");
-    sensor.transform().local_position = {0, -0.3f, 0};
+    sensor.transform().set_local_position({0, -0.3f, 0});
     auto& c = sensor.add_component<host::Collider>();
     c.is_trigger = true;
     c.size = {0.3f, 0.2f, 0.3f};

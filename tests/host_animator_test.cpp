@@ -96,7 +96,7 @@ protected:
     /// A held item: a 0.5 kg box, frozen and kinematic as the hand keeps it.
     host::RigidBody& held_item() {
         host::Object& o = rt.create_object("Cup");
-        o.transform().local_position = {0, 1, 0};
+        o.transform().set_local_position({0, 1, 0});
         o.add_component<host::Collider>().size = {0.2f, 0.2f, 0.2f};
         auto& body = o.add_component<host::RigidBody>();
         body.mass = 0.5f;
@@ -106,8 +106,8 @@ protected:
     }
     host::ThrowManager& thrower(float yaw_deg) {
         host::Object& o = rt.create_object("Player");
-        o.transform().local_position = {5, 0, 5};
-        o.transform().local_rotation = host::Quat::euler(0, yaw_deg, 0);
+        o.transform().set_local_position({5, 0, 5});
+        o.transform().set_local_rotation(host::Quat::euler(0, yaw_deg, 0));
         auto& tm = o.add_component<host::ThrowManager>();
         tm.throw_strength = 2;
         return tm;

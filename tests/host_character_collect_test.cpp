@@ -46,7 +46,7 @@ protected:
                  const char* hand = nullptr) {
         Object& o = rt.create_object(name);
         o.set_tag(tag);
-        o.transform().local_position = at + Vec3{0, capsule_height / 2, 0};
+        o.transform().set_local_position(at + Vec3{0, capsule_height / 2, 0});
         if (hand) {
             auto& c = o.add_component<Collectable>();
             c.hand =

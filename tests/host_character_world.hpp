@@ -26,14 +26,14 @@ protected:
     /// A static box 40 m wide whose top is at y = 0.
     host::Object& floor() {
         host::Object& o = rt.create_object("Floor");
-        o.transform().local_position = {0, -0.5f, 0};
+        o.transform().set_local_position({0, -0.5f, 0});
         o.add_component<host::Collider>().size = {40, 1, 40};
         return o;
     }
     /// A static box centred at `at`.
     host::Object& box(const std::string& name, host::Vec3 at, host::Vec3 size) {
         host::Object& o = rt.create_object(name);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         o.add_component<host::Collider>().size = size;
         return o;
     }
@@ -41,16 +41,16 @@ protected:
     host::ThirdPersonController& player(host::Vec3 feet = {0, 0, 0}) {
         host::Object& o = rt.create_object("Player");
         o.set_tag("Player");
-        o.transform().local_position = feet + host::Vec3{0, capsule_height / 2, 0};
+        o.transform().set_local_position(feet + host::Vec3{0, capsule_height / 2, 0});
         auto& c = o.add_component<host::Collider>();
         c.shape = host::Collider::Shape::capsule;
         c.size = {0.6f, capsule_height, 0.6f};
         o.add_component<host::RigidBody>().mass = 60;
         auto& collect = o.add_component<host::CollectControl>();
         host::Object& right = rt.create_object("RightHand", &o);
-        right.transform().local_position = {0.3f, 0.2f, 0.3f};
+        right.transform().set_local_position({0.3f, 0.2f, 0.3f});
         host::Object& left = rt.create_object("LeftHand", &o);
-        left.transform().local_position = {-0.3f, 0.2f, 0.3f};
+        left.transform().set_local_position({-0.3f, 0.2f, 0.3f});
         collect.right_hand = &right;
         collect.left_hand = &left;
         return o.add_component<host::ThirdPersonController>();

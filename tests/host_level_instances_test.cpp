@@ -116,7 +116,7 @@ TEST_F(Instances, PlaceThePieceWithItsOwnIdsOverridesAndReferencesFromOutside) {
     EXPECT_EQ(left->child_count(), 2u);
     EXPECT_TRUE(left->active_self());
     EXPECT_FALSE(right->active_self());
-    EXPECT_FLOAT_EQ(left->transform().local_position.x, -3);
+    EXPECT_FLOAT_EQ(left->transform().local_position().x, -3);
     // Each copy's lamp points at its own bulb.
     EXPECT_EQ(left->get_component<Lamp>()->target.get(), at("Hall/Left/Bulb"));
     EXPECT_EQ(right->get_component<Lamp>()->target.get(), at("Hall/Right/Bulb"));

@@ -165,11 +165,11 @@ TEST_F(Level, EveryFieldKindReachesTheBuiltObjects) {
     Object* shelf = rt.find("Kitchen/Shelf");
     ASSERT_TRUE(sink && shelf);
     EXPECT_EQ(kitchen->tag(), "Room");
-    EXPECT_EQ(kitchen->transform().local_position, (host::Vec3{1, 2, 3}));
+    EXPECT_EQ(kitchen->transform().local_position(), (host::Vec3{1, 2, 3}));
     const host::Vec3 turned = kitchen->transform().rotation().rotate({1, 0, 0});
     EXPECT_NEAR(turned.x, 0, 1e-5);
     EXPECT_NEAR(turned.z, -1, 1e-5);
-    EXPECT_EQ(kitchen->transform().local_scale, (host::Vec3{2, 2, 2}));
+    EXPECT_EQ(kitchen->transform().local_scale(), (host::Vec3{2, 2, 2}));
     EXPECT_FALSE(shelf->active_self());
     EXPECT_EQ(shelf->rect, (host::Rect{0, 0, 10, 5}));
 

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "host/components/shown_by_setting.hpp"
@@ -475,18 +477,70 @@ constexpr float eps = 1e-4f;
 }
 #define EXPECT_VEC_NEAR(actual, expected) EXPECT_TRUE(Near((actual), (expected)))
 
+// The physics world works a pose out again only when a stamp on the way to the root has moved,
+// so every way of writing a transform must move it, even to the value it had, and an object made
+// later (perhaps where a destroyed one was) must never show a stamp seen before.
+TEST(Transforms, EveryWriteMovesTheStamp) {
+    struct Case {
+        const char* what;
+        std::function<void(host::Transform&)> write;
+    };
+    const Case cases[] = {
+        {"set_local_position",
+         [](host::Transform& t) {
+             t.set_local_position({1, 2, 3});
+         }},
+        {"the same position again", [](host::Transform& t) { t.set_local_position({}); }},
+        {"set_local_rotation",
+         [](host::Transform& t) { t.set_local_rotation(host::Quat::euler(0, 30, 0)); }},
+        {"set_local_scale",
+         [](host::Transform& t) {
+             t.set_local_scale({2, 2, 2});
+         }},
+        {"set_position",
+         [](host::Transform& t) {
+             t.set_position({4, 0, 0});
+         }},
+        {"set_rotation", [](host::Transform& t) { t.set_rotation(host::Quat::euler(10, 0, 0)); }},
+        {"translate",
+         [](host::Transform& t) {
+             t.translate({0, 1, 0}, host::Space::self);
+         }},
+        {"rotate about its own axes",
+         [](host::Transform& t) {
+             t.rotate({0, 45, 0}, host::Space::self);
+         }},
+        {"rotate about the world's",
+         [](host::Transform& t) {
+             t.rotate({0, 45, 0}, host::Space::world);
+         }},
+    };
+    host::Runtime rt;
+    Object& parent = rt.create_object("Parent");
+    std::set<std::uint64_t> seen;
+    for (const Case& c : cases) {
+        Object& o = rt.create_object("Child", &parent);
+        host::Transform& t = o.transform();
+        EXPECT_TRUE(seen.insert(t.stamp()).second) << "a new object shows an old stamp";
+        c.write(t);
+        EXPECT_TRUE(seen.insert(t.stamp()).second) << c.what;
+        rt.destroy(o);
+        rt.step(0.02);
+    }
+}
+
 TEST(Transforms, WorldValuesThroughAParentChain) {
     host::Runtime rt;
     Object& root = rt.create_object("Root");
-    root.transform().local_position = {10, 0, 0};
-    root.transform().local_rotation = host::Quat::euler(0, 90, 0);  // +x turns to -z
-    root.transform().local_scale = {2, 2, 2};
+    root.transform().set_local_position({10, 0, 0});
+    root.transform().set_local_rotation(host::Quat::euler(0, 90, 0));  // +x turns to -z
+    root.transform().set_local_scale({2, 2, 2});
     Object& arm = rt.create_object("Arm", &root);
-    arm.transform().local_position = {1, 0, 0};
-    arm.transform().local_rotation = host::Quat::euler(0, 90, 0);
-    arm.transform().local_scale = {1, 3, 1};
+    arm.transform().set_local_position({1, 0, 0});
+    arm.transform().set_local_rotation(host::Quat::euler(0, 90, 0));
+    arm.transform().set_local_scale({1, 3, 1});
     Object& hand = rt.create_object("Hand", &arm);
-    hand.transform().local_position = {1, 1, 0};
+    hand.transform().set_local_position({1, 1, 0});
 
     EXPECT_VEC_NEAR(arm.transform().position(), (host::Vec3{10, 0, -2}));
     // Hand: (1,1,0) scaled (1,3,1) -> (1,3,0), turned 90 -> (0,3,-1), + (1,0,0) -> (1,3,-1),
@@ -516,12 +570,12 @@ TEST_P(WorldRoundTrip, SetPositionAndRotationInWorldSpaceReadBack) {
     host::Runtime rt;
     const ParentPose& p = GetParam();
     Object& parent = rt.create_object("Parent");
-    parent.transform().local_position = p.position;
-    parent.transform().local_rotation = host::Quat::euler(p.euler.x, p.euler.y, p.euler.z);
-    parent.transform().local_scale = p.scale;
+    parent.transform().set_local_position(p.position);
+    parent.transform().set_local_rotation(host::Quat::euler(p.euler.x, p.euler.y, p.euler.z));
+    parent.transform().set_local_scale(p.scale);
     Object& grand = rt.create_object("Mid", &parent);
-    grand.transform().local_position = {0.5f, -1, 2};
-    grand.transform().local_rotation = host::Quat::euler(10, 20, 30);
+    grand.transform().set_local_position({0.5f, -1, 2});
+    grand.transform().set_local_rotation(host::Quat::euler(10, 20, 30));
     Object& child = rt.create_object("Child", &grand);
 
     const host::Vec3 target{3, -4, 5};
@@ -535,7 +589,7 @@ TEST_P(WorldRoundTrip, SetPositionAndRotationInWorldSpaceReadBack) {
     // Moving it elsewhere in the tree keeps where it is in the world.
     child.set_parent(nullptr);
     EXPECT_VEC_NEAR(child.transform().position(), target);
-    EXPECT_VEC_NEAR(child.transform().local_position, target);
+    EXPECT_VEC_NEAR(child.transform().local_position(), target);
     child.set_parent(&parent);
     EXPECT_VEC_NEAR(child.transform().position(), target);
     EXPECT_VEC_NEAR(child.transform().rotation().rotate({0, 1, 0}), turn.rotate({0, 1, 0}));

@@ -95,7 +95,10 @@ TEST(NavMeshCache, AnyChangeToTheBoxesOrTheSettingsIsANewMesh) {
     };
     const Case cases[] = {
         {"the wall moved by a tenth of a millimetre",
-         [](CachedNavWorld& w) { w.rt->find("Wall")->transform().local_position.x += 1e-4f; }},
+         [](CachedNavWorld& w) {
+             host::Transform& t = w.rt->find("Wall")->transform();
+             t.set_local_position(t.local_position() + host::Vec3{1e-4f, 0, 0});
+         }},
         {"the wall turned",
          [](CachedNavWorld& w) {
              w.rt->find("Wall")->transform().rotate({0, 5, 0}, {});

@@ -36,7 +36,7 @@ protected:
     }
     Collider& solid(const std::string& name, Vec3 at, Vec3 size) {
         Object& o = rt.create_object(name);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         auto& c = o.add_component<Collider>();
         c.size = size;
         return c;

@@ -44,7 +44,7 @@ protected:
     /// A static box 20 m wide whose top is at y = 0.
     Collider& floor() {
         Object& o = rt.create_object("Floor");
-        o.transform().local_position = {0, -0.5f, 0};
+        o.transform().set_local_position({0, -0.5f, 0});
         auto& c = o.add_component<Collider>();
         c.size = {20, 1, 20};
         return c;
@@ -53,7 +53,7 @@ protected:
     Collider& solid(const std::string& name, Vec3 at, Collider::Shape shape = Collider::Shape::box,
                     Vec3 size = {1, 1, 1}, Object* parent = nullptr) {
         Object& o = rt.create_object(name, parent);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         auto& c = o.add_component<Collider>();
         c.shape = shape;
         c.size = size;
@@ -105,7 +105,7 @@ TEST_P(FallsAndRests, OnAStaticFloor) {
     const Resting& c = GetParam();
     floor();
     RigidBody& b = body("Crate", {0, 3, 0}, c.shape, c.size);
-    b.object().transform().local_scale = c.scale;
+    b.object().transform().set_local_scale(c.scale);
     b.object().get_component<Collider>()->center = c.center;
     b.freeze(RigidBody::Freeze::rotation);  // a capsule would topple over
     steps(150);                             // 3 s: fallen 2.5 m and settled
@@ -156,8 +156,8 @@ TEST_F(Physics, WithoutGravityABodyStaysPut) {
 TEST_F(Physics, ADynamicBodyParentedUnderAnotherObjectStillFallsInWorldSpace) {
     floor();
     Object& shelf = rt.create_object("Shelf");
-    shelf.transform().local_position = {2, 1, 0};
-    shelf.transform().local_scale = {1, 2, 1};
+    shelf.transform().set_local_position({2, 1, 0});
+    shelf.transform().set_local_scale({1, 2, 1});
     Collider& c = solid("Jar", {0, 1, 0}, Collider::Shape::box, {1, 0.5f, 1}, &shelf);
     RigidBody& b = c.object().add_component<RigidBody>();
     ASSERT_NEAR(at(b).y, 3, 1e-5f);
@@ -191,7 +191,7 @@ TEST_F(Physics, AKinematicBodyFollowsItsTransformAndPushesADynamicOne) {
     EXPECT_EQ(at(pusher), (Vec3{-3, 0.5f, 0})) << "no gravity for a kinematic body";
     for (int i = 0; i < 100; ++i) {  // 2 m/s for 2 s along x
         Object& o = pusher.object();
-        o.transform().local_position.x += 0.04f;
+        o.transform().set_local_position(o.transform().local_position() + Vec3{0.04f, 0, 0});
         steps(1);
         EXPECT_NEAR(o.transform().position().x, -3 + 0.04f * static_cast<float>(i + 1), 1e-4f);
     }
@@ -216,12 +216,12 @@ TEST_F(Physics, AHeldItemFollowsTheHandIntoATrigger) {
     zone.is_trigger = true;
     zone.object().add_component<Probe>();
     Object& hand = rt.create_object("Hand");
-    hand.transform().local_position = {0, 1, 0};
+    hand.transform().set_local_position({0, 1, 0});
     Collider& cup = solid("Cup", {0, 0, 0.2f}, Collider::Shape::sphere, {0.2f, 0.2f, 0.2f}, &hand);
     cup.object().add_component<RigidBody>().is_kinematic = true;
     steps(2);
     EXPECT_THAT(take_contacts(), IsEmpty());
-    hand.transform().local_position = {3, 1, 0};
+    hand.transform().set_local_position({3, 1, 0});
     steps(1);
     EXPECT_THAT(take_contacts(), ElementsAre("Sink.enter(Cup)"));
     EXPECT_NEAR(cup.object().transform().position().x, 3, 1e-5f);
@@ -640,23 +640,23 @@ INSTANTIATE_TEST_SUITE_P(
                              std::numeric_limits<float>::quiet_NaN()},
                       Change{"own_scale",
                              [](Object&, Collider& c) {
-                                 c.object().transform().local_scale = {1, 3, 1};
+                                 c.object().transform().set_local_scale({1, 3, 1});
                              },
                              1.5f},
                       Change{"parents_scale",
                              [](Object& shelf, Collider&) {
-                                 shelf.transform().local_scale = {1, 3, 1};
+                                 shelf.transform().set_local_scale({1, 3, 1});
                              },
                              1.5f},
                       Change{"parent_moved",
                              [](Object& shelf, Collider&) {
-                                 shelf.transform().local_position = {0, 2, 0};
+                                 shelf.transform().set_local_position({0, 2, 0});
                              },
                              2.5f},
                       Change{"moved_under_another_parent",
                              [](Object&, Collider& c) {
                                  Object& high = c.runtime().create_object("High");
-                                 high.transform().local_position = {0, 4, 0};
+                                 high.transform().set_local_position({0, 4, 0});
                                  c.object().set_parent(&high, false);
                              },
                              4.5f}),
@@ -756,7 +756,7 @@ TEST_F(Physics, CollidersRideWhicheverBodyIsAboveThem) {
     // Moved under the wagon, sunk 0.2 m into it, it rides the wagon instead: into the high
     // zone, and not against the wagon.
     basket.object().set_parent(&wagon.object(), false);
-    basket.object().transform().local_position = {0, 0.8f, 0};
+    basket.object().transform().set_local_position({0, 0.8f, 0});
     steps(5);
     EXPECT_THAT(take_contacts(), UnorderedElementsAre("Low.exit(Basket)", "Basket.exit(Low)",
                                                       "High.enter(Basket)", "Basket.enter(High)"));
@@ -786,7 +786,7 @@ TEST_F(Physics, ACollidersSizeOfNothingLeavesItOutWithAnErrorNamingTheObject) {
         SCOPED_TRACE(c.error);
         rt.log().clear();
         Object& shelf = rt.create_object("Shelf");
-        shelf.transform().local_scale = c.scale;
+        shelf.transform().set_local_scale(c.scale);
         Collider& col = solid("Cup", {}, Collider::Shape::box, c.size, &shelf);
         col.object().add_component<RigidBody>();
         steps(2);
@@ -822,14 +822,14 @@ std::vector<std::uint32_t> tumble() {
     host::BulletWorld world;
     host::Runtime rt(host_test::with_physics(world));
     Object& f = rt.create_object("Floor");
-    f.transform().local_position = {0, -0.5f, 0};
+    f.transform().set_local_position({0, -0.5f, 0});
     f.add_component<Collider>().size = {20, 1, 20};
     std::vector<RigidBody*> bodies;
     for (int i = 0; i < 24; ++i) {
         Object& o = rt.create_object("Crate" + std::to_string(i));
-        o.transform().local_position = {0.3f * static_cast<float>(i % 3),
-                                        1 + 1.1f * static_cast<float>(i), 0.2f * (i % 2)};
-        o.transform().local_rotation = Quat::euler(10.0f * i, 7.0f * i, 0);
+        o.transform().set_local_position(
+            {0.3f * static_cast<float>(i % 3), 1 + 1.1f * static_cast<float>(i), 0.2f * (i % 2)});
+        o.transform().set_local_rotation(Quat::euler(10.0f * i, 7.0f * i, 0));
         auto& c = o.add_component<Collider>();
         c.shape = i % 4 == 3 ? Collider::Shape::sphere : Collider::Shape::box;
         auto& b = o.add_component<RigidBody>();

@@ -20,7 +20,7 @@ protected:
     /// front and back trigger volumes of a parked car.
     host::Vehicle& car(host::Vec3 at = {}) {
         host::Object& o = rt.create_object("Car");
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         auto& box = o.add_component<host::Collider>();
         box.size = {1.8f, 1.2f, 4};
         box.center = {0, 0.75f, 0};
@@ -35,7 +35,7 @@ protected:
     void trigger(const char* name, const char* tag, host::Object& parent, host::Vec3 at) {
         host::Object& o = rt.create_object(name, &parent);
         o.set_tag(tag);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         auto& c = o.add_component<host::Collider>();
         c.is_trigger = true;
         c.size = {0.2f, 0.4f, 0.2f};

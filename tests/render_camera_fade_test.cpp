@@ -19,8 +19,8 @@ class CameraFade : public ::testing::Test {
 protected:
     host::Renderer& box(Vec3 at, Vec3 size, float yaw = 0, host::Object* parent = nullptr) {
         host::Object& o = rt.create_object("Box", parent);
-        o.transform().local_position = at;
-        o.transform().local_rotation = host::Quat::euler(0, yaw, 0);
+        o.transform().set_local_position(at);
+        o.transform().set_local_rotation(host::Quat::euler(0, yaw, 0));
         auto& r = o.add_component<host::Renderer>();
         r.size = size;
         r.shared_materials = {&solid};
@@ -61,7 +61,7 @@ TEST_F(CameraFade, WhatCoversThePlayerIsDrawnFadedAndThePlayerNever) {
     auto& rig = cam.add_component<host::ThirdPersonCamera>();
     rig.target = &player;
     rig.height = 1;
-    cam.transform().local_position = {0, 1, -5};
+    cam.transform().set_local_position({0, 1, -5});
     const host::Renderer& wall = box({0, 1, -2}, {4, 3, 0.2f});
     box({3, 1, -2}, {1, 3, 0.2f});                    // beside the sight: drawn as it is
     box({0, 1, -0.5f}, {0.6f, 2, 0.6f}, 0, &player);  // the player's body, in its own way

@@ -53,13 +53,13 @@ protected:
     /// A camera 6 m behind the origin and 3 m up, looking at it.
     host::Camera& camera() {
         host::Object& o = rt.create_object("Camera");
-        o.transform().local_position = camera_at;
-        o.transform().local_rotation = host::Quat::euler(pitch_deg, 0, 0);
+        o.transform().set_local_position(camera_at);
+        o.transform().set_local_rotation(host::Quat::euler(pitch_deg, 0, 0));
         return o.add_component<host::Camera>();
     }
     host::Renderer& box(const char* name, Vec3 at, Vec3 size, host::Material& m) {
         host::Object& o = rt.create_object(name);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         auto& r = o.add_component<host::Renderer>();
         r.size = size;
         r.shared_materials = {&m};
@@ -217,9 +217,9 @@ TEST_F(RenderGl, TheHighestDepthCameraIsTheOneSeenThrough) {
     host::Material& red = rt.assets().add_material({"Red", {1, 0, 0, 1}});
     box("Wall", {0, 1, 4}, {20, 20, 0.1f}, red);
     host::Object& up = rt.create_object("Up");
-    up.transform().local_position = {0, 50, 0};
-    up.transform().local_rotation = host::Quat::euler(-90, 0, 0);  // at the empty sky
-    up.add_component<host::Camera>().depth = 5;                    // a tie: the later one wins
+    up.transform().set_local_position({0, 50, 0});
+    up.transform().set_local_rotation(host::Quat::euler(-90, 0, 0));  // at the empty sky
+    up.add_component<host::Camera>().depth = 5;                       // a tie: the later one wins
     draw();
     EXPECT_LE(off_by(window.pixel(W / 2, H / 2), render::sky_colour), 2);
     up.get_component<host::Camera>()->set_enabled(false);

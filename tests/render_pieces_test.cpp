@@ -162,7 +162,7 @@ class RenderWorldBatches : public ::testing::Test {
 protected:
     host::Renderer& renderer(host::Renderer::Shape shape, Vec3 at, host::Material& m) {
         host::Object& o = rt.create_object("R");
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         auto& r = o.add_component<host::Renderer>();
         r.shape = shape;
         r.shared_materials = {&m};
@@ -215,7 +215,7 @@ TEST_F(RenderWorldBatches, SizeAndTheObjectsScaleStretchTheShape) {
     host::Renderer& r = renderer(host::Renderer::Shape::box, {1, 0, 0}, solid);
     r.size = {2, 3, 4};
     host::Object& parent = rt.create_object("Parent");
-    parent.transform().local_scale = {10, 1, 1};
+    parent.transform().set_local_scale({10, 1, 1});
     r.object().set_parent(&parent, false);
     render::WorldBatches b;
     render::build_world_batches(list, {}, b);

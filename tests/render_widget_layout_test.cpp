@@ -155,7 +155,7 @@ TEST_F(Layout, AStackPutsItsRowsOneUnderTheOtherAndAPlacedWidgetIsCentredOnItsPo
     }
     rows[1]->set_active(false);  // a hidden row leaves no gap
     host::Object& gem = widget("Gem", {0, 0, 64, 64}, &canvas);
-    gem.transform().local_position = {1500, 1000, 0};
+    gem.transform().set_local_position({1500, 1000, 0});
     widget("Shine", {16, 16, 32, 32}, &gem);
 
     const auto ws = lay_out_widgets(rt, 1920, 1080);

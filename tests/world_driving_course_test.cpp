@@ -135,10 +135,10 @@ TEST_F(DrivingCourse, TheHeightPulsesBetweenTheTwoTargetsEveryThreeTenths) {
     for (int frame = 1; frame <= 75; ++frame) {  // 1.5 s
         rt.step(host::Clock::fixed_step);
         if (frame % 15 == 0) targets.push_back(c.target_height());
-        if (frame > 30) highest = std::max(highest, tf.local_scale.y);
-        if (frame > 30) lowest = std::min(lowest, tf.local_scale.y);
-        EXPECT_FLOAT_EQ(tf.local_scale.x, 1.0f);
-        EXPECT_FLOAT_EQ(tf.local_scale.z, 1.0f);
+        if (frame > 30) highest = std::max(highest, tf.local_scale().y);
+        if (frame > 30) lowest = std::min(lowest, tf.local_scale().y);
+        EXPECT_FLOAT_EQ(tf.local_scale().x, 1.0f);
+        EXPECT_FLOAT_EQ(tf.local_scale().z, 1.0f);
     }
     EXPECT_THAT(targets, ElementsAre(4.0f, 1.4f, 4.0f, 1.4f, 4.0f));
     // 0.14 of the way each 0.02 s frame: most of the way there in 0.3 s, never past a target.
@@ -154,7 +154,7 @@ TEST_F(DrivingCourse, ALongFrameJumpsToTheTarget) {
     rt.step(0.31);  // the first change of target, then a frame over 1/7 s
     rt.step(0.2);
     EXPECT_TRUE(c.tall());
-    EXPECT_FLOAT_EQ(c.object().transform().local_scale.y, 4.0f);
+    EXPECT_FLOAT_EQ(c.object().transform().local_scale().y, 4.0f);
 }
 
 class ParkingSpot : public DrivingCourse {

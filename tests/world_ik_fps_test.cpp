@@ -16,14 +16,14 @@ using host::IkGoal;
 class Character : public ::testing::Test {
 protected:
     Character() : rt(platform.platform()) {
-        body.transform().local_position = {0, 0, 0};
+        body.transform().set_local_position({0, 0, 0});
         ik.animator = &animator;
         ik.ikActive = true;
     }
 
     host::Object& target(const char* name, host::Vec3 at) {
         host::Object& o = rt.create_object(name);
-        o.transform().local_position = at;
+        o.transform().set_local_position(at);
         return o;
     }
 
@@ -44,7 +44,7 @@ TEST(IKControlLookWeight, FallsFromOneAtTheHeadToNoneFourMetresAway) {
 TEST_F(Character, LooksAtTheTargetByItsDistanceAndPutsBothHandsOnTheirs) {
     ik.lookObj = &target("Cup", {0, 0, 1});
     host::Object& right = target("Handle", {0.3f, 1, 0.5f});
-    right.transform().local_rotation = host::Quat::euler(0, 90, 0);
+    right.transform().set_local_rotation(host::Quat::euler(0, 90, 0));
     ik.rightHandObj = &right;
     ik.LeftHandObj = &target("Rail", {-0.3f, 1, 0.5f});
     rt.step(0.02);
@@ -59,7 +59,7 @@ TEST_F(Character, LooksAtTheTargetByItsDistanceAndPutsBothHandsOnTheirs) {
     EXPECT_EQ(animator.ik_goal(IkGoal::left_hand).position, (host::Vec3{-0.3f, 1, 0.5f}));
 
     // Four metres or more away, the head does not turn.
-    ik.lookObj.get()->transform().local_position = {0, 0, 4};
+    ik.lookObj.get()->transform().set_local_position({0, 0, 4});
     rt.step(0.02);
     EXPECT_EQ(animator.look_at().weight, 0);
 }
@@ -93,7 +93,7 @@ TEST_F(Character, AGoneOrClearedTargetIsLeftAlone) {
     ik.set_lookAt_target(&cup);
     rt.step(0.02);
     ik.set_lookAt_target(nullptr);
-    cup.transform().local_position = {0, 0, 2};
+    cup.transform().set_local_position({0, 0, 2});
     rt.step(0.02);
     EXPECT_FLOAT_EQ(animator.look_at().weight, 0.75f) << "no longer told anything";
     ik.rightHandObj = &target("Handle", {0.3f, 1, 0.5f});

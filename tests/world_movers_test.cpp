@@ -47,10 +47,10 @@ class TransformMoves : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(TransformMoves, TranslateAndRotateInWorldOrOwnAxes) {
     auto rt = app::make_game_runtime();
     host::Object& parent = rt->create_object("Parent");
-    parent.transform().local_rotation = host::Quat::euler(0, 0, 90);
-    parent.transform().local_scale = {2, 2, 2};
+    parent.transform().set_local_rotation(host::Quat::euler(0, 0, 90));
+    parent.transform().set_local_scale({2, 2, 2});
     host::Object& child = rt->create_object("Child", &parent);
-    child.transform().local_rotation = host::Quat::euler(0, 90, 0);
+    child.transform().set_local_rotation(host::Quat::euler(0, 90, 0));
     const TurnCase& c = GetParam();
     child.transform().translate(c.offset, c.space);
     child.transform().rotate(c.degrees, c.space);
@@ -58,7 +58,7 @@ TEST_P(TransformMoves, TranslateAndRotateInWorldOrOwnAxes) {
     EXPECT_THAT(std::vector<float>({p.x, p.y, p.z}),
                 ElementsAre(FloatNear(c.position.x, 1e-5f), FloatNear(c.position.y, 1e-5f),
                             FloatNear(c.position.z, 1e-5f)));
-    const host::Vec3 e = child.transform().local_rotation.euler_angles();
+    const host::Vec3 e = child.transform().local_rotation().euler_angles();
     EXPECT_THAT(std::vector<float>({e.x, e.y, e.z}),
                 ElementsAre(FloatNear(c.euler.x, 1e-3f), FloatNear(c.euler.y, 1e-3f),
                             FloatNear(c.euler.z, 1e-3f)));
@@ -104,8 +104,8 @@ protected:
         m.X_Axis = m.Y_Axis = m.Z_Axis = &axis;
         return m;
     }
-    [[nodiscard]] float x() const { return axis->transform().local_position.x; }
-    [[nodiscard]] float yaw() const { return axis->transform().local_rotation.euler_angles().y; }
+    [[nodiscard]] float x() const { return axis->transform().local_position().x; }
+    [[nodiscard]] float yaw() const { return axis->transform().local_rotation().euler_angles().y; }
 
     std::unique_ptr<host::Runtime> rt = app::make_game_runtime();
     host::Object* axis = &rt->create_object("Axis");
@@ -136,7 +136,7 @@ TEST_F(Movers, TheFirstSlideFlagWinsAndClearsTheOthersForGood) {
     EXPECT_TRUE(o.Mx);
     EXPECT_FALSE(o.My);
     rt->step(0.5);
-    EXPECT_EQ(axis->transform().local_position, (host::Vec3{1, 0, 0}));
+    EXPECT_EQ(axis->transform().local_position(), (host::Vec3{1, 0, 0}));
     EXPECT_EQ(o.moveUnitsPerSecond.value, (host::Vec3{1, 0, 0}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(Movers, WithNoFlagSetNothingMovesAndTheRecordsAreCleared) {
     rt->step(1);
     EXPECT_EQ(o.moveUnitsPerSecond.value, (host::Vec3{}));
     EXPECT_FALSE(o.Tranx);
-    EXPECT_EQ(axis->transform().local_position, (host::Vec3{}));
+    EXPECT_EQ(axis->transform().local_position(), (host::Vec3{}));
 }
 
 struct DoorCase {
@@ -179,10 +179,10 @@ TEST_P(DoorLimits, DoorTurnsUntilTheQuaternionReachesMaxRotAndStays) {
     for (int i = 0; i < 200; ++i)
         rt->step(0.02);
     EXPECT_NEAR(yaw(), GetParam().degrees, 1.8 + 1e-3);
-    EXPECT_GE(axis->transform().local_rotation.y, GetParam().max_rot);
-    const host::Quat stopped = axis->transform().local_rotation;
+    EXPECT_GE(axis->transform().local_rotation().y, GetParam().max_rot);
+    const host::Quat stopped = axis->transform().local_rotation();
     rt->step(0.02);
-    EXPECT_EQ(axis->transform().local_rotation, stopped);
+    EXPECT_EQ(axis->transform().local_rotation(), stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movers, DoorLimits,
@@ -194,11 +194,11 @@ TEST_F(Movers, DoorSlideFlagsMoveNothingButFlipStateWhichStopsTheTurn) {
     d.Max_Pos = 1;
     d.Max_Rot = 0.7071f;
     d.Speed = 10;
-    axis->transform().local_position = {1, 0, 0};  // at the limit already
+    axis->transform().set_local_position({1, 0, 0});  // at the limit already
     rt->step(1);
     EXPECT_TRUE(d.State);
-    EXPECT_EQ(axis->transform().local_position, (host::Vec3{1, 0, 0}));
-    EXPECT_EQ(axis->transform().local_rotation, host::Quat{});
+    EXPECT_EQ(axis->transform().local_position(), (host::Vec3{1, 0, 0}));
+    EXPECT_EQ(axis->transform().local_rotation(), host::Quat{});
     EXPECT_EQ(d.rotateDegreesPerSecond.value, (host::Vec3{0, -10, 0}));
 }
 
@@ -227,7 +227,7 @@ TEST_F(Movers, ScaledTimeStandsStillAtTimeScaleZero) {
     d.Speed = 10;
     rt->clock().set_time_scale(0);
     rt->step(1);
-    EXPECT_EQ(axis->transform().local_rotation, host::Quat{});
+    EXPECT_EQ(axis->transform().local_rotation(), host::Quat{});
     rt->clock().set_time_scale(1);
     rt->step(1);
     EXPECT_NEAR(yaw(), 10, 1e-3);
@@ -243,8 +243,8 @@ TEST_F(Movers, AFlagWithoutItsAxisObjectIsSkippedAndLoggedOnce) {
     o.Speed = 90;
     for (int i = 0; i < 3; ++i)
         rt->step(1);
-    EXPECT_EQ(axis->transform().local_position, (host::Vec3{}));  // no slide
-    EXPECT_NEAR(yaw(), 270, 1e-3);                                // the spin goes on
+    EXPECT_EQ(axis->transform().local_position(), (host::Vec3{}));  // no slide
+    EXPECT_NEAR(yaw(), 270, 1e-3);                                  // the spin goes on
     EXPECT_EQ(rt->log().count("ObstacleController of Mover: Mx is set but no X_Axis object is "
                               "assigned, so the flag is skipped"),
               1);

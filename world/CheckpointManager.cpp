@@ -70,7 +70,7 @@ void Checkpoint::on_create() {
         runtime().log().error("Checkpoint " + object().path() +
                               ": no CheckpointManager on it or above it; touching it passes "
                               "nothing on");
-    sizeTemp = object().transform().local_scale.y;
+    sizeTemp = object().transform().local_scale().y;
     Ease();
 }
 
@@ -88,10 +88,12 @@ host::Routine Checkpoint::ScaleChange() {
 }
 
 void Checkpoint::Ease() {
-    host::Vec3& s = object().transform().local_scale;
+    host::Transform& tf = object().transform();
+    host::Vec3 s = tf.local_scale();
     const float t =
         std::clamp(static_cast<float>(runtime().clock().delta_time()) * speed, 0.0f, 1.0f);
     s.y += (sizeTemp - s.y) * t;
+    tf.set_local_scale(s);
 }
 
 void Checkpoint::on_tick() {

@@ -19,7 +19,7 @@ void DoorController::on_tick() {
         if (!axis) continue;
         Tranx = axis;
         host::Transform& t = axis->transform();
-        const float q = movers::component(t.local_rotation, i);
+        const float q = movers::component(t.local_rotation(), i);
         if (State) {
             if (q > -Max_Rot) rotateDegreesPerSecond.value = movers::along(i, -Speed);
             continue;
@@ -35,7 +35,7 @@ void DoorController::on_tick() {
         } else {
             // A limit of 0 or less is read as an Euler angle in [0, 360) and turns the other way:
             // below 0 it is never reached.
-            if (!(t.local_rotation.euler_angles().y > Max_Rot)) continue;
+            if (!(t.local_rotation().euler_angles().y > Max_Rot)) continue;
             rotateDegreesPerSecond.value = {0, -Speed, 0};
         }
         t.rotate(rotateDegreesPerSecond.value * dt, rotateDegreesPerSecond.space);

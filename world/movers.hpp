@@ -77,7 +77,7 @@ bool slide(M& m, bool& direction, float max, unsigned& reported) {
         for (unsigned other = 0; other < 3; ++other)
             if (other != i) *flags[other] = false;
         m.Tranx = axis;
-        const float p = component(axis->transform().local_position, i);
+        const float p = component(axis->transform().local_position(), i);
         if (!direction) {
             if (p < max)
                 m.moveUnitsPerSecond.value = along(i, m.Speed);

@@ -27,10 +27,10 @@ public:
         o.set_tag(def.tag);
         o.set_active(def.active);
         Transform& t = o.transform();
-        t.local_position = def.position;
+        t.set_local_position(def.position);
         if (def.rotation != Vec3{})
-            t.local_rotation = Quat::euler(def.rotation.x, def.rotation.y, def.rotation.z);
-        t.local_scale = def.scale;
+            t.set_local_rotation(Quat::euler(def.rotation.x, def.rotation.y, def.rotation.z));
+        t.set_local_scale(def.scale);
         o.rect = def.rect;
         if (def.index < objects_.size()) objects_[def.index] = Ref<Object>(&o);
         for (const ComponentDef& cd : def.components) {

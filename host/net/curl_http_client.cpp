@@ -1,12 +1,11 @@
 #include "host/net/curl_http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "host/net/curl_library.hpp"
 #include "host/quote.hpp"
 #include "host/runtime.hpp"
 
@@ -95,20 +94,23 @@ CurlHttpSettings http_settings_from(const Runtime& rt, std::vector<std::string>&
 }
 
 CurlHttpClient::CurlHttpClient(CurlHttpSettings settings) : settings_(std::move(settings)) {
+    curl_ = curl_library(load_error_);
+    // Without the library every transfer fails at its start, with the reason.
+    if (!curl_) return;
     // Counted by libcurl: every client's init is matched by its cleanup. This is the one piece of
     // process-wide state the host touches; libcurl guards it itself (its "threadsafe" feature,
     // which Debian's build has), so runtimes on several threads may each open clients.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
+    curl_->global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_->multi_init();
     curl_slist* list = nullptr;
     for (const std::string& entry : settings_.connect_to) {
-        curl_slist* longer = curl_slist_append(list, entry.c_str());
+        curl_slist* longer = curl_->slist_append(list, entry.c_str());
         if (!longer) {
             // A transfer sent where it was not meant to go is worse than none: the client starts
             // none.
-            curl_slist_free_all(list);
+            curl_->slist_free_all(list);
             list = nullptr;
-            if (multi_) curl_multi_cleanup(multi_of(multi_));
+            if (multi_) curl_->multi_cleanup(multi_of(multi_));
             multi_ = nullptr;
             break;
         }
@@ -118,16 +120,17 @@ CurlHttpClient::CurlHttpClient(CurlHttpSettings settings) : settings_(std::move(
 }
 
 CurlHttpClient::~CurlHttpClient() {
+    if (!curl_) return;  // no transfer ever had a handle
     for (auto& [id, t] : transfers_) {
         if (t->easy) {
-            curl_multi_remove_handle(multi_of(multi_), t->easy);
-            curl_easy_cleanup(t->easy);
+            curl_->multi_remove_handle(multi_of(multi_), t->easy);
+            curl_->easy_cleanup(t->easy);
         }
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi_of(multi_));
-    curl_slist_free_all(static_cast<curl_slist*>(connect_to_));
-    curl_global_cleanup();
+    if (multi_) curl_->multi_cleanup(multi_of(multi_));
+    curl_->slist_free_all(static_cast<curl_slist*>(connect_to_));
+    curl_->global_cleanup();
 }
 
 HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
@@ -138,30 +141,32 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
     const HttpTransferId id = t->id;
     auto not_started = [&] {
         t->done = true;
-        t->response = HttpResponse::network_failure(
-            "the network client could not start a transfer for " + request.url);
+        t->response =
+            HttpResponse::network_failure("the network client could not start a transfer for " +
+                                          request.url + (curl_ ? "" : " (" + load_error_ + ")"));
         transfers_.emplace(id, std::move(t));
         return id;
     };
-    CURL* e = multi_ ? curl_easy_init() : nullptr;
+    CURL* e = multi_ ? curl_->easy_init() : nullptr;
     if (!e) return not_started();
     t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings_.max_redirects);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_->easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_->easy_setopt(e, CURLOPT_MAXREDIRS, settings_.max_redirects);
+    curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings_.ca_bundle_path.empty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, settings_.ca_bundle_path.c_str());
+        curl_->easy_setopt(e, CURLOPT_CAINFO, settings_.ca_bundle_path.c_str());
     if (!settings_.ca_pem.empty()) {
         // The settings outlive every transfer: libcurl reads the text where it is.
         curl_blob blob{settings_.ca_pem.data(), settings_.ca_pem.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        curl_->easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }
-    if (connect_to_) curl_easy_setopt(e, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(connect_to_));
+    if (connect_to_)
+        curl_->easy_setopt(e, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(connect_to_));
     const double limit =
         request.time_limit_seconds > 0 ? request.time_limit_seconds : settings_.time_limit_seconds;
     const BoundedInt<long> ms = transfer_milliseconds(limit);
@@ -170,18 +175,18 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
                              escaped(request.url) + " is longer than " +
                              seconds_text(kMaxTransferSeconds) + " s; the transfer gets " +
                              seconds_text(kMaxTransferSeconds) + " s");
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms.value);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, ms.value);
+    curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // A body announced as too large fails at once; one that is not announced, as it arrives.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    if (curl_multi_add_handle(multi_of(multi_), e) != CURLM_OK) {
-        curl_easy_cleanup(e);
+    curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->limit));
+    curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_->easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
+    curl_->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (curl_->multi_add_handle(multi_of(multi_), e) != CURLM_OK) {
+        curl_->easy_cleanup(e);
         t->easy = nullptr;
         return not_started();
     }
@@ -192,9 +197,9 @@ HttpTransferId CurlHttpClient::start_get(const HttpRequest& request) {
 void CurlHttpClient::finish(Transfer& t, int result) {
     const auto code = static_cast<CURLcode>(result);
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi_of(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
+    curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->multi_remove_handle(multi_of(multi_), t.easy);
+    curl_->easy_cleanup(t.easy);
     t.easy = nullptr;
     t.done = true;
     HttpResponse& r = t.response;
@@ -208,7 +213,7 @@ void CurlHttpClient::finish(Transfer& t, int result) {
     } else if (code != CURLE_OK) {
         r.network_error = true;
         r.body.clear();  // half an answer is no answer
-        r.error = curl_easy_strerror(code);
+        r.error = curl_->easy_strerror(code);
         if (t.error_buffer[0]) r.error += std::string(": ") + t.error_buffer;
         r.error += " (" + t.url + ")";
     } else if (status >= 400) {
@@ -221,12 +226,12 @@ void CurlHttpClient::finish(Transfer& t, int result) {
 void CurlHttpClient::poll() {
     if (!multi_) return;
     int running = 0;
-    curl_multi_perform(multi_of(multi_), &running);
+    curl_->multi_perform(multi_of(multi_), &running);
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi_of(multi_), &left)) {
+    while (CURLMsg* m = curl_->multi_info_read(multi_of(multi_), &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+        curl_->easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
         if (t) finish(*t, m->data.result);
     }
 }
@@ -249,8 +254,8 @@ void CurlHttpClient::cancel(HttpTransferId id) {
     const auto it = transfers_.find(id);
     if (it == transfers_.end()) return;
     if (CURL* e = it->second->easy) {
-        curl_multi_remove_handle(multi_of(multi_), e);
-        curl_easy_cleanup(e);
+        curl_->multi_remove_handle(multi_of(multi_), e);
+        curl_->easy_cleanup(e);
     }
     transfers_.erase(it);
 }

@@ -15,6 +15,7 @@ namespace host {
 
 class Log;
 class Runtime;
+struct CurlLibrary;
 
 /// The longest a transfer may take: what "http_time_limit_seconds" accepts at most.
 inline constexpr double kMaxTransferSeconds = 600;
@@ -74,6 +75,8 @@ private:
     void finish(Transfer& t, int result);
 
     CurlHttpSettings settings_;
+    const CurlLibrary* curl_ = nullptr;  // null: libcurl could not be loaded (load_error_ says why)
+    std::string load_error_;
     void* multi_ = nullptr;       // CURLM*
     void* connect_to_ = nullptr;  // curl_slist* of settings_.connect_to
     std::map<HttpTransferId, std::unique_ptr<Transfer>> transfers_;

@@ -61,7 +61,7 @@ void CollectControl::PickUp() {
     (left ? left_hand_item : right_hand_item) = item;
     (left ? left_home_ : right_home_) = item->parent();
     item->set_parent(hand, true);
-    item->transform().local_position = {};
+    item->transform().set_local_position({});
     if (collectable) collectable->OnPickUp.fire();
     ItemPickedUp.emit();
 }

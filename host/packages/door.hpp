@@ -21,7 +21,7 @@ public:
         if (open_) return;
         open_ = true;
         Transform& tf = object().transform();
-        tf.local_rotation = tf.local_rotation * Quat::euler(0, open_angle, 0);
+        tf.set_local_rotation(tf.local_rotation() * Quat::euler(0, open_angle, 0));
         OnOpen.fire();
     }
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/components/collider.hpp"
 #include "host/components/rigid_body.hpp"
 #include "host/object.hpp"
+#include "host/physics/static_bounds_world.hpp"
 #include "host/runtime.hpp"
 #include "host/slot_map.hpp"
 
@@ -47,18 +47,14 @@ constexpr int all_groups = dynamic_group | static_group | kinematic_group;
 constexpr int static_meets = dynamic_group | kinematic_group;
 
 /// An object's world position, rotation and lossy scale, kept with what they were worked out from:
-/// the local values of the object and of each ancestor up to its root. They depend on nothing
-/// else, so while those stay the same bit for bit the figures are the ones worked out before, and
-/// walls and furniture that never move cost a comparison a step instead of the sums.
+/// the transform stamps of the object and of each ancestor up to its root. They depend on nothing
+/// else, so while those stay the same the figures are the ones worked out before, and walls and
+/// furniture that never move cost a comparison of stamps a step instead of the sums.
 struct Pose {
     struct Level {
         const Object* object;  // only ever compared: it may be gone by the next look
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
+        std::uint64_t stamp;   // no two writes share one, so an object made since has another
     };
-    static_assert(sizeof(Level) == sizeof(const Object*) + 10 * sizeof(float),
-                  "compared as its bytes");
 
     std::vector<Level> chain;  // the object first, its root last
     bool known = false;
@@ -68,16 +64,29 @@ struct Pose {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
+    /// Moves on each time the figures are worked out again.
+    std::uint64_t worked_out = 0;
 
-    /// The pose of o now, worked out again only when a local value on its way up has changed.
+    /// Whether the objects up to the root and their stamps are the ones last seen.
+    [[nodiscard]] bool unchanged(const Object& o) const {
+        const Object* p = &o;
+        for (const Level& level : chain) {
+            if (p != level.object || p->transform().stamp() != level.stamp) return false;
+            p = p->parent();
+        }
+        return p == nullptr;
+    }
+
+    /// The pose of o now, worked out again only when a local value on its way up was written.
     const Pose& of(const Object& o) {
+        if (known && unchanged(o)) return *this;
         std::size_t depth = 0;
         bool same = known;
         bool same_line = known;
         for (const Object* p = &o; p; p = p->parent(), ++depth) {
-            const Transform& t = p->transform();
-            const Level now{p, t.local_position, t.local_rotation, t.local_scale};
-            if (same && depth < chain.size() && std::memcmp(&chain[depth], &now, sizeof now) == 0)
+            const Level now{p, p->transform().stamp()};
+            if (same && depth < chain.size() && chain[depth].stamp == now.stamp &&
+                chain[depth].object == p)
                 continue;
             same = false;
             if (depth < chain.size()) {
@@ -97,6 +106,7 @@ struct Pose {
         rotation = t.rotation();
         scale = t.lossy_scale();
         known = true;
+        ++worked_out;
         return *this;
     }
 };
@@ -144,7 +154,10 @@ struct Entry {
     // The object's pose as last given to the simulation or taken from it.
     Vec3 position;
     Quat rotation;
-    Pose pose;           // its transform's world values, as last worked out
+    Pose pose;  // its transform's world values, as last worked out
+    // pose.worked_out when the entry's scale and place were last held against the pose: while it
+    // stays, they still match it and need no comparing. ~0: to be compared.
+    std::uint64_t compared_at = ~std::uint64_t{0};
     bool dirty = false;  // to be built again from what is live on the object
 
     [[nodiscard]] bool dynamic() const { return rigid && !kinematic; }
@@ -159,7 +172,7 @@ struct BulletWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StaticBoundsWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
 
     SlotMap<Entry> entries;
@@ -168,9 +181,9 @@ struct BulletWorld::Impl {
     // Moves on whenever a body enters or leaves the simulation.
     std::uint32_t bodies_version = 0;
 
-    // Static colliders stay awake, so Bullet works out their bounds every step: asleep, its
-    // broadphase moves them to its tree of fixed objects, which finds contact pairs in another
-    // order and so moves what rests on them by a fraction of a millimetre.
+    // Static colliders stay awake: asleep, Bullet's broadphase moves them to its tree of fixed
+    // objects, which finds contact pairs in another order and so moves what rests on them by a
+    // fraction of a millimetre. StaticBoundsWorld keeps the cost of that to the ones that moved.
     Impl() { world.setGravity(bt(gravity)); }
     ~Impl() {
         for (std::uint32_t i = 0; i < entries.slot_count(); ++i)
@@ -303,6 +316,7 @@ struct BulletWorld::Impl {
         e.scale = pose.scale;
         e.position = pose.position;
         e.rotation = pose.rotation;
+        e.compared_at = ~std::uint64_t{0};
         for (Part& p : e.parts) {
             p.left_out = !describe_part(p, *p.collider.get(), e.scale, log);
             if (!p.left_out) p.bt_shape = make_shape(p, e.scale);
@@ -460,11 +474,11 @@ struct BulletWorld::Impl {
 
     /// Whether what the entry was built from has changed: a collider's fields, its body's kind,
     /// its body's mass while that leaves it out or would now, or its object's scale (`scale`, as
-    /// it is now). Which colliders and body are live needs no looking at: each one that joins or
-    /// leaves says so (add, remove), and the entry is built again before the step. Only one that
-    /// stopped being live without a word (it was destroyed, or a change made while hooks were held
-    /// back) is caught here too.
-    static bool stale(const Entry& e, Vec3 scale) {
+    /// it is now; null when the pose is the one the entry was last compared with). Which colliders
+    /// and body are live needs no looking at: each one that joins or leaves says so (add, remove),
+    /// and the entry is built again before the step. Only one that stopped being live without a
+    /// word (it was destroyed, or a change made while hooks were held back) is caught here too.
+    static bool stale(const Entry& e, const Vec3* scale) {
         for (const Part& p : e.parts) {
             const Collider* c = p.collider.get();
             if (!c || !c->is_active_and_enabled() || p.shape != c->shape || p.size != c->size ||
@@ -479,7 +493,7 @@ struct BulletWorld::Impl {
         if (body && !body->is_kinematic &&
             (e.body_left_out ? body->mass != e.mass : !RigidBody::mass_problem(body->mass).empty()))
             return true;
-        return !(scale == e.scale);
+        return scale && !(*scale == e.scale);
     }
 
     /// Whether an entry without a body now rides on another body than it was built on. Looked
@@ -497,18 +511,38 @@ struct BulletWorld::Impl {
         return false;
     }
 
+    /// Puts an entry without a body of its own where its object now is; true when it moved.
+    static bool follow(Entry& e, const Pose& pose) {
+        if (pose.position == e.position && pose.rotation == e.rotation) return false;
+        e.position = pose.position;
+        e.rotation = pose.rotation;
+        for (Part& p : e.parts)
+            if (p.own) {
+                p.own->setWorldTransform(placed(e.position, e.rotation, p.offset));
+                if (!e.moves()) p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
+            }
+        return true;
+    }
+
     /// Step 1 for one entry.
     void before_step(std::uint32_t index) {
         Object* o = entries.at(index).object.get();
         if (!o) return erase(index);
         {
             Entry& e = entries.at(index);
-            if (stale(e, e.pose.of(*o).scale) || carrier_changed(e, *o)) {
+            const Pose& pose = e.pose.of(*o);
+            if (stale(e, pose.worked_out == e.compared_at ? nullptr : &pose.scale) ||
+                carrier_changed(e, *o)) {
                 build(index);
                 if (!entries.live(index)) return;
             }
         }
         Entry& e = entries.at(index);
+        if (!e.body) {  // static colliders, or ones riding a body
+            if (e.pose.worked_out != e.compared_at) follow(e, e.pose);
+            e.compared_at = e.pose.worked_out;
+            return;
+        }
         Transform& tf = o->transform();
         RigidBody* body = e.body.get();
         RigidBody::Requests asked;
@@ -523,17 +557,8 @@ struct BulletWorld::Impl {
             body && (asked.move_position || asked.move_rotation) ? e.pose.of(*o) : e.pose;
         const Vec3 position = pose.position;
         const Quat rotation = pose.rotation;
-        const bool moved = !(position == e.position) || !(rotation == e.rotation);
-        e.position = position;
-        e.rotation = rotation;
-        if (moved) {
-            for (Part& p : e.parts)
-                if (p.own) {
-                    p.own->setWorldTransform(placed(position, rotation, p.offset));
-                    if (!e.moves())
-                        p.own->setInterpolationWorldTransform(p.own->getWorldTransform());
-                }
-        }
+        const bool moved = pose.worked_out != e.compared_at && follow(e, pose);
+        e.compared_at = pose.worked_out;
         if (!body) return;
         btRigidBody& rb = *e.rigid;
         constrain(e, body->frozen_axes());
