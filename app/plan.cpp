@@ -20,10 +20,10 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
     if (controllers.empty()) return no_plan("it has no GameManager");
     GameManager& gm = *controllers.front();
     const bool prepared =
-        !gm.List_TaskToPerform_PerDay.empty() || !gm.List_All_Payable_Tasks.empty();
+        !gm.plan.List_TaskToPerform_PerDay.empty() || !gm.plan.List_All_Payable_Tasks.empty();
     if (!prepared) gm.SetPerDaytaskCatagoriesData();
-    if (gm.List_TaskToPerform_PerDay.empty()) return no_plan("its GameManager plans no days");
-    if (gm.List_All_Payable_Tasks.empty()) return no_plan("its GameManager has no chores");
+    if (gm.plan.List_TaskToPerform_PerDay.empty()) return no_plan("its GameManager plans no days");
+    if (gm.plan.List_All_Payable_Tasks.empty()) return no_plan("its GameManager has no chores");
     // A chore reads as its member's initial and its number within the member's chores.
     auto label = [&](const host::Ref<host::Object>& level) -> std::string {
         const host::Object* o = level.get();
@@ -33,21 +33,22 @@ int print_plan(const std::string& build_list, int scene, std::ostream& out, std:
         return member + std::to_string(o->sibling_index());
     };
     out << "plan of scene " << scene << " (" << list.scene_name(scene)
-        << "): " << gm.List_TaskToPerform_PerDay.size() << " days, "
-        << gm.List_All_Payable_Tasks.size() << " chores, "
+        << "): " << gm.plan.List_TaskToPerform_PerDay.size() << " days, "
+        << gm.plan.List_All_Payable_Tasks.size() << " chores, "
         << (prepared ? "prepared with the scene" : "built by the controller") << "\n";
     out << "day  count  start  chores\n";
     std::size_t start = 0;
-    for (std::size_t d = 0; d < gm.List_TaskToPerform_PerDay.size(); ++d) {
-        const int count = gm.List_TaskToPerform_PerDay[d];
+    for (std::size_t d = 0; d < gm.plan.List_TaskToPerform_PerDay.size(); ++d) {
+        const int count = gm.plan.List_TaskToPerform_PerDay[d];
         char head[64];
         std::snprintf(head, sizeof head, "%3zu  %5d  %5zu  ", d + 1, count, start);
         out << head;
         for (int k = 0; k < count; ++k) {
             const std::size_t i = start + static_cast<std::size_t>(k);
             out << (k ? ", " : "")
-                << (i < gm.List_All_Payable_Tasks.size() ? label(gm.List_All_Payable_Tasks[i])
-                                                         : "(missing)");
+                << (i < gm.plan.List_All_Payable_Tasks.size()
+                        ? label(gm.plan.List_All_Payable_Tasks[i])
+                        : "(missing)");
         }
         out << "\n";
         start += static_cast<std::size_t>(count > 0 ? count : 0);

@@ -52,7 +52,7 @@ void BM_Gameplay_Frame(benchmark::State& state) {
     state.counters["ticking"] = static_cast<double>(h.rt->phase_size(host::Phase::tick));
     state.counters["objects"] = static_cast<double>(h.rt->handles().live_count());
     if (GameManager* gm = GameManager::Instance(*h.rt).get()) {
-        state.counters["timed"] = gm->TimeBased ? 1 : 0;
+        state.counters["timed"] = gm->countdown.TimeBased ? 1 : 0;
         state.counters["playing"] = Game_Manager::Instance(*h.rt).IsPopup ? 0 : 1;
     }
 }

@@ -26,7 +26,7 @@ void each_renderer(const List& list, Fn fn) {
 
 void GlowOptions::Add_Glowing() {
     GameManager* gm = GameManager::Instance(runtime()).get();
-    _Glow = gm ? gm->GlowMaterial : nullptr;
+    _Glow = gm ? gm->highlight.GlowMaterial : nullptr;
     if (!_Glow) return;
     auto add = [&](host::Renderer& r) { r.shared_materials.push_back(_Glow); };
     each_renderer(all_Renders, add);

@@ -8,7 +8,7 @@ namespace progress_bar {
 
 host::Image* bar(host::Runtime& rt) {
     GameManager* gm = GameManager::Instance(rt).get();
-    return gm ? gm->_ProgressBar.get() : nullptr;
+    return gm ? gm->playWorld._ProgressBar.get() : nullptr;
 }
 
 void show(host::Runtime& rt, bool on) {

@@ -7,7 +7,7 @@ namespace {
 /// The throw manager on the game manager's ThrowManager object, if there is one.
 host::ThrowManager* throw_manager(host::Runtime& rt) {
     GameManager* gm = GameManager::Instance(rt).get();
-    host::Object* o = gm ? gm->ThrowManager.get() : nullptr;
+    host::Object* o = gm ? gm->playWorld.ThrowManager.get() : nullptr;
     return o ? o->get_component<host::ThrowManager>() : nullptr;
 }
 }  // namespace

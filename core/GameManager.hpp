@@ -36,133 +36,183 @@ public:
         return rt.slot<host::InstanceSlot<GameManager>>().instance;
     }
 
-    // ---- mode switches (designer) ----
-    bool TestMode = false;
-    bool Endless = false;
-    bool IsOneScene = false;
-    bool Debug = false;
-    bool IsPlaySimple = false;
-    bool ReSet_Prefs = false;
+    // The controller's fields are grouped by the concern that uses them, so a reader finds the
+    // countdown's, the plan's or the shop's fields together. Level data, field peeks and set steps
+    // name each field on its own ("Panel_Menu"), as if it were a member of the controller itself.
 
-    // ---- screen flags ----
-    bool IsMenu = false;
-    bool IsLevelSelection = false;
-    bool IsGamePlay = false;
-    bool IsShop = false;
-    bool TaskBased = false;
-    bool TimeBased = false;
+    /// How the game is set up to run: test and endless play, one scene or many, the debug
+    /// shortcuts, simple play without level selection, and wiping the stored progress at start.
+    struct Modes {
+        bool TestMode = false;
+        bool Endless = false;
+        bool IsOneScene = false;
+        bool Debug = false;
+        bool IsPlaySimple = false;
+        bool ReSet_Prefs = false;
+    } modes;
 
-    // ---- progress mirrors ----
-    int MySelected_Level = 0;
-    int Upcominglevel = 0;
-    int LevelDisplayNo = 0;
-    int MyBalance = 0;
-    int MyStars = 0;
+    /// The screens and overlays the controller switches between, each a panel of the canvas,
+    /// and the flags saying which screen is up.
+    struct Screens {
+        bool IsMenu = false;
+        bool IsLevelSelection = false;
+        bool IsGamePlay = false;
+        bool IsShop = false;
+        host::Ref<host::Object> Panel_Menu, Panel_LevelSelection, Panel_GamePlay, Panel_Shop;
+        host::Ref<host::Object> Panel_Settings, Panel_Pause, Panel_Exit, Panel_Blocker;
+        host::Ref<host::Object> Panel_GameComplete, Panel_Loading_Overlay, Panel_Loading_Camera;
+        host::Ref<host::Object> Panel_LevelComplete, Panel_DayComplete;
+        host::Ref<host::Object> Panel_Story, Panel_Controls, Panel_Tutorial;
+        host::Ref<host::Object> Panel_LevelFailed, Panel_LevelDraw;
+        ObjectArray LevelCompleteCharacters;  // shown on the result screens, away while loading
+        host::Ref<host::Object> FadeIn, FadeOut;
+    } screens;
 
-    // ---- panels and widgets ----
-    host::Ref<host::Object> Panel_Menu, Panel_LevelSelection, Panel_GamePlay, Panel_Shop;
-    host::Ref<host::Object> Panel_Settings, Panel_Pause, Panel_Exit, Panel_Blocker;
-    host::Ref<host::Object> Panel_GameComplete, Panel_Loading_Overlay, Panel_Loading_Camera;
-    ObjectArray LevelCompleteCharacters;
-    host::Ref<host::Object> FadeIn, FadeOut;
-    host::Ref<host::Button> Music_Menu, Sound_Menu, Vibtate_Menu;
-    host::Sprite* M_ON = nullptr;
-    host::Sprite* M_OFF = nullptr;
-    host::Sprite* S_ON = nullptr;
-    host::Sprite* S_OFF = nullptr;
-    host::Sprite* V_ON = nullptr;
-    host::Sprite* V_OFF = nullptr;
-    host::Ref<host::Text> MyStars_Display;
-    host::Ref<host::Text> loading_Percentage_Display;
-    host::Ref<host::Image> Loading_Bar, Loading_Spin;
+    /// The stored progress as this scene last read it: the selected and next level, the level
+    /// number shown, the cash balance and the stars.
+    struct Progress {
+        int MySelected_Level = 0;
+        int Upcominglevel = 0;
+        int LevelDisplayNo = 0;
+        int MyBalance = 0;
+        int MyStars = 0;
+    } progress;
 
-    // ---- audio ----
-    host::Ref<host::AudioSource> Click_Sfx, BG_Music, Complete_Sfx, Fail_Sfx, Break_Sfx, Throw_Sfx,
-        Pick_Sfx, Alert_Sfx, Dance_Music;
+    /// The settings screen's music, sound and vibration toggles and the on and off pictures
+    /// each one shows.
+    struct SettingsToggles {
+        host::Ref<host::Button> Music_Menu, Sound_Menu, Vibtate_Menu;
+        host::Sprite* M_ON = nullptr;
+        host::Sprite* M_OFF = nullptr;
+        host::Sprite* S_ON = nullptr;
+        host::Sprite* S_OFF = nullptr;
+        host::Sprite* V_ON = nullptr;
+        host::Sprite* V_OFF = nullptr;
+    } toggles;
 
-    // ---- highlight pulse ----
-    host::Material* GlowMaterial = nullptr;
-    float GlowMaterialSpeed = 1;
-    float GlowDelay = 3;
-    float MaxDelay = 3;
+    /// The sounds and music the controller plays itself or for other components.
+    struct Audio {
+        host::Ref<host::AudioSource> Click_Sfx, BG_Music, Complete_Sfx, Fail_Sfx, Break_Sfx,
+            Throw_Sfx, Pick_Sfx, Alert_Sfx, Dance_Music;
+    } audio;
 
-    // ---- loading ----
-    std::string SceneName;
+    /// The shared highlight material that pulses on whatever the player should use next.
+    struct Highlight {
+        host::Material* GlowMaterial = nullptr;
+        float GlowMaterialSpeed = 1;
+        float GlowDelay = 3;
+        float MaxDelay = 3;
+    } highlight;
 
-    // ---- read by other components ----
-    host::Ref<host::Image> _ProgressBar;
-    host::Ref<host::Object> ThrowManager;
+    /// The loading screen: the scene being loaded and the percentage, bar and spinner shown.
+    struct Loading {
+        std::string SceneName;
+        host::Ref<host::Text> loading_Percentage_Display;
+        host::Ref<host::Image> Loading_Bar, Loading_Spin;
+    } loading;
 
-    // ---- day plan: inputs (designer) ----
-    ObjectList CatagoryList;  // 0 mother, 1 father, 2 sister, 3 brother; children are chore levels
-    ObjectList MotherRelatedTaskList, FatherRelatedTaskList, SisterRelatedTaskList,
-        BrotherRelatedTaskList;
-    // ---- day plan: outputs (stored with the gameplay scene, or built once at the first chore)
-    // ----
-    std::vector<int> List_TaskToPerform_PerDay;
-    ObjectList List_All_Payable_Tasks;
-    ObjectList List_All_Payable_Tasks_catagory;
-    // ---- day plan: run-time state ----
-    int curr_Day_No = 0;
-    int curr_Day_Total_Tasks = 0;
-    int Start_Index_of_All_Payable_Tasks_List = 0;
-    int End_Index_of_All_Payable_Tasks_List = 0;
-    int curr_Task_No = 0;
-    ObjectList List_Today_Tasks;
-    int SubTasks_To_Perform = 0;
-    std::vector<host::Ref<Instruction_Script>> SubTaskList;
-    host::Ref<host::Text> DayCountDisplay_Gameplay, DayCountDisplay_DayComplete;
-    host::Ref<host::Object> Panel_LevelComplete, Panel_DayComplete;
-    host::Ref<host::Object> UI_Camera, JoyStick, TouchPad, Play_Environment;
+    /// The gameplay's world: the player, the cameras and on-screen controls switched with play,
+    /// the environment, and the objects other components reach through the controller.
+    struct PlayWorld {
+        host::Ref<host::Object> MyPlayer;
+        host::Ref<host::CollectControl> PlayerCollectControl;
+        host::Ref<host::Object> UI_Camera, JoyStick, TouchPad, Play_Environment;
+        host::Ref<host::Image> _ProgressBar;
+        host::Ref<host::Object> ThrowManager;
+    } playWorld;
 
-    // ---- level run ----
-    host::Ref<Level_Settings> LevelSettings;
-    ObjectArray AllGamePlay_Levels;  // levels of simple play and level selection, in level order
-    host::Ref<host::Object> MyPlayer;
-    host::Ref<host::Object> taskList_Obj;
-    const host::Template* Instruction_Obj = nullptr;
-    host::Ref<host::Button> StartGame;
-    host::Ref<host::Object> Panel_Story;
-    host::Ref<host::Text> StoryText;
-    host::Ref<host::Object> Panel_Controls, Panel_Tutorial;
-    host::Ref<host::Object> Panel_LevelFailed, Panel_LevelDraw;
-    host::Ref<host::Object> TimeDown;
-    host::Ref<host::Text> TimeDown_Display;
-    host::Ref<host::Object> TaskDown;
-    ObjectArray Msgs;  // 0: time is over, 2: hurry up
-    float seconds = 59;
-    float minutes = 0;
-    host::Ref<host::Image> Counter_Image;
-    std::vector<host::Sprite*> Counter_Texture;
-    bool CalculateStars = false;
-    int CollisionCount = 0;
-    host::Ref<host::Object> star1, star2, star3;
-    host::Ref<host::Text> PreviousTime, CurrentTime, TotalTime;
-    std::vector<host::Ref<host::Text>> bestTime;
-    ObjectArray star1Level, star2Level, star3Level;
-    host::Ref<host::CollectControl> PlayerCollectControl;
+    /// The day plan: its inputs from the designer, the plan laid out from them (stored with the
+    /// gameplay scene, or built once at the first chore) and where the player is in it.
+    struct Plan {
+        ObjectList CatagoryList;  // 0 mother, 1 father, 2 sister, 3 brother; children are levels
+        ObjectList MotherRelatedTaskList, FatherRelatedTaskList, SisterRelatedTaskList,
+            BrotherRelatedTaskList;
+        std::vector<int> List_TaskToPerform_PerDay;
+        ObjectList List_All_Payable_Tasks;
+        ObjectList List_All_Payable_Tasks_catagory;
+        int curr_Day_No = 0;
+        int curr_Day_Total_Tasks = 0;
+        int Start_Index_of_All_Payable_Tasks_List = 0;
+        int End_Index_of_All_Payable_Tasks_List = 0;
+        int curr_Task_No = 0;
+        ObjectList List_Today_Tasks;
+        int SubTasks_To_Perform = 0;
+        std::vector<host::Ref<Instruction_Script>> SubTaskList;
+        host::Ref<host::Text> DayCountDisplay_Gameplay, DayCountDisplay_DayComplete;
+    } plan;
 
-    // ---- rewards and shop ----
-    host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay,
-        MyBalanceDisplay_LevelComplete, MyBalanceDisplay_LevelFailed, MyBalanceDisplay_LevelRevive;
-    const host::Template* Gem = nullptr;
-    host::Ref<host::Object> Gem_Start_Pos, Gem_End_Pos;
-    float GemCount = 0;
-    float MaxGems = 10;
-    host::Ref<host::Object> Gem_clone;
-    std::vector<host::Ref<host::Button>> LevelButton;
-    ObjectArray Level_Tray;
-    bool IsOneSided = false;
-    bool LockAll_Levels = false, UnlockAll_Levels = false, Unlock_LimitedLevels = false;
-    int LevelsToUnlock = 0;
-    std::vector<host::Ref<host::Button>> ItemButton;
-    ObjectArray Item_Tray;
-    bool LockAll_Items = false, UnlockAll_Items = false, Unlock_LimitedItems = false;
-    int ItemsToUnlock = 0;
-    host::Ref<host::Text> ItemPrice_Text;
-    host::Ref<host::Object> ItemUnlocked_Popup;
-    host::Ref<host::Image> UnlockedItem_Image;
-    std::vector<host::Sprite*> ItemUnlocked_Texture;
+    /// The level being played: its settings, the levels to pick from, its story, the sub-task
+    /// list and its messages, and whether it ends when every sub-task is done.
+    struct LevelRun {
+        host::Ref<Level_Settings> LevelSettings;
+        ObjectArray AllGamePlay_Levels;  // levels of simple play and level selection, in order
+        host::Ref<host::Object> taskList_Obj;
+        const host::Template* Instruction_Obj = nullptr;
+        host::Ref<host::Button> StartGame;
+        host::Ref<host::Text> StoryText;
+        bool TaskBased = false;
+        host::Ref<host::Object> TaskDown;
+        ObjectArray Msgs;  // 0: time is over, 2: hurry up
+        int CollisionCount = 0;
+    } run;
+
+    /// The level's clock: the count-in pictures before play, then the countdown a timed level
+    /// is played against and where it is shown.
+    struct Countdown {
+        bool TimeBased = false;
+        float seconds = 59;
+        float minutes = 0;
+        host::Ref<host::Object> TimeDown;
+        host::Ref<host::Text> TimeDown_Display;
+        host::Ref<host::Image> Counter_Image;
+        std::vector<host::Sprite*> Counter_Texture;
+    } countdown;
+
+    /// The stars a finished level earns and the times shown beside them.
+    struct Stars {
+        bool CalculateStars = false;
+        host::Ref<host::Object> star1, star2, star3;
+        host::Ref<host::Text> PreviousTime, CurrentTime, TotalTime;
+        std::vector<host::Ref<host::Text>> bestTime;
+        ObjectArray star1Level, star2Level, star3Level;
+    } stars;
+
+    /// The cash and stars earned: every text showing the balance or the stars, and the gems
+    /// that fly to the cash counter when a chore is paid.
+    struct Rewards {
+        host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay,
+            MyBalanceDisplay_LevelComplete, MyBalanceDisplay_LevelFailed,
+            MyBalanceDisplay_LevelRevive;
+        host::Ref<host::Text> MyStars_Display;
+        const host::Template* Gem = nullptr;
+        host::Ref<host::Object> Gem_Start_Pos, Gem_End_Pos;
+        float GemCount = 0;
+        float MaxGems = 10;
+        host::Ref<host::Object> Gem_clone;
+    } rewards;
+
+    /// The level selection screen: its level buttons in pages (trays) and which levels start
+    /// locked.
+    struct LevelSelection {
+        std::vector<host::Ref<host::Button>> LevelButton;
+        ObjectArray Level_Tray;
+        bool IsOneSided = false;  // paging stops at the ends instead of wrapping round
+        bool LockAll_Levels = false, UnlockAll_Levels = false, Unlock_LimitedLevels = false;
+        int LevelsToUnlock = 0;
+    } levelSelection;
+
+    /// The shop: its item buttons in pages, which items start locked, the price of the next
+    /// random unlock and the popup showing what it unlocked.
+    struct ShopItems {
+        std::vector<host::Ref<host::Button>> ItemButton;
+        ObjectArray Item_Tray;
+        bool LockAll_Items = false, UnlockAll_Items = false, Unlock_LimitedItems = false;
+        int ItemsToUnlock = 0;
+        host::Ref<host::Text> ItemPrice_Text;
+        host::Ref<host::Object> ItemUnlocked_Popup;
+        host::Ref<host::Image> UnlockedItem_Image;
+        std::vector<host::Sprite*> ItemUnlocked_Texture;
+    } shop;
 
     // ---- lifecycle ----
     void on_create() override;
@@ -334,44 +384,71 @@ private:
     /// Shows or hides an object when it is present.
     static void Show(const host::Ref<host::Object>& obj, bool on);
 
-    // day plan builder (the controller's constants and cycle state)
-    int MaxDays = 100;
-    int MinTasks = 2;
-    int MaxTasks = 7;
-    int RepeatTasksAt = 5;
-    int CategoryRepeatationFrequency = 2;
-    int repeatCount = -1;
-    int tasksToPerform = 2;
-    int catagory_ID = 0;
-    int LevelToPlay_Mother = 0, LevelToPlay_Father = 0, LevelToPlay_Sister = 0,
-        LevelToPlay_Brother = 0;
-    bool plan_checked = false;
+    /// The day plan builder's constants and its cycle through the categories.
+    struct PlanBuilder {
+        int MaxDays = 100;
+        int MinTasks = 2;
+        int MaxTasks = 7;
+        int RepeatTasksAt = 5;
+        int CategoryRepeatationFrequency = 2;
+        int repeatCount = -1;
+        int tasksToPerform = 2;
+        int catagory_ID = 0;
+        int LevelToPlay_Mother = 0, LevelToPlay_Father = 0, LevelToPlay_Sister = 0,
+            LevelToPlay_Brother = 0;
+        bool plan_checked = false;
+    } planBuilder;
 
-    // level run guards
-    bool IsTimeOver = false;
-    bool IsTaskComplete = false;
-    bool IsOnce_HurryUp = false;
-    bool IsOnce_Alert = false;
-    bool Display_Ad_Once = false;
-    bool Is_Counter = false;
-    float CounterTime = 0;
-    bool GlowOnce = false;
+    /// The clock's guards: the count-in running, the countdown over, and the hurry-up message
+    /// and alert given once a level.
+    struct CountdownState {
+        bool IsTimeOver = false;
+        bool IsOnce_HurryUp = false;
+        bool IsOnce_Alert = false;
+        bool Is_Counter = false;
+        float CounterTime = 0;
+    } countdownState;
 
-    // shop state
-    int LevelTray_index = 0;
-    int MySelected_Item = 0;
-    std::vector<int> PriceList;  // designer data: the price of the k-th random unlock in a scene
-    int ItemPrice = 0;
-    int Total_UnlockedItems = 0;
-    int RandomNumer = 0;
+    /// The level run's once-only guards: the sub-tasks done, the result screen's ads shown,
+    /// the controls' highlight given.
+    struct RunState {
+        bool IsTaskComplete = false;
+        bool Display_Ad_Once = false;
+        bool GlowOnce = false;
+    } runState;
 
-    int Toggle = +1;
-    bool is_Loading = false;
-    float LoadingTime = 0;
-    float LoadingCounter = 0;
-    std::shared_ptr<const host::AsyncLoad> _async;
-    bool isEscapeDisabled = false;
-    std::vector<host::Ref<host::AudioSource>> allAudioSources;
+    /// The trays' paging and the shop's random unlocks.
+    struct ShopState {
+        int LevelTray_index = 0;
+        int MySelected_Item = 0;
+        std::vector<int> PriceList;  // designer data: the price of the k-th random unlock
+        int ItemPrice = 0;
+        int Total_UnlockedItems = 0;
+        int RandomNumer = 0;
+    } shopState;
+
+    /// The scene load under way behind the loading screen.
+    struct LoadingState {
+        bool is_Loading = false;
+        float LoadingTime = 0;
+        float LoadingCounter = 0;
+        std::shared_ptr<const host::AsyncLoad> _async;
+    } loadingState;
+
+    /// Which way the highlight's pulse is going (+1 brighter, -1 fainter).
+    struct HighlightState {
+        int Toggle = +1;
+    } highlightState;
+
+    /// The back key held off while an overlay or a load has the screen.
+    struct ScreenState {
+        bool isEscapeDisabled = false;
+    } screenState;
+
+    /// Every sound the controller found at its start, for stopping them all at once.
+    struct AudioState {
+        std::vector<host::Ref<host::AudioSource>> allAudioSources;
+    } audioState;
 };
 
 /// EnableObject (on) or DisableObject (off) of `what` on the runtime's live game manager, for the

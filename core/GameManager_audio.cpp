@@ -14,7 +14,7 @@ bool toggle(host::SettingsStore& store, std::string_view key) {
 void GameManager::MusicHandler() {
     play_ClickSound();
     const char* msg = toggle(runtime().store(), Keys::Music) ? "Music On" : "Music Off";
-    if (Debug) runtime().log().info(msg);
+    if (modes.Debug) runtime().log().info(msg);
     SettingsStatus();
     playBGMusic();
 }
@@ -22,14 +22,14 @@ void GameManager::MusicHandler() {
 void GameManager::SoundHandler() {
     play_ClickSound();  // with the setting as it was
     const char* msg = toggle(runtime().store(), Keys::Sound) ? "Sound On" : "Sound Off";
-    if (Debug) runtime().log().info(msg);
+    if (modes.Debug) runtime().log().info(msg);
     SettingsStatus();
 }
 
 void GameManager::VibrationHandler() {
     play_ClickSound();
     const char* msg = toggle(runtime().store(), Keys::Vibration) ? "Vibration On" : "Vibration Off";
-    if (Debug) runtime().log().info(msg);
+    if (modes.Debug) runtime().log().info(msg);
     SettingsStatus();
 }
 
@@ -41,22 +41,22 @@ void GameManager::SettingsStatus() {
         host::Image* img = b ? b->image() : nullptr;
         if (img) img->sprite = store.get_int(key) != 0 ? off : on;
     };
-    show(Music_Menu, Keys::Music, M_ON, M_OFF);
-    show(Sound_Menu, Keys::Sound, S_ON, S_OFF);
-    show(Vibtate_Menu, Keys::Vibration, V_ON, V_OFF);
+    show(toggles.Music_Menu, Keys::Music, toggles.M_ON, toggles.M_OFF);
+    show(toggles.Sound_Menu, Keys::Sound, toggles.S_ON, toggles.S_OFF);
+    show(toggles.Vibtate_Menu, Keys::Vibration, toggles.V_ON, toggles.V_OFF);
 }
 
 void GameManager::play_ClickSound() {
     host::SettingsStore& store = runtime().store();
     if (store.get_int(Keys::Sound) == 0)
-        if (auto* c = Click_Sfx.get()) c->play();
+        if (auto* c = audio.Click_Sfx.get()) c->play();
     if (store.get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(30);
 }
 
 void GameManager::playBGMusic() {
     if (runtime().store().get_int(Keys::Music) != 0)
         StopAllAudio();
-    else if (auto* m = BG_Music.get())
+    else if (auto* m = audio.BG_Music.get())
         m->play();
 }
 
@@ -69,19 +69,19 @@ void GameManager::Stop_Audio(host::AudioSource* Clip) {
 }
 
 void GameManager::StopAllAudio() {
-    allAudioSources.clear();
+    audioState.allAudioSources.clear();
     for (host::AudioSource* a : runtime().find_all<host::AudioSource>())
-        allAudioSources.emplace_back(a);
-    for (const auto& a : allAudioSources)
+        audioState.allAudioSources.emplace_back(a);
+    for (const auto& a : audioState.allAudioSources)
         if (host::AudioSource* s = a.get()) s->stop();
 }
 
 void GameManager::play_Throw() {
-    Play_Audio(Throw_Sfx.get());
+    Play_Audio(audio.Throw_Sfx.get());
 }
 void GameManager::play_Pick() {
-    Play_Audio(Pick_Sfx.get());
+    Play_Audio(audio.Pick_Sfx.get());
 }
 void GameManager::play_Break() {
-    Play_Audio(Break_Sfx.get());
+    Play_Audio(audio.Break_Sfx.get());
 }

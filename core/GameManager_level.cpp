@@ -22,54 +22,56 @@ void GameManager::Set_GamePlay() {
 }
 
 void GameManager::Set_Level() {
-    DisableObject(UI_Camera.get());
-    EnableObject(Play_Environment.get());
-    EnableObject_Delay(TouchPad.get());
-    EnableObject_Delay(JoyStick.get());
+    DisableObject(playWorld.UI_Camera.get());
+    EnableObject(playWorld.Play_Environment.get());
+    EnableObject_Delay(playWorld.TouchPad.get());
+    EnableObject_Delay(playWorld.JoyStick.get());
     auto take_settings = [&](host::Object* level) {
         if (!level) return;
         if (auto* s = level->get_component<Level_Settings>())
-            LevelSettings = host::Ref<Level_Settings>(s);
+            run.LevelSettings = host::Ref<Level_Settings>(s);
     };
-    if (IsPlaySimple) {
-        DisableObject(AllGamePlay_Levels);
-        if (!AllGamePlay_Levels.empty() && MySelected_Level >= 0 &&
-            MySelected_Level < static_cast<int>(AllGamePlay_Levels.size())) {
+    if (modes.IsPlaySimple) {
+        DisableObject(run.AllGamePlay_Levels);
+        if (!run.AllGamePlay_Levels.empty() && progress.MySelected_Level >= 0 &&
+            progress.MySelected_Level < static_cast<int>(run.AllGamePlay_Levels.size())) {
             host::Object* level =
-                AllGamePlay_Levels[static_cast<std::size_t>(MySelected_Level)].get();
+                run.AllGamePlay_Levels[static_cast<std::size_t>(progress.MySelected_Level)].get();
             EnableObject(level);
             take_settings(level);
-            List_Today_Tasks.emplace_back(level);
+            plan.List_Today_Tasks.emplace_back(level);
         }
-        curr_Day_No = MySelected_Level;
+        plan.curr_Day_No = progress.MySelected_Level;
         ShowDay();
     } else {
         GetPerDaytaskCatagoriesData();
-        DisableObject(List_All_Payable_Tasks);
-        if (curr_Task_No >= 0 && curr_Task_No < static_cast<int>(List_Today_Tasks.size())) {
-            host::Object* level = List_Today_Tasks[static_cast<std::size_t>(curr_Task_No)].get();
+        DisableObject(plan.List_All_Payable_Tasks);
+        if (plan.curr_Task_No >= 0 &&
+            plan.curr_Task_No < static_cast<int>(plan.List_Today_Tasks.size())) {
+            host::Object* level =
+                plan.List_Today_Tasks[static_cast<std::size_t>(plan.curr_Task_No)].get();
             EnableObject(level);
             take_settings(level);
         }
     }
-    for (const auto& row : SubTaskList)
+    for (const auto& row : plan.SubTaskList)
         if (Instruction_Script* r = row.get()) runtime().destroy(r->object());
-    SubTaskList.clear();
-    Level_Settings* level = LevelSettings.get();
+    plan.SubTaskList.clear();
+    Level_Settings* level = run.LevelSettings.get();
     if (!level) return;
-    SubTasks_To_Perform = level->TotalSubTasks;
-    for (std::size_t i = 0; i < level->SubTaskList.size() && Instruction_Obj; ++i) {
-        host::Object* row_obj = runtime().instantiate(*Instruction_Obj, taskList_Obj.get());
+    plan.SubTasks_To_Perform = level->TotalSubTasks;
+    for (std::size_t i = 0; i < level->SubTaskList.size() && run.Instruction_Obj; ++i) {
+        host::Object* row_obj = runtime().instantiate(*run.Instruction_Obj, run.taskList_Obj.get());
         auto* row = row_obj ? row_obj->get_component<Instruction_Script>() : nullptr;
         if (!row) continue;
-        SubTaskList.emplace_back(row);
+        plan.SubTaskList.emplace_back(row);
         row->Instruction = level->SubTaskList[i];
         // The row was created before it had its text: show the text it was given now.
         row->ShowInstruction();
         row_obj->set_name(level->SubTaskList[i]);
         row->_Instruction_ID = static_cast<int>(i);
     }
-    if (host::Object* player = MyPlayer.get()) {
+    if (host::Object* player = playWorld.MyPlayer.get()) {
         if (host::Object* start = level->PlayerStartPosition.get()) {
             player->transform().set_position(start->transform().position());
             player->transform().set_rotation(start->transform().rotation());
@@ -84,44 +86,44 @@ void GameManager::Set_Level() {
 
 void GameManager::Start_Game() {
     Game_Manager::Instance(runtime()).IsPopup = false;
-    if (host::Button* b = StartGame.get()) b->object().set_active(false);
-    Show(Panel_Blocker, false);
+    if (host::Button* b = run.StartGame.get()) b->object().set_active(false);
+    Show(screens.Panel_Blocker, false);
     Show_Story();
     TimeMode();
     TaskMode();
-    if (host::CollectControl* c = PlayerCollectControl.get()) {
+    if (host::CollectControl* c = playWorld.PlayerCollectControl.get()) {
         c->RemoveLeftWeapon();
         c->RemoveRightWeapon();
     }
     if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance(runtime()).get())
-        ads->LevelStart_Event(curr_Task_No, curr_Day_No);
-    GemCount = 0;
+        ads->LevelStart_Event(plan.curr_Task_No, plan.curr_Day_No);
+    rewards.GemCount = 0;
 }
 
 void GameManager::Show_Story() {
-    if (Level_Settings* level = LevelSettings.get())
-        if (host::Text* t = StoryText.get()) t->text = level->StoryText;
+    if (Level_Settings* level = run.LevelSettings.get())
+        if (host::Text* t = run.StoryText.get()) t->text = level->StoryText;
     Game_Manager::Instance(runtime()).IsPopup = true;
-    Show(Panel_Story, true);
+    Show(screens.Panel_Story, true);
 }
 
 void GameManager::Story_Ok() {
     Game_Manager::Instance(runtime()).IsPopup = false;
     play_ClickSound();
-    Show(Panel_Story, false);
-    Show(Panel_Controls, true);
-    Stop_Audio(Dance_Music.get());
-    GlowOnce = false;
+    Show(screens.Panel_Story, false);
+    Show(screens.Panel_Controls, true);
+    Stop_Audio(audio.Dance_Music.get());
+    runState.GlowOnce = false;
     invoke_later(&GameManager::SetObjectToGlow, 1);
 }
 
 void GameManager::SetObjectToGlow() {
     host::SettingsStore& store = runtime().store();
     if (store.get_int(Keys::Once_Hand_Okay) != 1 || store.get_int(Keys::Once_Touchpad) != 1 ||
-        store.get_int(Keys::Once_Joystick) != 1 || GlowOnce)
+        store.get_int(Keys::Once_Joystick) != 1 || runState.GlowOnce)
         return;
-    GlowOnce = true;
-    if (Level_Settings* level = LevelSettings.get()) level->AddGlow();
+    runState.GlowOnce = true;
+    if (Level_Settings* level = run.LevelSettings.get()) level->AddGlow();
 }
 
 namespace {
@@ -141,62 +143,63 @@ float countdown_start(const host::Component& level, const char* field, float val
 }  // namespace
 
 void GameManager::TimeMode() {
-    Level_Settings* level = LevelSettings.get();
+    Level_Settings* level = run.LevelSettings.get();
     if (!level) return;
     if (!level->is_TimeBased) {
-        TimeBased = false;
-        Show(TimeDown, false);
+        countdown.TimeBased = false;
+        Show(countdown.TimeDown, false);
         return;
     }
-    IsTimeOver = false;
-    Show(TimeDown, true);
-    seconds = countdown_start(*level, "Total_seconds", level->Total_seconds,
-                              field_rules::kMaxCountdownSeconds);
-    minutes = countdown_start(*level, "Total_minutes", level->Total_minutes,
-                              field_rules::kMaxCountdownMinutes);
-    TimeBased = true;
+    countdownState.IsTimeOver = false;
+    Show(countdown.TimeDown, true);
+    countdown.seconds = countdown_start(*level, "Total_seconds", level->Total_seconds,
+                                        field_rules::kMaxCountdownSeconds);
+    countdown.minutes = countdown_start(*level, "Total_minutes", level->Total_minutes,
+                                        field_rules::kMaxCountdownMinutes);
+    countdown.TimeBased = true;
 }
 
 void GameManager::TaskMode() {
-    Level_Settings* level = LevelSettings.get();
+    Level_Settings* level = run.LevelSettings.get();
     if (!level) return;
-    TaskBased = level->is_TaskBased;
-    Show(TaskDown, TaskBased);
+    run.TaskBased = level->is_TaskBased;
+    Show(run.TaskDown, run.TaskBased);
 }
 
 void GameManager::TimeDown_Calculation() {
-    if (!TimeBased || IsTimeOver) return;
-    host::Text* display = TimeDown_Display.get();
-    if (seconds <= 0) {
+    if (!countdown.TimeBased || countdownState.IsTimeOver) return;
+    host::Text* display = countdown.TimeDown_Display.get();
+    if (countdown.seconds <= 0) {
         // A new minute starts at 59, and what fell below zero is dropped.
-        seconds = 59;
-        if (minutes >= 1) {
-            minutes -= 1;
+        countdown.seconds = 59;
+        if (countdown.minutes >= 1) {
+            countdown.minutes -= 1;
         } else {
-            seconds = 0;
-            minutes = 0;
+            countdown.seconds = 0;
+            countdown.minutes = 0;
             if (display)
-                display->text = std::to_string(static_cast<int>(std::lround(minutes))) + ":0" +
-                                std::to_string(static_cast<int>(std::lround(seconds)));
+                display->text = std::to_string(static_cast<int>(std::lround(countdown.minutes))) +
+                                ":0" +
+                                std::to_string(static_cast<int>(std::lround(countdown.seconds)));
         }
     } else {
-        seconds -= static_cast<float>(runtime().clock().delta_time());
+        countdown.seconds -= static_cast<float>(runtime().clock().delta_time());
         // The frame that takes the seconds below zero shows ":00" until the next minute starts.
-        const float shown = seconds > 0 ? seconds : 0;
+        const float shown = countdown.seconds > 0 ? countdown.seconds : 0;
         if (display)
-            display->text = two_digits(minutes, float_text(minutes)) + ":" +
+            display->text = two_digits(countdown.minutes, float_text(countdown.minutes)) + ":" +
                             two_digits(shown, whole_seconds_text(shown));
     }
-    if (minutes <= 0 && seconds <= 30 && !IsOnce_HurryUp) {
-        IsOnce_HurryUp = true;
+    if (countdown.minutes <= 0 && countdown.seconds <= 30 && !countdownState.IsOnce_HurryUp) {
+        countdownState.IsOnce_HurryUp = true;
         Show_Message(2);
     }
-    if (minutes <= 0 && seconds <= 10 && !IsOnce_Alert) {
-        IsOnce_Alert = true;
-        if (runtime().store().get_int(Keys::Sound) == 0) Play_Audio(Alert_Sfx.get());
+    if (countdown.minutes <= 0 && countdown.seconds <= 10 && !countdownState.IsOnce_Alert) {
+        countdownState.IsOnce_Alert = true;
+        if (runtime().store().get_int(Keys::Sound) == 0) Play_Audio(audio.Alert_Sfx.get());
     }
-    if (minutes <= 0 && seconds <= 0) {
-        IsTimeOver = true;
+    if (countdown.minutes <= 0 && countdown.seconds <= 0) {
+        countdownState.IsTimeOver = true;
         if (display) display->text = "00:00";
         Show_Message(0);
         StopAllAudio();
@@ -205,44 +208,44 @@ void GameManager::TimeDown_Calculation() {
 }
 
 void GameManager::Task_Calculation() {
-    Level_Settings* level = LevelSettings.get();
-    if (!TaskBased || IsTaskComplete || !level || level->TotalSubTasks > 0) return;
+    Level_Settings* level = run.LevelSettings.get();
+    if (!run.TaskBased || runState.IsTaskComplete || !level || level->TotalSubTasks > 0) return;
     level->TotalSubTasks = 0;
-    IsTaskComplete = true;
+    runState.IsTaskComplete = true;
     StopAllAudio();
     LevelComplete(2);
 }
 
 void GameManager::Show_Message(int Index) {
-    DisableObject(Msgs);
-    if (Index >= 0 && Index < static_cast<int>(Msgs.size()))
-        EnableObject(Msgs[static_cast<std::size_t>(Index)].get());
+    DisableObject(run.Msgs);
+    if (Index >= 0 && Index < static_cast<int>(run.Msgs.size()))
+        EnableObject(run.Msgs[static_cast<std::size_t>(Index)].get());
 }
 
 void GameManager::StartCounter() {
-    Is_Counter = true;
-    if (host::Image* img = Counter_Image.get()) img->object().set_active(true);
-    Show(Panel_Blocker, true);
+    countdownState.Is_Counter = true;
+    if (host::Image* img = countdown.Counter_Image.get()) img->object().set_active(true);
+    Show(screens.Panel_Blocker, true);
 }
 
 void GameManager::Counter() {
-    if (!Is_Counter || Game_Manager::Instance(runtime()).IsPopup) return;
-    CounterTime += static_cast<float>(runtime().clock().delta_time());
-    const float frames = static_cast<float>(Counter_Texture.size());
-    if (CounterTime < frames) {
-        const auto frame = static_cast<std::size_t>(CounterTime);
-        host::Image* img = Counter_Image.get();
-        if (img && Counter_Texture[frame]) {
-            img->sprite = Counter_Texture[frame];
+    if (!countdownState.Is_Counter || Game_Manager::Instance(runtime()).IsPopup) return;
+    countdownState.CounterTime += static_cast<float>(runtime().clock().delta_time());
+    const float frames = static_cast<float>(countdown.Counter_Texture.size());
+    if (countdownState.CounterTime < frames) {
+        const auto frame = static_cast<std::size_t>(countdownState.CounterTime);
+        host::Image* img = countdown.Counter_Image.get();
+        if (img && countdown.Counter_Texture[frame]) {
+            img->sprite = countdown.Counter_Texture[frame];
             img->set_native_size();
         }
         return;
     }
     // With no frames at all the countdown ends at once.
-    CounterTime = 0;
-    Is_Counter = false;
-    if (host::Image* img = Counter_Image.get()) img->object().set_active(false);
-    if (host::Button* b = StartGame.get()) b->object().set_active(true);
-    if (runtime().store().get_int(Keys::HowToPlay) == 0) Show(Panel_Tutorial, true);
+    countdownState.CounterTime = 0;
+    countdownState.Is_Counter = false;
+    if (host::Image* img = countdown.Counter_Image.get()) img->object().set_active(false);
+    if (host::Button* b = run.StartGame.get()) b->object().set_active(true);
+    if (runtime().store().get_int(Keys::HowToPlay) == 0) Show(screens.Panel_Tutorial, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
 }

@@ -16,54 +16,56 @@ void GameManager::on_create() {
     Game_Manager::Instance(runtime()).IsPopup = false;
     rt.input().set_multi_touch(true);
     rt.set_listener_volume(1);
-    if (TestMode) {
-        store.set_int(Keys::MySelected_Level, MySelected_Level);
-        store.set_int(Keys::MyBalance, MyBalance);
+    if (modes.TestMode) {
+        store.set_int(Keys::MySelected_Level, progress.MySelected_Level);
+        store.set_int(Keys::MyBalance, progress.MyBalance);
         for (auto key : {Keys::Start_Index_of_All_Payable_Tasks_List, Keys::curr_Day_No,
                          Keys::Once_Hand_Okay, Keys::Once_Touchpad, Keys::Once_Joystick})
             store.set_int(key, 0);
     }
-    if (ReSet_Prefs) {
-        ReSet_Prefs = false;
+    if (modes.ReSet_Prefs) {
+        modes.ReSet_Prefs = false;
         store.delete_all();
     }
-    MySelected_Level = store.get_int(Keys::MySelected_Level);
-    if (MySelected_Level > 15) {
+    progress.MySelected_Level = store.get_int(Keys::MySelected_Level);
+    if (progress.MySelected_Level > 15) {
         rt.log().info("grater");
-        MySelected_Level = 0;
+        progress.MySelected_Level = 0;
         store.set_int(Keys::MySelected_Level, 0);
     }
-    Upcominglevel = MySelected_Level + 1;
-    LevelDisplayNo = Endless ? store.get_int(Keys::LevelDisplayNo) : MySelected_Level + 1;
+    progress.Upcominglevel = progress.MySelected_Level + 1;
+    progress.LevelDisplayNo =
+        modes.Endless ? store.get_int(Keys::LevelDisplayNo) : progress.MySelected_Level + 1;
 }
 
 void GameManager::on_start() {
     playBGMusic();
     UpdateAllCashText();
-    if (IsOneScene) {
-        IsMenu = true;
-        IsOneScene = false;
+    if (modes.IsOneScene) {
+        screens.IsMenu = true;
+        modes.IsOneScene = false;
         EnableMainMenu();
         return;
     }
-    if (IsMenu) EnableMainMenu();
-    if (IsLevelSelection) EnableLevelSelection();
-    if (IsGamePlay) EnableGamePlay();
-    if (IsShop) EnableShop();
+    if (screens.IsMenu) EnableMainMenu();
+    if (screens.IsLevelSelection) EnableLevelSelection();
+    if (screens.IsGamePlay) EnableGamePlay();
+    if (screens.IsShop) EnableShop();
 }
 
 void GameManager::on_tick() {
-    if (GlowMaterial) GlowPulse();
-    if (is_Loading) PseudoLoadTick();
-    if (IsMenu && !IsGamePlay && !IsShop && !IsLevelSelection) EscapeHandler();
-    if (IsGamePlay) GamePlay_BackKey();
-    if (ReSet_Prefs) {
-        ReSet_Prefs = false;
+    if (highlight.GlowMaterial) GlowPulse();
+    if (loadingState.is_Loading) PseudoLoadTick();
+    if (screens.IsMenu && !screens.IsGamePlay && !screens.IsShop && !screens.IsLevelSelection)
+        EscapeHandler();
+    if (screens.IsGamePlay) GamePlay_BackKey();
+    if (modes.ReSet_Prefs) {
+        modes.ReSet_Prefs = false;
         runtime().store().delete_all();
     }
-    MyStars = runtime().store().get_int(Keys::MyStars);
-    if (auto* t = MyStars_Display.get()) t->text = std::to_string(MyStars);
-    if (IsGamePlay) {
+    progress.MyStars = runtime().store().get_int(Keys::MyStars);
+    if (auto* t = rewards.MyStars_Display.get()) t->text = std::to_string(progress.MyStars);
+    if (screens.IsGamePlay) {
         Counter();
         if (!Game_Manager::Instance(runtime()).IsPopup) {
             TimeDown_Calculation();

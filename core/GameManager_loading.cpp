@@ -14,9 +14,9 @@ std::string percent(float value) {
 
 void GameManager::ShowLoadingScreen() {
     StopAllAudio();
-    Show(Panel_Loading_Camera, true);
-    Show(Panel_Loading_Overlay, true);
-    DisableObject(LevelCompleteCharacters);
+    Show(screens.Panel_Loading_Camera, true);
+    Show(screens.Panel_Loading_Overlay, true);
+    DisableObject(screens.LevelCompleteCharacters);
     Game_Manager::Instance(runtime()).IsPopup = true;
 }
 
@@ -28,39 +28,42 @@ void GameManager::LoadScene(int x) {
 
 host::Routine GameManager::Load(int SceneId) {
     co_await host::wait_real_seconds(1);
-    _async = runtime().load_scene_async(SceneId);
+    loadingState._async = runtime().load_scene_async(SceneId);
     // The scene replaces this one (and ends this routine) at the end of the frame the load is
     // done; a number that cannot be loaded leaves the loading screen up with an error line.
-    while (_async && !_async->done) {
-        const float progress = _async->progress;
-        if (auto* t = loading_Percentage_Display.get()) {
-            t->text = percent(progress * 111.1111f);
-            if (auto* spin = Loading_Spin.get()) spin->set_fill_amount(progress * 1.1111f);
+    while (loadingState._async && !loadingState._async->done) {
+        const float loaded = loadingState._async->progress;
+        if (auto* t = loading.loading_Percentage_Display.get()) {
+            t->text = percent(loaded * 111.1111f);
+            if (auto* spin = loading.Loading_Spin.get()) spin->set_fill_amount(loaded * 1.1111f);
         }
-        if (auto* bar = Loading_Bar.get()) bar->set_fill_amount(progress * 1.1111f);
+        if (auto* bar = loading.Loading_Bar.get()) bar->set_fill_amount(loaded * 1.1111f);
         co_await host::next_frame();
     }
 }
 
 void GameManager::LoadScene(const std::string& Name) {
-    is_Loading = true;
-    LoadingTime = 0;  // each pseudo load runs its full three seconds
+    loadingState.is_Loading = true;
+    loadingState.LoadingTime = 0;  // each pseudo load runs its full three seconds
     ShowLoadingScreen();
-    SceneName = Name;
+    loading.SceneName = Name;
 }
 
 void GameManager::PseudoLoadTick() {
-    LoadingTime += static_cast<float>(runtime().clock().delta_time());
-    LoadingCounter = LoadingTime / 3;
-    if (LoadingCounter <= 1) {
-        if (auto* bar = Loading_Bar.get()) bar->set_fill_amount(LoadingCounter);
-        if (auto* t = loading_Percentage_Display.get()) t->text = percent(LoadingCounter * 100);
-        if (auto* spin = Loading_Spin.get()) spin->set_fill_amount(LoadingCounter);
+    loadingState.LoadingTime += static_cast<float>(runtime().clock().delta_time());
+    loadingState.LoadingCounter = loadingState.LoadingTime / 3;
+    if (loadingState.LoadingCounter <= 1) {
+        if (auto* bar = loading.Loading_Bar.get())
+            bar->set_fill_amount(loadingState.LoadingCounter);
+        if (auto* t = loading.loading_Percentage_Display.get())
+            t->text = percent(loadingState.LoadingCounter * 100);
+        if (auto* spin = loading.Loading_Spin.get())
+            spin->set_fill_amount(loadingState.LoadingCounter);
         return;
     }
-    is_Loading = false;
+    loadingState.is_Loading = false;
     Game_Manager::Instance(runtime()).IsPopup = false;
     runtime().log().info("here i am");
-    if (SceneName == "GamePlay") EnableGamePlay();
-    if (SceneName == "MainMenu") EnableMainMenu();
+    if (loading.SceneName == "GamePlay") EnableGamePlay();
+    if (loading.SceneName == "MainMenu") EnableMainMenu();
 }

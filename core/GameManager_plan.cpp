@@ -15,44 +15,46 @@
 void GameManager::SetPerDaytaskCatagoriesData() {
     // The day counter and the members' chore pointers are left as they are: a fresh controller
     // builds the plan from their initial values, and a second build goes on with their cycles.
-    tasksToPerform = MinTasks;
-    catagory_ID = 0;
-    const int categories = static_cast<int>(CatagoryList.size());
-    RepeatTasksAt = categories + 1;
-    List_TaskToPerform_PerDay.clear();
-    List_All_Payable_Tasks.clear();
-    List_All_Payable_Tasks_catagory.clear();
+    planBuilder.tasksToPerform = planBuilder.MinTasks;
+    planBuilder.catagory_ID = 0;
+    const int categories = static_cast<int>(plan.CatagoryList.size());
+    planBuilder.RepeatTasksAt = categories + 1;
+    plan.List_TaskToPerform_PerDay.clear();
+    plan.List_All_Payable_Tasks.clear();
+    plan.List_All_Payable_Tasks_catagory.clear();
     // Each member's next chore, and how many chores the member's list cycles through.
-    int* pointers[] = {&LevelToPlay_Mother, &LevelToPlay_Father, &LevelToPlay_Sister,
-                       &LevelToPlay_Brother};
-    const ObjectList* lists[] = {&MotherRelatedTaskList, &FatherRelatedTaskList,
-                                 &SisterRelatedTaskList, &BrotherRelatedTaskList};
-    for (int day = 0; day < MaxDays; ++day) {
-        repeatCount += 1;
-        if (repeatCount >= CategoryRepeatationFrequency) {
-            repeatCount = 0;
-            tasksToPerform = tasksToPerform < MaxTasks ? tasksToPerform + 1 : RepeatTasksAt;
+    int* pointers[] = {&planBuilder.LevelToPlay_Mother, &planBuilder.LevelToPlay_Father,
+                       &planBuilder.LevelToPlay_Sister, &planBuilder.LevelToPlay_Brother};
+    const ObjectList* lists[] = {&plan.MotherRelatedTaskList, &plan.FatherRelatedTaskList,
+                                 &plan.SisterRelatedTaskList, &plan.BrotherRelatedTaskList};
+    for (int day = 0; day < planBuilder.MaxDays; ++day) {
+        planBuilder.repeatCount += 1;
+        if (planBuilder.repeatCount >= planBuilder.CategoryRepeatationFrequency) {
+            planBuilder.repeatCount = 0;
+            planBuilder.tasksToPerform = planBuilder.tasksToPerform < planBuilder.MaxTasks
+                                             ? planBuilder.tasksToPerform + 1
+                                             : planBuilder.RepeatTasksAt;
         }
-        List_TaskToPerform_PerDay.push_back(tasksToPerform);
+        plan.List_TaskToPerform_PerDay.push_back(planBuilder.tasksToPerform);
         if (categories == 0) continue;
         // A day no longer than the number of categories starts with the mother again; a longer
         // day goes on where the day before stopped.
-        if (categories >= tasksToPerform) catagory_ID = 0;
-        for (int k = 0; k < tasksToPerform; ++k) {
-            if (catagory_ID >= categories) catagory_ID = 0;
-            const int c = catagory_ID;
-            host::Object* category = CatagoryList[static_cast<std::size_t>(c)].get();
+        if (categories >= planBuilder.tasksToPerform) planBuilder.catagory_ID = 0;
+        for (int k = 0; k < planBuilder.tasksToPerform; ++k) {
+            if (planBuilder.catagory_ID >= categories) planBuilder.catagory_ID = 0;
+            const int c = planBuilder.catagory_ID;
+            host::Object* category = plan.CatagoryList[static_cast<std::size_t>(c)].get();
             if (c < 4) {
                 int& p = *pointers[c];
                 const int length = static_cast<int>(lists[c]->size());
                 if (p >= length) p = 0;
                 host::Object* level =
                     category ? category->child(static_cast<std::size_t>(p)) : nullptr;
-                List_All_Payable_Tasks.emplace_back(level);
+                plan.List_All_Payable_Tasks.emplace_back(level);
                 p = p < length ? p + 1 : 0;
             }
-            List_All_Payable_Tasks_catagory.emplace_back(category);
-            if (catagory_ID < categories) catagory_ID += 1;
+            plan.List_All_Payable_Tasks_catagory.emplace_back(category);
+            if (planBuilder.catagory_ID < categories) planBuilder.catagory_ID += 1;
         }
     }
 }
@@ -60,38 +62,39 @@ void GameManager::SetPerDaytaskCatagoriesData() {
 void GameManager::GetPerDaytaskCatagoriesData() {
     host::SettingsStore& store = runtime().store();
     // A scene without a prepared plan gets the builder's plan, once, before its first chore.
-    if (!plan_checked) {
-        plan_checked = true;
-        if (List_TaskToPerform_PerDay.empty() && List_All_Payable_Tasks.empty())
+    if (!planBuilder.plan_checked) {
+        planBuilder.plan_checked = true;
+        if (plan.List_TaskToPerform_PerDay.empty() && plan.List_All_Payable_Tasks.empty())
             SetPerDaytaskCatagoriesData();
     }
-    curr_Day_No = store.get_int(Keys::curr_Day_No);
-    Start_Index_of_All_Payable_Tasks_List =
+    plan.curr_Day_No = store.get_int(Keys::curr_Day_No);
+    plan.Start_Index_of_All_Payable_Tasks_List =
         store.get_int(Keys::Start_Index_of_All_Payable_Tasks_List);
-    const int days = static_cast<int>(List_TaskToPerform_PerDay.size());
-    const int entries = static_cast<int>(List_All_Payable_Tasks.size());
+    const int days = static_cast<int>(plan.List_TaskToPerform_PerDay.size());
+    const int entries = static_cast<int>(plan.List_All_Payable_Tasks.size());
     // The number of chores of the day when all of them lie in the plan from start on, else -1.
     // The stored values may be any int: entries - start cannot overflow once start >= 0.
     const auto chores_of_day = [&](int day, int start) {
         if (day < 0 || day >= days || start < 0) return -1;
-        const int count = List_TaskToPerform_PerDay[static_cast<std::size_t>(day)];
+        const int count = plan.List_TaskToPerform_PerDay[static_cast<std::size_t>(day)];
         return count >= 0 && count <= entries - start ? count : -1;
     };
-    curr_Day_Total_Tasks = chores_of_day(curr_Day_No, Start_Index_of_All_Payable_Tasks_List);
-    if (curr_Day_Total_Tasks < 0) {
-        const std::string found = "stored day " + std::to_string(curr_Day_No) + " and start " +
-                                  std::to_string(Start_Index_of_All_Payable_Tasks_List) +
+    plan.curr_Day_Total_Tasks =
+        chores_of_day(plan.curr_Day_No, plan.Start_Index_of_All_Payable_Tasks_List);
+    if (plan.curr_Day_Total_Tasks < 0) {
+        const std::string found = "stored day " + std::to_string(plan.curr_Day_No) + " and start " +
+                                  std::to_string(plan.Start_Index_of_All_Payable_Tasks_List) +
                                   " lie outside the plan of " + std::to_string(days) +
                                   " days and " + std::to_string(entries) + " chores; ";
         if (HasPlan() && Instance(runtime()).get() == this) {
             // Progress from an edited or older store, or from a plan that has changed since:
             // start again at day 1 rather than read past the plan's end.
             runtime().log().error(found + "starting again at day 1");
-            curr_Day_No = 0;
-            Start_Index_of_All_Payable_Tasks_List = 0;
+            plan.curr_Day_No = 0;
+            plan.Start_Index_of_All_Payable_Tasks_List = 0;
             store.set_int(Keys::curr_Day_No, 0);
             store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
-            curr_Day_Total_Tasks = std::max(chores_of_day(0, 0), 0);
+            plan.curr_Day_Total_Tasks = std::max(chores_of_day(0, 0), 0);
         } else {
             // Only the scene's controller, holding a plan, may judge the player's progress.
             const char* why = days == 0 ? "the plan has no days"
@@ -100,41 +103,41 @@ void GameManager::GetPerDaytaskCatagoriesData() {
                                   : "this controller is a second one that removes itself";
             runtime().log().error(found + why +
                                   ", so the stored day and start are kept and no chore is played");
-            curr_Day_Total_Tasks = 0;
+            plan.curr_Day_Total_Tasks = 0;
         }
     }
     ShowDay();
-    End_Index_of_All_Payable_Tasks_List =
-        Start_Index_of_All_Payable_Tasks_List + curr_Day_Total_Tasks;
-    List_Today_Tasks.clear();
-    for (int i = Start_Index_of_All_Payable_Tasks_List; i < End_Index_of_All_Payable_Tasks_List;
-         ++i)
-        List_Today_Tasks.push_back(List_All_Payable_Tasks[static_cast<std::size_t>(i)]);
+    plan.End_Index_of_All_Payable_Tasks_List =
+        plan.Start_Index_of_All_Payable_Tasks_List + plan.curr_Day_Total_Tasks;
+    plan.List_Today_Tasks.clear();
+    for (int i = plan.Start_Index_of_All_Payable_Tasks_List;
+         i < plan.End_Index_of_All_Payable_Tasks_List; ++i)
+        plan.List_Today_Tasks.push_back(plan.List_All_Payable_Tasks[static_cast<std::size_t>(i)]);
 }
 
 bool GameManager::HasPlan() const {
-    return !List_TaskToPerform_PerDay.empty() && !List_All_Payable_Tasks.empty();
+    return !plan.List_TaskToPerform_PerDay.empty() && !plan.List_All_Payable_Tasks.empty();
 }
 
 void GameManager::ShowDay() {
     // The day as the player counts it, from 1, in a type wide enough for any stored day.
-    const std::string day = std::to_string(std::int64_t{curr_Day_No} + 1);
-    if (auto* t = DayCountDisplay_Gameplay.get()) t->text = "Day " + day;
-    if (auto* t = DayCountDisplay_DayComplete.get()) t->text = day;
+    const std::string day = std::to_string(std::int64_t{plan.curr_Day_No} + 1);
+    if (auto* t = plan.DayCountDisplay_Gameplay.get()) t->text = "Day " + day;
+    if (auto* t = plan.DayCountDisplay_DayComplete.get()) t->text = day;
 }
 
 void GameManager::SubTaskComplete(int _SubTask_ID) {
-    if (_SubTask_ID >= 0 && _SubTask_ID < static_cast<int>(SubTaskList.size()))
-        if (Instruction_Script* row = SubTaskList[static_cast<std::size_t>(_SubTask_ID)].get())
+    if (_SubTask_ID >= 0 && _SubTask_ID < static_cast<int>(plan.SubTaskList.size()))
+        if (Instruction_Script* row = plan.SubTaskList[static_cast<std::size_t>(_SubTask_ID)].get())
             row->SubTaskDone();
-    SubTasks_To_Perform -= 1;
+    plan.SubTasks_To_Perform -= 1;
     CheckProgress();
 }
 
 void GameManager::CheckProgress() {
-    if (SubTasks_To_Perform > 0) return;
-    SubTasks_To_Perform = 0;
-    Play_Audio(Complete_Sfx.get());
+    if (plan.SubTasks_To_Perform > 0) return;
+    plan.SubTasks_To_Perform = 0;
+    Play_Audio(audio.Complete_Sfx.get());
     invoke_later(&GameManager::TaskCompleted, 1);
 }
 
@@ -143,16 +146,17 @@ void GameManager::TaskCompleted() {
     // counting down behind the level-complete screen and failed on top of it.
     Game_Manager::Instance(runtime()).IsPopup = true;
     CashReward(50);
-    Stop_Audio(BG_Music.get());
-    Play_Audio(Dance_Music.get());
+    Stop_Audio(audio.BG_Music.get());
+    Play_Audio(audio.Dance_Music.get());
     Ad_Event_Manager();
-    DisableObject(LevelCompleteCharacters);
-    EnableObject_Delay(Panel_LevelComplete.get());
+    DisableObject(screens.LevelCompleteCharacters);
+    EnableObject_Delay(screens.Panel_LevelComplete.get());
     auto character = [&](std::size_t i) {
-        return i < LevelCompleteCharacters.size() ? LevelCompleteCharacters[i].get() : nullptr;
+        return i < screens.LevelCompleteCharacters.size() ? screens.LevelCompleteCharacters[i].get()
+                                                          : nullptr;
     };
     EnableObject(character(0));
-    const Level_Settings* level = LevelSettings.get();
+    const Level_Settings* level = run.LevelSettings.get();
     const host::Object* category = level ? level->object().parent() : nullptr;
     if (category) {
         const std::string& member = category->name();
@@ -165,27 +169,27 @@ void GameManager::TaskCompleted() {
         else if (member == "Brother")
             EnableObject(character(4));
     }
-    EnableObject_Delay(UI_Camera.get());
-    DisableObject(JoyStick.get());
-    DisableObject(TouchPad.get());
-    DisableObject_Delay(Play_Environment.get());
+    EnableObject_Delay(playWorld.UI_Camera.get());
+    DisableObject(playWorld.JoyStick.get());
+    DisableObject(playWorld.TouchPad.get());
+    DisableObject_Delay(playWorld.Play_Environment.get());
 }
 
 void GameManager::NextTask() {
     host::Log& log = runtime().log();
-    if (IsPlaySimple) {
-        MySelected_Level = saturating_add(MySelected_Level, 1);
-        runtime().store().set_int(Keys::MySelected_Level, MySelected_Level);
+    if (modes.IsPlaySimple) {
+        progress.MySelected_Level = saturating_add(progress.MySelected_Level, 1);
+        runtime().store().set_int(Keys::MySelected_Level, progress.MySelected_Level);
         DayCompleted();
         log.info("NextDay");
     } else {
-        if (!List_Today_Tasks.empty() && curr_Task_No >= 0 &&
-            curr_Task_No < static_cast<int>(List_Today_Tasks.size()))
-            DisableObject(List_Today_Tasks[static_cast<std::size_t>(curr_Task_No)].get());
-        curr_Task_No += 1;
-        log.info("curr_Task_No : " + std::to_string(curr_Task_No) +
-                 " / List_Today_Tasks : " + std::to_string(List_Today_Tasks.size()));
-        if (curr_Task_No < static_cast<int>(List_Today_Tasks.size())) {
+        if (!plan.List_Today_Tasks.empty() && plan.curr_Task_No >= 0 &&
+            plan.curr_Task_No < static_cast<int>(plan.List_Today_Tasks.size()))
+            DisableObject(plan.List_Today_Tasks[static_cast<std::size_t>(plan.curr_Task_No)].get());
+        plan.curr_Task_No += 1;
+        log.info("curr_Task_No : " + std::to_string(plan.curr_Task_No) +
+                 " / List_Today_Tasks : " + std::to_string(plan.List_Today_Tasks.size()));
+        if (plan.curr_Task_No < static_cast<int>(plan.List_Today_Tasks.size())) {
             Set_GamePlay();
             log.info("NextTask");
         } else {
@@ -193,35 +197,35 @@ void GameManager::NextTask() {
             log.info("NextDay");
         }
     }
-    DisableObject(Panel_LevelComplete.get());
-    Stop_Audio(Dance_Music.get());
+    DisableObject(screens.Panel_LevelComplete.get());
+    Stop_Audio(audio.Dance_Music.get());
 }
 
 void GameManager::DayCompleted() {
     host::SettingsStore& store = runtime().store();
-    if (IsPlaySimple) {
+    if (modes.IsPlaySimple) {
         LoadScene(1);
     } else if (HasPlan()) {
         // Only a day of a plan moves the stored day and start on; without a plan none was played.
-        Start_Index_of_All_Payable_Tasks_List = End_Index_of_All_Payable_Tasks_List;
+        plan.Start_Index_of_All_Payable_Tasks_List = plan.End_Index_of_All_Payable_Tasks_List;
         store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List,
-                      Start_Index_of_All_Payable_Tasks_List);
-        curr_Task_No = 0;
+                      plan.Start_Index_of_All_Payable_Tasks_List);
+        plan.curr_Task_No = 0;
         // Compared before stepping, so a day at the end of int cannot wrap.
-        if (curr_Day_No < static_cast<int>(List_TaskToPerform_PerDay.size()) - 1) {
-            curr_Day_No += 1;
-            store.set_int(Keys::curr_Day_No, curr_Day_No);
+        if (plan.curr_Day_No < static_cast<int>(plan.List_TaskToPerform_PerDay.size()) - 1) {
+            plan.curr_Day_No += 1;
+            store.set_int(Keys::curr_Day_No, plan.curr_Day_No);
             LoadScene(1);
         } else {
             runtime().log().info("Game Complete");
-            EnableObject(Panel_GameComplete.get());
-            Start_Index_of_All_Payable_Tasks_List = 0;
-            curr_Day_No = 0;
+            EnableObject(screens.Panel_GameComplete.get());
+            plan.Start_Index_of_All_Payable_Tasks_List = 0;
+            plan.curr_Day_No = 0;
             store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
             store.set_int(Keys::curr_Day_No, 0);
         }
     }
-    DisableObject(Panel_DayComplete.get());
+    DisableObject(screens.Panel_DayComplete.get());
 }
 
 void GameManager::RsetLevels() {

@@ -27,8 +27,8 @@ void GameManager::LevelDraw(float Delay) {
 
 void GameManager::ResultAdsOnce(const char* result) {
     // Once until the next revive, whatever the number of result screens in between.
-    if (Display_Ad_Once) return;
-    Display_Ad_Once = true;
+    if (runState.Display_Ad_Once) return;
+    runState.Display_Ad_Once = true;
     Ad_Handler("ShowBanner");
     Ad_Handler(result);
     if (runtime().store().get_int(Keys::Vibration) == 0) runtime().vibration().vibrate(100);
@@ -36,49 +36,51 @@ void GameManager::ResultAdsOnce(const char* result) {
 
 void GameManager::GameOver() {
     StopAllAudio();
-    Play_Audio(Fail_Sfx.get());
-    if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(Msgs);
-    Show(Panel_Blocker, true);
-    Show(Panel_LevelFailed, true);
+    Play_Audio(audio.Fail_Sfx.get());
+    if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(run.Msgs);
+    Show(screens.Panel_Blocker, true);
+    Show(screens.Panel_LevelFailed, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
-    Show(Panel_GamePlay, false);
+    Show(screens.Panel_GamePlay, false);
     ResultAdsOnce("Failure");
 }
 
 void GameManager::LevelComplete() {
     StopAllAudio();
-    Play_Audio(Complete_Sfx.get());
-    DisableObject(Msgs);
-    Show(Panel_Blocker, true);
-    const bool more_levels = MySelected_Level < static_cast<int>(AllGamePlay_Levels.size()) - 1;
-    Show(more_levels || Endless ? Panel_LevelComplete : Panel_GameComplete, true);
+    Play_Audio(audio.Complete_Sfx.get());
+    DisableObject(run.Msgs);
+    Show(screens.Panel_Blocker, true);
+    const bool more_levels =
+        progress.MySelected_Level < static_cast<int>(run.AllGamePlay_Levels.size()) - 1;
+    Show(more_levels || modes.Endless ? screens.Panel_LevelComplete : screens.Panel_GameComplete,
+         true);
     Game_Manager::Instance(runtime()).IsPopup = true;
-    Show(Panel_GamePlay, false);
+    Show(screens.Panel_GamePlay, false);
     CashReward(50);
     ResultAdsOnce("Success");
     SetNextlevel();
-    if (!CalculateStars) return;
+    if (!stars.CalculateStars) return;
     host::SettingsStore& store = runtime().store();
     const int L = store.get_int(Keys::MySelected_Level);
-    const host::Ref<host::Object>* shown[] = {&star3, &star2, &star1};
-    if (CollisionCount >= 0 && CollisionCount <= 2) {
-        Show(*shown[CollisionCount], true);
-        store.set_int(Keys::Star(L), 3 - CollisionCount);
+    const host::Ref<host::Object>* shown[] = {&stars.star3, &stars.star2, &stars.star1};
+    if (run.CollisionCount >= 0 && run.CollisionCount <= 2) {
+        Show(*shown[run.CollisionCount], true);
+        store.set_int(Keys::Star(L), 3 - run.CollisionCount);
     }
     GetSetLevelCompleteionTime();
-    if (auto* t = PreviousTime.get()) t->text = ReadBestTime();
-    if (auto* t = CurrentTime.get()) t->text = ReadCurrentTIme();
-    if (auto* t = TotalTime.get()) t->text = ReadTotalTime();
+    if (auto* t = stars.PreviousTime.get()) t->text = ReadBestTime();
+    if (auto* t = stars.CurrentTime.get()) t->text = ReadCurrentTIme();
+    if (auto* t = stars.TotalTime.get()) t->text = ReadTotalTime();
     // The completion runs once: it does not start itself again with another cash reward.
-    Show(TimeDown, false);
+    Show(countdown.TimeDown, false);
 }
 
 void GameManager::LevelDraw() {
     StopAllAudio();
-    if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(Msgs);
-    Show(Panel_Blocker, true);
-    Show(Panel_GamePlay, false);
-    Show(Panel_LevelDraw, true);
+    if (runtime().store().get_int(Keys::HowToPlay) == 0) DisableObject(run.Msgs);
+    Show(screens.Panel_Blocker, true);
+    Show(screens.Panel_GamePlay, false);
+    Show(screens.Panel_LevelDraw, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
     CashReward(25);
     ResultAdsOnce("Success");
@@ -87,19 +89,20 @@ void GameManager::LevelDraw() {
 void GameManager::SetNextlevel() {
     host::SettingsStore& store = runtime().store();
     if (store.get_int(Keys::HowToPlay) != 0) {
-        store.set_int(Keys::Unlocked_Level(Upcominglevel), 1);
-        store.set_int(Keys::MySelected_Level, Upcominglevel);
+        store.set_int(Keys::Unlocked_Level(progress.Upcominglevel), 1);
+        store.set_int(Keys::MySelected_Level, progress.Upcominglevel);
     } else {
         store.set_int(Keys::HowToPlay, 1);
         store.set_int(Keys::MySelected_Level, 0);
         store.set_int(Keys::LevelDisplayNo, 0);
-        MySelected_Level = Upcominglevel = LevelDisplayNo = 0;
+        progress.MySelected_Level = progress.Upcominglevel = progress.LevelDisplayNo = 0;
     }
-    if (Endless) store.set_int(Keys::LevelDisplayNo, saturating_add(LevelDisplayNo, 1));
-    const int levels = static_cast<int>(AllGamePlay_Levels.size());
-    if (MySelected_Level < levels - 1)
-        store.set_int(Keys::MySelected_Level, Upcominglevel);
-    else if (Endless)
+    if (modes.Endless)
+        store.set_int(Keys::LevelDisplayNo, saturating_add(progress.LevelDisplayNo, 1));
+    const int levels = static_cast<int>(run.AllGamePlay_Levels.size());
+    if (progress.MySelected_Level < levels - 1)
+        store.set_int(Keys::MySelected_Level, progress.Upcominglevel);
+    else if (modes.Endless)
         store.set_int(Keys::MySelected_Level, runtime().random().range(0, levels));
 }
 
@@ -108,11 +111,12 @@ void GameManager::GetSetLevelCompleteionTime() {
     const int L = store.get_int(Keys::MySelected_Level);
     const float best_minutes = store.get_float(Keys::Minutes(L));
     const float best_seconds = store.get_float(Keys::Seconds(L));
-    if (best_minutes == minutes && best_seconds != seconds && best_seconds < seconds)
-        store.set_float(Keys::Seconds(L), seconds);
-    if (store.get_float(Keys::Minutes(L)) < minutes) {
-        store.set_float(Keys::Minutes(L), minutes);
-        store.set_float(Keys::Seconds(L), seconds);
+    if (best_minutes == countdown.minutes && best_seconds != countdown.seconds &&
+        best_seconds < countdown.seconds)
+        store.set_float(Keys::Seconds(L), countdown.seconds);
+    if (store.get_float(Keys::Minutes(L)) < countdown.minutes) {
+        store.set_float(Keys::Minutes(L), countdown.minutes);
+        store.set_float(Keys::Seconds(L), countdown.seconds);
     }
 }
 
@@ -128,12 +132,13 @@ std::string GameManager::ReadBestTime() const {
 }
 
 std::string GameManager::ReadCurrentTIme() const {
-    const float s = std::floor(seconds);
-    return two_digits(minutes, float_text(minutes)) + ":" + two_digits(s, whole_seconds_text(s));
+    const float s = std::floor(countdown.seconds);
+    return two_digits(countdown.minutes, float_text(countdown.minutes)) + ":" +
+           two_digits(s, whole_seconds_text(s));
 }
 
 std::string GameManager::ReadTotalTime() const {
-    const Level_Settings* level = LevelSettings.get();
+    const Level_Settings* level = run.LevelSettings.get();
     if (!level) return "00:00";
     const float s = std::floor(level->Total_seconds);
     return two_digits(level->Total_minutes, float_text(level->Total_minutes)) + ":" +
@@ -145,23 +150,23 @@ void GameManager::StarStatus() {
     auto at = [](const ObjectArray& a, std::size_t i) {
         return i < a.size() ? a[i] : host::Ref<host::Object>();
     };
-    for (std::size_t i = 0; i < bestTime.size(); ++i) {
-        if (host::Text* t = bestTime[i].get()) t->text = ReadBestTime(static_cast<int>(i));
-        const int stars = store.get_int(Keys::Star(static_cast<int>(i)));
-        if (stars < 0 || stars > 3) continue;
-        Show(at(star1Level, i), stars >= 1);
-        Show(at(star2Level, i), stars >= 2);
-        Show(at(star3Level, i), stars >= 3);
+    for (std::size_t i = 0; i < stars.bestTime.size(); ++i) {
+        if (host::Text* t = stars.bestTime[i].get()) t->text = ReadBestTime(static_cast<int>(i));
+        const int earned = store.get_int(Keys::Star(static_cast<int>(i)));
+        if (earned < 0 || earned > 3) continue;
+        Show(at(stars.star1Level, i), earned >= 1);
+        Show(at(stars.star2Level, i), earned >= 2);
+        Show(at(stars.star3Level, i), earned >= 3);
     }
 }
 
 void GameManager::Continue() {
-    Show(Panel_LevelFailed, false);
-    Show(Panel_GamePlay, true);
-    Show(Panel_Blocker, false);
+    Show(screens.Panel_LevelFailed, false);
+    Show(screens.Panel_GamePlay, true);
+    Show(screens.Panel_Blocker, false);
     Game_Manager::Instance(runtime()).IsPopup = false;
     playBGMusic();
-    Display_Ad_Once = IsOnce_HurryUp = IsOnce_Alert = false;
+    runState.Display_Ad_Once = countdownState.IsOnce_HurryUp = countdownState.IsOnce_Alert = false;
     invoke_later(&GameManager::StartCounter, 2);
     TimeMode();
     TaskMode();
@@ -191,6 +196,6 @@ void GameManager::Ad_Event_Manager() {
     runtime().log().info("ads_Mediator");
     if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance(runtime()).get()) {
         ads->Show_Interstitial();
-        ads->LevelComplete_Event(curr_Task_No, curr_Day_No);
+        ads->LevelComplete_Event(plan.curr_Task_No, plan.curr_Day_No);
     }
 }

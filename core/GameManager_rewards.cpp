@@ -6,47 +6,48 @@
 #include "world/MoveSimpleUIElement.hpp"
 
 void GameManager::CashReward(int Cash) {
-    MyBalance = saturating_add(runtime().store().get_int(Keys::MyBalance), Cash);
-    runtime().store().set_int(Keys::MyBalance, MyBalance);
+    progress.MyBalance = saturating_add(runtime().store().get_int(Keys::MyBalance), Cash);
+    runtime().store().set_int(Keys::MyBalance, progress.MyBalance);
     UpdateAllCashText();
 }
 
 void GameManager::StarReward(int Stars) {
-    MyStars = saturating_add(runtime().store().get_int(Keys::MyStars), Stars);
-    runtime().store().set_int(Keys::MyStars, MyStars);
+    progress.MyStars = saturating_add(runtime().store().get_int(Keys::MyStars), Stars);
+    runtime().store().set_int(Keys::MyStars, progress.MyStars);
 }
 
 void GameManager::UpdateAllCashText() {
-    MyBalance = runtime().store().get_int(Keys::MyBalance);
-    runtime().log().info("MyBalance" + std::to_string(MyBalance));
-    const std::string text = std::to_string(MyBalance);
-    for (auto* widget : {&MyBalanceDisplay_DayComplete, &MyBalanceDisplay_Gameplay,
-                         &MyBalanceDisplay_LevelComplete, &MyBalanceDisplay_LevelFailed,
-                         &MyBalanceDisplay_LevelRevive})
+    progress.MyBalance = runtime().store().get_int(Keys::MyBalance);
+    runtime().log().info("MyBalance" + std::to_string(progress.MyBalance));
+    const std::string text = std::to_string(progress.MyBalance);
+    for (auto* widget :
+         {&rewards.MyBalanceDisplay_DayComplete, &rewards.MyBalanceDisplay_Gameplay,
+          &rewards.MyBalanceDisplay_LevelComplete, &rewards.MyBalanceDisplay_LevelFailed,
+          &rewards.MyBalanceDisplay_LevelRevive})
         if (host::Text* t = widget->get()) t->text = text;
 }
 
 void GameManager::AnimateGems() {
-    if (GemCount >= MaxGems) {
+    if (rewards.GemCount >= rewards.MaxGems) {
         invoke_later(&GameManager::NextTask, 2);
         return;
     }
-    host::Object* start = Gem_Start_Pos.get();
-    if (!Gem || !start) return;  // nothing to throw: the shower ends here
+    host::Object* start = rewards.Gem_Start_Pos.get();
+    if (!rewards.Gem || !start) return;  // nothing to throw: the shower ends here
     host::Runtime& rt = runtime();
     const float x = rt.random().range(0.0f, 20.0f);
     const float y = rt.random().range(0.0f, 20.0f);
     // The gem joins the interface that holds its start point, so that it is drawn with it.
-    host::Object* gem = rt.instantiate(*Gem, start->parent());
+    host::Object* gem = rt.instantiate(*rewards.Gem, start->parent());
     if (!gem) return;
     gem->transform().set_position(start->transform().position() + host::Vec3{x, y, 0});
     gem->transform().set_rotation({});
-    Gem_clone = gem;
-    Play_Audio(Alert_Sfx.get());
+    rewards.Gem_clone = gem;
+    Play_Audio(audio.Alert_Sfx.get());
     auto* mover = gem->get_component<MoveSimpleUIElement>();
     if (!mover) return;  // a gem without a mover ends the shower
-    mover->startPos = Gem_Start_Pos;
-    mover->endPos = Gem_End_Pos;
-    GemCount += 1;
+    mover->startPos = rewards.Gem_Start_Pos;
+    mover->endPos = rewards.Gem_End_Pos;
+    rewards.GemCount += 1;
     invoke_later(&GameManager::AnimateGems, 0.1);
 }

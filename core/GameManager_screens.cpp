@@ -7,63 +7,63 @@ void GameManager::Show(const host::Ref<host::Object>& obj, bool on) {
 }
 
 void GameManager::EnableMainMenu() {
-    IsMenu = true;
-    IsLevelSelection = IsGamePlay = IsShop = false;
-    Show(Panel_GamePlay, false);
-    Show(Panel_Menu, true);
+    screens.IsMenu = true;
+    screens.IsLevelSelection = screens.IsGamePlay = screens.IsShop = false;
+    Show(screens.Panel_GamePlay, false);
+    Show(screens.Panel_Menu, true);
 }
 
 void GameManager::EnableLevelSelection() {
-    IsLevelSelection = true;
-    IsMenu = IsGamePlay = IsShop = false;
+    screens.IsLevelSelection = true;
+    screens.IsMenu = screens.IsGamePlay = screens.IsShop = false;
     LevelSelectionRefresh();
-    Show(Panel_LevelSelection, true);
+    Show(screens.Panel_LevelSelection, true);
 }
 
 void GameManager::EnableGamePlay() {
-    IsGamePlay = true;
-    IsMenu = IsLevelSelection = IsShop = false;
-    DisableObject_Delay(Panel_Loading_Overlay.get());
-    DisableObject_Delay(Panel_Loading_Camera.get());
-    Show(Panel_Menu, false);
+    screens.IsGamePlay = true;
+    screens.IsMenu = screens.IsLevelSelection = screens.IsShop = false;
+    DisableObject_Delay(screens.Panel_Loading_Overlay.get());
+    DisableObject_Delay(screens.Panel_Loading_Camera.get());
+    Show(screens.Panel_Menu, false);
     Set_GamePlay();
 }
 
 void GameManager::EnableShop() {
-    IsShop = true;
-    IsMenu = IsLevelSelection = IsGamePlay = false;
+    screens.IsShop = true;
+    screens.IsMenu = screens.IsLevelSelection = screens.IsGamePlay = false;
     play_ClickSound();
     Game_Manager::Instance(runtime()).IsPopup = true;
     ShopRefresh();
-    Show(Panel_Shop, true);
+    Show(screens.Panel_Shop, true);
 }
 
 void GameManager::DisableShop() {
-    IsShop = false;
+    screens.IsShop = false;
     play_ClickSound();
     Game_Manager::Instance(runtime()).IsPopup = false;
-    Show(Panel_Shop, false);
+    Show(screens.Panel_Shop, false);
 }
 
 void GameManager::Play() {
     play_ClickSound();
-    if (MySelected_Level >= static_cast<int>(AllGamePlay_Levels.size()) - 1) {
-        Show(Panel_GameComplete, true);
+    if (progress.MySelected_Level >= static_cast<int>(run.AllGamePlay_Levels.size()) - 1) {
+        Show(screens.Panel_GameComplete, true);
         return;
     }
     Ad_Handler("EnterGamePlay");
-    if (!IsOneScene) LoadScene(1);
+    if (!modes.IsOneScene) LoadScene(1);
 }
 
 void GameManager::Play_LevelSelection() {
-    isEscapeDisabled = true;
+    screenState.isEscapeDisabled = true;
     play_ClickSound();
-    Show(Panel_LevelSelection, true);
+    Show(screens.Panel_LevelSelection, true);
 }
 
 void GameManager::Shop() {
     play_ClickSound();
-    isEscapeDisabled = true;
+    screenState.isEscapeDisabled = true;
     EnableShop();
 }
 
@@ -83,22 +83,22 @@ void GameManager::PlayNext() {
 }
 
 void GameManager::Setting() {
-    isEscapeDisabled = true;
+    screenState.isEscapeDisabled = true;
     play_ClickSound();
     SettingsStatus();
-    Show(Panel_Settings, true);
-    if (runtime().active_scene() != 0) Show(Panel_Blocker, true);
+    Show(screens.Panel_Settings, true);
+    if (runtime().active_scene() != 0) Show(screens.Panel_Blocker, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
     Ad_Handler("HideBanner");
 }
 
 void GameManager::SettingClose() {
-    isEscapeDisabled = false;
+    screenState.isEscapeDisabled = false;
     play_ClickSound();
-    Show(Panel_Settings, false);
+    Show(screens.Panel_Settings, false);
     if (runtime().active_scene() != 0) {
         Ad_Handler("HideBanner");
-        Show(Panel_Blocker, false);
+        Show(screens.Panel_Blocker, false);
     } else {
         Ad_Handler("ShowBanner");
     }
@@ -109,14 +109,14 @@ void GameManager::SettingClose() {
 void GameManager::Pause() {
     StopAllAudio();
     play_ClickSound();
-    Show(Panel_Pause, true);
+    Show(screens.Panel_Pause, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
     runtime().clock().set_time_scale(0);
 }
 
 void GameManager::Pause_Resume() {
     play_ClickSound();
-    Show(Panel_Pause, false);
+    Show(screens.Panel_Pause, false);
     Game_Manager::Instance(runtime()).IsPopup = false;
     playBGMusic();
     runtime().clock().set_time_scale(1);
@@ -124,20 +124,21 @@ void GameManager::Pause_Resume() {
 
 void GameManager::GamePlay_BackKey() {
     if (!runtime().input().key_down(host::Input::back_key)) return;
-    const host::Object* pause = Panel_Pause.get();
+    const host::Object* pause = screens.Panel_Pause.get();
     if (!pause) return;
     if (pause->active_self())
         Pause_Resume();
-    else if (!Game_Manager::Instance(runtime()).IsPopup && !is_Loading)
+    else if (!Game_Manager::Instance(runtime()).IsPopup && !loadingState.is_Loading)
         Pause();
 }
 
 void GameManager::EscapeHandler() {
-    if (!runtime().input().key_held(host::Input::back_key) || !Panel_Exit || isEscapeDisabled)
+    if (!runtime().input().key_held(host::Input::back_key) || !screens.Panel_Exit ||
+        screenState.isEscapeDisabled)
         return;
-    isEscapeDisabled = true;
+    screenState.isEscapeDisabled = true;
     Ad_Handler("HideBanner");
-    Show(Panel_Exit, true);
+    Show(screens.Panel_Exit, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
 }
 
@@ -148,8 +149,8 @@ void GameManager::ExitYes() {
 
 void GameManager::ExitNo() {
     play_ClickSound();
-    isEscapeDisabled = false;
+    screenState.isEscapeDisabled = false;
     Ad_Handler("ShowBanner");
-    Show(Panel_Exit, false);
+    Show(screens.Panel_Exit, false);
     Game_Manager::Instance(runtime()).IsPopup = false;
 }

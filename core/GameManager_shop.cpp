@@ -54,91 +54,101 @@ void GameManager::UnlockStatus(const ButtonList& CheckList, int CheckId) {
 }
 
 void GameManager::ShowTrayPage() {
-    DisableObject(Level_Tray);
+    DisableObject(levelSelection.Level_Tray);
     // A stored page beyond the pages shows none rather than reading past the end.
-    if (LevelTray_index >= 0 && LevelTray_index < static_cast<int>(Level_Tray.size()))
-        EnableObject(Level_Tray[static_cast<std::size_t>(LevelTray_index)].get());
+    if (shopState.LevelTray_index >= 0 &&
+        shopState.LevelTray_index < static_cast<int>(levelSelection.Level_Tray.size()))
+        EnableObject(
+            levelSelection.Level_Tray[static_cast<std::size_t>(shopState.LevelTray_index)].get());
 }
 
 void GameManager::LevelSelectionRefresh() {
-    ApplyLockPolicy(LevelButton, LockAll_Levels, UnlockAll_Levels, Unlock_LimitedLevels,
-                    LevelsToUnlock);
+    ApplyLockPolicy(levelSelection.LevelButton, levelSelection.LockAll_Levels,
+                    levelSelection.UnlockAll_Levels, levelSelection.Unlock_LimitedLevels,
+                    levelSelection.LevelsToUnlock);
     runtime().store().set_int(Keys::Unlocked_Level(0), 1);
-    UnlockStatus(LevelButton, MySelected_Level);
-    LevelTray_index = runtime().store().get_int(Keys::LevelTray_index);
+    UnlockStatus(levelSelection.LevelButton, progress.MySelected_Level);
+    shopState.LevelTray_index = runtime().store().get_int(Keys::LevelTray_index);
     ShowTrayPage();
 }
 
 void GameManager::ShopRefresh() {
-    ApplyLockPolicy(ItemButton, LockAll_Items, UnlockAll_Items, Unlock_LimitedItems, ItemsToUnlock);
-    MySelected_Item = runtime().store().get_int(Keys::MySelected_Item);
-    UnlockStatus(ItemButton, MySelected_Item);
+    ApplyLockPolicy(shop.ItemButton, shop.LockAll_Items, shop.UnlockAll_Items,
+                    shop.Unlock_LimitedItems, shop.ItemsToUnlock);
+    shopState.MySelected_Item = runtime().store().get_int(Keys::MySelected_Item);
+    UnlockStatus(shop.ItemButton, shopState.MySelected_Item);
 }
 
 void GameManager::ClickResponce_Level(int Level) {
     play_ClickSound();
     runtime().store().set_int(Keys::MySelected_Level, Level);
-    MySelected_Level = runtime().store().get_int(Keys::MySelected_Level);
-    UnlockStatus(LevelButton, Level);
+    progress.MySelected_Level = runtime().store().get_int(Keys::MySelected_Level);
+    UnlockStatus(levelSelection.LevelButton, Level);
 }
 
 void GameManager::ClickResponce_Item(int Item) {
     play_ClickSound();
     runtime().store().set_int(Keys::MySelected_Item, Item);
-    UnlockStatus(ItemButton, runtime().store().get_int(Keys::MySelected_Item));
+    UnlockStatus(shop.ItemButton, runtime().store().get_int(Keys::MySelected_Item));
 }
 
 void GameManager::Next(const std::string& SceneName) {
     play_ClickSound();
     if (SceneName == "LevelSelection") {
-        const int pages = static_cast<int>(Level_Tray.size());
+        const int pages = static_cast<int>(levelSelection.Level_Tray.size());
         // The stored page may be any int: compared before stepping, so it never wraps.
-        LevelTray_index =
-            LevelTray_index < pages - 1 ? LevelTray_index + 1 : (IsOneSided ? pages - 1 : 0);
-        if (LevelTray_index < 0) LevelTray_index = 0;
-        runtime().store().set_int(Keys::LevelTray_index, LevelTray_index);
+        shopState.LevelTray_index = shopState.LevelTray_index < pages - 1
+                                        ? shopState.LevelTray_index + 1
+                                        : (levelSelection.IsOneSided ? pages - 1 : 0);
+        if (shopState.LevelTray_index < 0) shopState.LevelTray_index = 0;
+        runtime().store().set_int(Keys::LevelTray_index, shopState.LevelTray_index);
         ShowTrayPage();
-        UnlockStatus(LevelButton, MySelected_Level);
+        UnlockStatus(levelSelection.LevelButton, progress.MySelected_Level);
     } else if (SceneName == "Inventory") {
-        const int items = static_cast<int>(Item_Tray.size());
-        MySelected_Item = MySelected_Item < items - 1 ? MySelected_Item + 1 : 0;
-        UnlockStatus(ItemButton, MySelected_Item);
+        const int items = static_cast<int>(shop.Item_Tray.size());
+        shopState.MySelected_Item =
+            shopState.MySelected_Item < items - 1 ? shopState.MySelected_Item + 1 : 0;
+        UnlockStatus(shop.ItemButton, shopState.MySelected_Item);
     }
 }
 
 void GameManager::Previous(const std::string& SceneName) {
     play_ClickSound();
     if (SceneName == "LevelSelection") {
-        const int pages = static_cast<int>(Level_Tray.size());
-        LevelTray_index = LevelTray_index > 0 ? LevelTray_index - 1 : (IsOneSided ? 0 : pages - 1);
-        if (LevelTray_index < 0) LevelTray_index = 0;
-        runtime().store().set_int(Keys::LevelTray_index, LevelTray_index);
+        const int pages = static_cast<int>(levelSelection.Level_Tray.size());
+        shopState.LevelTray_index = shopState.LevelTray_index > 0
+                                        ? shopState.LevelTray_index - 1
+                                        : (levelSelection.IsOneSided ? 0 : pages - 1);
+        if (shopState.LevelTray_index < 0) shopState.LevelTray_index = 0;
+        runtime().store().set_int(Keys::LevelTray_index, shopState.LevelTray_index);
         ShowTrayPage();
     } else if (SceneName == "Inventory") {
-        MySelected_Item =
-            MySelected_Item > 0 ? MySelected_Item - 1 : static_cast<int>(Item_Tray.size()) - 1;
+        shopState.MySelected_Item = shopState.MySelected_Item > 0
+                                        ? shopState.MySelected_Item - 1
+                                        : static_cast<int>(shop.Item_Tray.size()) - 1;
     }
 }
 
 void GameManager::IncreaseLevel() {
-    const int last = static_cast<int>(AllGamePlay_Levels.size()) - 1;
-    MySelected_Level = MySelected_Level < last ? MySelected_Level + 1 : last;
-    if (MySelected_Level < 0) MySelected_Level = 0;
-    runtime().store().set_int(Keys::MySelected_Level, MySelected_Level);
-    Upcominglevel = MySelected_Level + 1;
+    const int last = static_cast<int>(run.AllGamePlay_Levels.size()) - 1;
+    progress.MySelected_Level =
+        progress.MySelected_Level < last ? progress.MySelected_Level + 1 : last;
+    if (progress.MySelected_Level < 0) progress.MySelected_Level = 0;
+    runtime().store().set_int(Keys::MySelected_Level, progress.MySelected_Level);
+    progress.Upcominglevel = progress.MySelected_Level + 1;
     LoadScene(1);
 }
 
 void GameManager::DecreaseLevel() {
-    MySelected_Level = MySelected_Level > 0 ? MySelected_Level - 1 : 0;
-    runtime().store().set_int(Keys::MySelected_Level, MySelected_Level);
-    Upcominglevel = MySelected_Level + 1;
+    progress.MySelected_Level = progress.MySelected_Level > 0 ? progress.MySelected_Level - 1 : 0;
+    runtime().store().set_int(Keys::MySelected_Level, progress.MySelected_Level);
+    progress.Upcominglevel = progress.MySelected_Level + 1;
     LoadScene(1);
 }
 
 void GameManager::UnlockRandom() {
     host::SettingsStore& store = runtime().store();
-    const int items = static_cast<int>(ItemButton.size());
+    const int items = static_cast<int>(shop.ItemButton.size());
     // Draw until a locked item comes up, as long as there is one: each draw hits one of the j
     // locked items among n with chance j / n, as drawing again from the start would.
     bool any_locked = false;
@@ -147,40 +157,42 @@ void GameManager::UnlockRandom() {
     int r = runtime().random().range(0, items);
     while (any_locked && store.get_int(Keys::Unlocked_Item(r)) != 0)
         r = runtime().random().range(0, items);
-    RandomNumer = r;
+    shopState.RandomNumer = r;
     if (items > 0 && store.get_int(Keys::Unlocked_Item(r)) == 0) {
         store.set_int(Keys::Unlocked_Item(r), 1);
-        const int k = Total_UnlockedItems;
-        Total_UnlockedItems = k + 1;
-        store.set_int(Keys::Total_UnlockedItems, Total_UnlockedItems);
+        const int k = shopState.Total_UnlockedItems;
+        shopState.Total_UnlockedItems = k + 1;
+        store.set_int(Keys::Total_UnlockedItems, shopState.Total_UnlockedItems);
         // A price table too short for this unlock charges nothing; the unlock stands.
-        if (k >= 0 && k < static_cast<int>(PriceList.size()))
-            Purchase(PriceList[static_cast<std::size_t>(k)]);
+        if (k >= 0 && k < static_cast<int>(shopState.PriceList.size()))
+            Purchase(shopState.PriceList[static_cast<std::size_t>(k)]);
         UnlockedPopup(r);
         ClickResponce_Item(r);
         UpdatePriceList();
     }
-    EnableObject(ItemUnlocked_Popup.get());
+    EnableObject(shop.ItemUnlocked_Popup.get());
 }
 
 void GameManager::Purchase(int _Price) {
-    MyBalance = runtime().store().get_int(Keys::MyBalance);
-    if (MyBalance < _Price) return;
-    MyBalance -= _Price;
-    runtime().store().set_int(Keys::MyBalance, MyBalance);
+    progress.MyBalance = runtime().store().get_int(Keys::MyBalance);
+    if (progress.MyBalance < _Price) return;
+    progress.MyBalance -= _Price;
+    runtime().store().set_int(Keys::MyBalance, progress.MyBalance);
     UpdateAllCashText();
 }
 
 void GameManager::UnlockedPopup(int Item) {
-    host::Image* img = UnlockedItem_Image.get();
-    if (img && Item >= 0 && Item < static_cast<int>(ItemUnlocked_Texture.size()))
-        img->sprite = ItemUnlocked_Texture[static_cast<std::size_t>(Item)];
+    host::Image* img = shop.UnlockedItem_Image.get();
+    if (img && Item >= 0 && Item < static_cast<int>(shop.ItemUnlocked_Texture.size()))
+        img->sprite = shop.ItemUnlocked_Texture[static_cast<std::size_t>(Item)];
 }
 
 void GameManager::UpdatePriceList() {
-    if (PriceList.empty()) return;
-    if (Total_UnlockedItems < 0 || Total_UnlockedItems >= static_cast<int>(PriceList.size()))
+    if (shopState.PriceList.empty()) return;
+    if (shopState.Total_UnlockedItems < 0 ||
+        shopState.Total_UnlockedItems >= static_cast<int>(shopState.PriceList.size()))
         return;
-    ItemPrice = PriceList[static_cast<std::size_t>(Total_UnlockedItems)];
-    if (host::Text* t = ItemPrice_Text.get()) t->text = std::to_string(ItemPrice);
+    shopState.ItemPrice =
+        shopState.PriceList[static_cast<std::size_t>(shopState.Total_UnlockedItems)];
+    if (host::Text* t = shop.ItemPrice_Text.get()) t->text = std::to_string(shopState.ItemPrice);
 }

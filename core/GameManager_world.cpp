@@ -73,10 +73,10 @@ host::Routine GameManager::D_Delay(ObjectArray Array) {
 }
 
 void GameManager::SetFadeIn() {
-    Show(FadeIn, true);
+    Show(screens.FadeIn, true);
 }
 void GameManager::SetFadeOut() {
-    Show(FadeOut, true);
+    Show(screens.FadeOut, true);
 }
 
 void GameManager::TurnOn_MainCamera(host::Camera* Cam) {
@@ -92,16 +92,16 @@ void GameManager::GlowPulse() {
     // purpose: it keeps falling during the wait, so the highlight also stays invisible for the
     // climb back to zero.
     const float dt = static_cast<float>(runtime().clock().delta_time());
-    host::Color c = GlowMaterial->color;
-    c.a += dt * GlowMaterialSpeed * static_cast<float>(Toggle);
+    host::Color c = highlight.GlowMaterial->color;
+    c.a += dt * highlight.GlowMaterialSpeed * static_cast<float>(highlightState.Toggle);
     if (c.a <= 0) {
-        GlowDelay -= dt;
-        if (GlowDelay <= 0) {
-            Toggle = +1;
-            GlowDelay = MaxDelay;
+        highlight.GlowDelay -= dt;
+        if (highlight.GlowDelay <= 0) {
+            highlightState.Toggle = +1;
+            highlight.GlowDelay = highlight.MaxDelay;
         }
     } else if (c.a >= 0.75f) {
-        Toggle = -1;
+        highlightState.Toggle = -1;
     }
-    GlowMaterial->color.a = c.a;
+    highlight.GlowMaterial->color.a = c.a;
 }

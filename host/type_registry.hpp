@@ -135,6 +135,13 @@ public:
     /// A designer field bound to a member (of T or of a base of T).
     template <class F, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member);
+    /// A designer field kept in a member struct of T, where a large type groups its fields by
+    /// concern (`t.field("seconds", &Clock::countdown, &Countdown::seconds)`): level data, field
+    /// peeks and set steps name it as a field of T itself, so grouping renames nothing.
+    template <class F, class S, class B>
+    requires std::is_base_of_v<B, T> && std::is_class_v<S> TypeBuilder& field(std::string name,
+                                                                              S B::*group,
+                                                                              F S::*member);
     /// A field shared by every T of one game (kept per runtime, reached through `shared(rt)`),
     /// which a scenario may read and set.
     template <class F>
@@ -145,6 +152,12 @@ public:
     template <detail::PlainField F, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member,
                                                         FieldRule<F> rule);
+    /// A grouped designer field (as above) whose value must also keep rule.
+    template <detail::PlainField F, class S, class B>
+    requires std::is_base_of_v<B, T> && std::is_class_v<S> TypeBuilder& field(std::string name,
+                                                                              S B::*group,
+                                                                              F S::*member,
+                                                                              FieldRule<F> rule);
     /// A designer field whose string (or each string of whose list) is a tag the component
     /// compares: checking level data reports one that is not a known tag.
     template <class B>
@@ -165,6 +178,14 @@ public:
     TypeBuilder& base();
 
 private:
+    /// Adds a field of type F that `at` reaches in a T (or a const T): the one place that knows
+    /// how a field is decoded, applied and read back, whichever way its member is named.
+    template <class F, class At>
+    TypeBuilder& field_at(std::string name, At at);
+    /// Makes the last added field's decoding also refuse a value that breaks rule.
+    template <detail::PlainField F>
+    void keep_rule(FieldRule<F> rule);
+
     TypeInfo& info_;
     TypeRegistry& registry_;
 };
@@ -298,19 +319,34 @@ struct ComponentOf<Ref<C>> {
 }  // namespace detail
 
 template <class T>
-template <class F, class B>
-requires std::is_base_of_v<B, T> TypeBuilder<T>
-&TypeBuilder<T>::field(std::string name, F B::*member) {
+template <class F, class At>
+TypeBuilder<T>& TypeBuilder<T>::field_at(std::string name, At at) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldTraits<F>::kind_name(registry_);
     f.decode = FieldTraits<F>::decoder(registry_);
-    f.apply = [member](Component& c, const FieldValue& v, BuildSink& sink) {
-        FieldTraits<F>::apply(static_cast<T&>(c).*member, v, sink);
+    f.apply = [at](Component& c, const FieldValue& v, BuildSink& sink) {
+        FieldTraits<F>::apply(at(static_cast<T&>(c)), v, sink);
     };
-    f.read = [member](const Component& c) { return field_json(static_cast<const T&>(c).*member); };
+    f.read = [at](const Component& c) { return field_json(at(static_cast<const T&>(c))); };
     info_.fields.push_back(std::move(f));
     return *this;
+}
+
+template <class T>
+template <class F, class B>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, F B::*member) {
+    return field_at<F>(
+        std::move(name), [member](auto& c) -> auto& { return c.*member; });
+}
+
+template <class T>
+template <class F, class S, class B>
+requires std::is_base_of_v<B, T> && std::is_class_v<S> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, S B::*group, F S::*member) {
+    return field_at<F>(
+        std::move(name), [ group, member ](auto& c) -> auto& { return (c.*group).*member; });
 }
 
 template <class T>
@@ -329,10 +365,8 @@ TypeBuilder<T>& TypeBuilder<T>::static_field(std::string name, F& (*shared)(Runt
 }
 
 template <class T>
-template <detail::PlainField F, class B>
-requires std::is_base_of_v<B, T> TypeBuilder<T>
-&TypeBuilder<T>::field(std::string name, F B::*member, FieldRule<F> rule) {
-    field(std::move(name), member);
+template <detail::PlainField F>
+void TypeBuilder<T>::keep_rule(FieldRule<F> rule) {
     FieldInfo& f = info_.fields.back();
     f.decode = [decode = std::move(f.decode), rule](const Json& j, CheckSink& sink) {
         FieldValue v = decode(j, sink);
@@ -342,6 +376,23 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
         sink.error(std::move(problem));
         return FieldValue{};
     };
+}
+
+template <class T>
+template <detail::PlainField F, class B>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, F B::*member, FieldRule<F> rule) {
+    field(std::move(name), member);
+    keep_rule(rule);
+    return *this;
+}
+
+template <class T>
+template <detail::PlainField F, class S, class B>
+requires std::is_base_of_v<B, T> && std::is_class_v<S> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, S B::*group, F S::*member, FieldRule<F> rule) {
+    field(std::move(name), group, member);
+    keep_rule(rule);
     return *this;
 }
 

@@ -244,14 +244,14 @@ void Ads_Mediator::HandleOn_Interstitial_AdFailedToLoad(const std::string& messa
 
 void Ads_Mediator::HandleOn_Interstitial_AdOpened() {
     if (GameManager* gm = GameManager::Instance(runtime()).get())
-        gm->Stop_Audio(gm->Dance_Music.get());
+        gm->Stop_Audio(gm->audio.Dance_Music.get());
     runtime().log().info("HandleAdOpened event received");
 }
 
 void Ads_Mediator::HandleOn_Interstitial_AdClosed() {
     runtime().log().info("HandleAdClosed event received");
     if (GameManager* gm = GameManager::Instance(runtime()).get())
-        gm->Play_Audio(gm->Dance_Music.get());
+        gm->Play_Audio(gm->audio.Dance_Music.get());
     if (interstitial) interstitial->destroy();
     interstitial.reset();
     if (Check_Internet_Connectivity()) RequestInterstitial();

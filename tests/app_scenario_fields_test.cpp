@@ -105,6 +105,34 @@ TEST(SetStep, SetsAComponentsFieldAndASharedOneAsTheNextPeekSees) {
     EXPECT_NE(lines[5].find("RateUS_NewShow_Pref \"Later\""), std::string::npos) << lines[5];
 }
 
+// The controller keeps its fields grouped by concern; a set step and a peek still name them as
+// the menu's level data does, and a value its rule refuses is named and leaves the field alone.
+TEST(SetStep, ReachesTheControllersGroupedFieldsUnderTheirLevelDataNames) {
+    const auto on_menu = [](const char* steps) {
+        return json{{"build", "../build.json"}, {"scene", 0}, {"steps", json::parse(steps)}};
+    };
+    const Outcome r = run(on_menu(R"([
+        {"set": "GameManager", "field": "seconds", "value": 30},
+        {"set": "GameManager", "component": "GameManager", "field": "Panel_Shop",
+         "value": "Canvas/Settings"},
+        {"peek": ["GameManager"], "fields": "GameManager"}
+    ])"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string peek = log_lines(r.out).back();
+    for (const char* shown : {"seconds 30.0,", "Panel_Shop \"Canvas/Settings\"",
+                              "Panel_Menu \"Canvas/Menu\"", "minutes 0.0,"})
+        EXPECT_NE(peek.find(shown), std::string::npos) << shown << " in " << peek;
+
+    const Outcome refused = run(on_menu(R"([
+        {"set": "GameManager", "field": "seconds", "value": -1},
+        {"peek": ["GameManager"], "fields": "GameManager"}
+    ])"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, std::string(file) +
+                               ": steps[0]: \"GameManager\" GameManager.seconds: the countdown's "
+                               "seconds must be from 0 to 59 s, found -1\n");
+}
+
 TEST(FieldPeek, NamesAnUnknownTypeOrAMissingComponentAndSaysNothingOfAnAbsentObject) {
     const Outcome r = run(in_fields_room(json::parse(R"([
         {"peek": ["Box"], "fields": "Wheel"},

@@ -30,7 +30,7 @@ class ActionButtons : public chore_test::ChoreWorld {
 protected:
     /// A controller that shows no screen: it only stands as Instance.
     GameManager& bare_controller() {
-        GameManager& gm = controller([](GameManager& g) { g.IsGamePlay = false; });
+        GameManager& gm = controller([](GameManager& g) { g.screens.IsGamePlay = false; });
         rt.step(0.02);
         return gm;
     }
@@ -159,7 +159,7 @@ TEST_F(ActionButtons, TheThrowButtonLocksTheDropButtonUntilItHidesOrTheHandEmpti
 TEST_F(ActionButtons, EveryLevelStartsWithTheThrowButtonHidden) {
     H& h = handler();
     auto& collect = rt.create_object("Player").add_component<host::CollectControl>();
-    controller([&](GameManager& gm) { gm.PlayerCollectControl = &collect; });
+    controller([&](GameManager& gm) { gm.playWorld.PlayerCollectControl = &collect; });
     h.EnableThrowButton();
     ASSERT_FALSE(drop_press->enabled());
     rt.step(0.02);  // the day's first chore starts
@@ -370,7 +370,7 @@ TEST_F(ActionButtons, TheChainsEndLightsTheTaskObjectsOnlyWhenEveryKeyIsExactlyO
         auto& mesh = prop.add_component<host::MeshRenderer>();
         Level_Settings& level = settings(0, 0);
         level.GlowTaskObjects = {&prop.add_component<GlowOptions>()};
-        gm.LevelSettings = &level;
+        gm.run.LevelSettings = &level;
         H& h = handler("Handler" + std::to_string(c.okay) + std::to_string(c.touchpad));
         store(Keys::Once_Hand_Okay, c.okay);
         store(Keys::Once_Touchpad, c.touchpad);

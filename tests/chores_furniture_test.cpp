@@ -29,7 +29,7 @@ class Furniture : public chore_test::ChoreWorld {
 protected:
     /// A controller that shows no screen: it stands as Instance and holds the glow material.
     void bare_controller() {
-        controller([](GameManager& g) { g.IsGamePlay = false; });
+        controller([](GameManager& g) { g.screens.IsGamePlay = false; });
         rt.step(0.02);
     }
 

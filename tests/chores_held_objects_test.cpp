@@ -34,8 +34,8 @@ protected:
         pick = &rt.create_object("Pick").add_component<host::AudioSource>();
         throws = &rt.create_object("Thrower").add_component<host::ThrowManager>();
         return controller([&](GameManager& gm) {
-            gm.Pick_Sfx = pick;
-            gm.ThrowManager = &throws->object();
+            gm.audio.Pick_Sfx = pick;
+            gm.playWorld.ThrowManager = &throws->object();
         });
     }
     /// A holdable broom lying in the house; with_body gives it a rigid body, glowing a glow.

@@ -23,7 +23,7 @@ using ::testing::IsEmpty;
 class ChoreParts : public ChoreWorld {
 protected:
     ChoreParts() {
-        gm = &controller([](GameManager& g) { g.IsGamePlay = false; });
+        gm = &controller([](GameManager& g) { g.screens.IsGamePlay = false; });
         rt.step(0.02);
     }
     GameManager* gm = nullptr;
@@ -168,7 +168,7 @@ TEST_F(SubTask, CompletedGoesAwayTheNextFrameAndItsRowStaysTicked) {
     host::Ref<host::Object> done = tasks->child(1);
     handler(1)._SubTaskComplete();
 
-    EXPECT_EQ(gm->SubTasks_To_Perform, 2);
+    EXPECT_EQ(gm->plan.SubTasks_To_Perform, 2);
     ASSERT_EQ(task_rows().size(), 3u);
     EXPECT_TRUE(shown(task_rows()[1]->_InstrictionTick));
     EXPECT_TRUE(done) << "still there in the frame it reported";
@@ -178,16 +178,16 @@ TEST_F(SubTask, CompletedGoesAwayTheNextFrameAndItsRowStaysTicked) {
     seconds(2);
     EXPECT_TRUE(shown(task_rows()[1]->_InstrictionTick));
     EXPECT_FALSE(shown(task_rows()[0]->_InstrictionTick));
-    EXPECT_EQ(gm->SubTasks_To_Perform, 2);
+    EXPECT_EQ(gm->plan.SubTasks_To_Perform, 2);
 }
 
 TEST_F(SubTask, ReportedTwiceInOneFrameItCountsOnce) {
     // Two things entering a destination in the same step both fire its event.
     handler(1)._SubTaskComplete();
     handler(1)._SubTaskComplete();
-    EXPECT_EQ(gm->SubTasks_To_Perform, 2);
+    EXPECT_EQ(gm->plan.SubTasks_To_Perform, 2);
     frames(1);
-    EXPECT_EQ(gm->SubTasks_To_Perform, 2);
+    EXPECT_EQ(gm->plan.SubTasks_To_Perform, 2);
 }
 
 TEST_F(SubTask, AnInactiveSubTaskDoesNotReport) {
@@ -195,13 +195,13 @@ TEST_F(SubTask, AnInactiveSubTaskDoesNotReport) {
     handler(0)._SubTaskComplete();
     frames(1);
 
-    EXPECT_EQ(gm->SubTasks_To_Perform, 3);
+    EXPECT_EQ(gm->plan.SubTasks_To_Perform, 3);
     EXPECT_EQ(tasks->child_count(), 3u);
     EXPECT_FALSE(shown(task_rows()[0]->_InstrictionTick));
 
     chore(0, 0)->set_active(false);
     handler(1)._SubTaskComplete();
-    EXPECT_EQ(gm->SubTasks_To_Perform, 3) << "nor one in an inactive level";
+    EXPECT_EQ(gm->plan.SubTasks_To_Perform, 3) << "nor one in an inactive level";
 }
 
 TEST_F(SubTask, ReportingEveryOneCompletesTheChore) {
@@ -308,7 +308,7 @@ TEST_F(Glow, TheGlowGoesAfterTheRenderersOwnMaterialsAndLeavesThemAlone) {
 
 TEST_F(Glow, WithoutAGlowMaterialNothingChanges) {
     host::Material* a = &rt.assets().add_material({"A", {}});
-    gm->GlowMaterial = nullptr;
+    gm->highlight.GlowMaterial = nullptr;
     auto [r, g] = prop<host::MeshRenderer>({a});
     g->Add_Glowing();
     EXPECT_THAT(r->shared_materials, ElementsAre(a));

@@ -24,7 +24,7 @@ protected:
     /// A controller that shows no screen: it only stands as Instance, which switches the panels
     /// and the pictures.
     void bare_controller() {
-        controller([](GameManager& g) { g.IsGamePlay = false; });
+        controller([](GameManager& g) { g.screens.IsGamePlay = false; });
         rt.step(0.02);
     }
 

@@ -38,7 +38,7 @@ protected:
         bar = &rt.create_object("Bar", bar_holder).add_component<host::Image>();
         bar->filled = true;
         bar->set_fill_amount(0);
-        return controller([&](GameManager& gm) { gm._ProgressBar = bar; });
+        return controller([&](GameManager& gm) { gm.playWorld._ProgressBar = bar; });
     }
     /// How many times the event has fired from now on.
     const host::AudioSource& listen(host::Event& e) {

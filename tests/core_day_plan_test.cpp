@@ -46,7 +46,7 @@ std::vector<int> day_starts(const std::vector<int>& counts) {
 class PlanBuilder : public ChoreWorld {
 protected:
     GameManager& idle_controller() {
-        return controller([](GameManager& g) { g.IsGamePlay = false; });
+        return controller([](GameManager& g) { g.screens.IsGamePlay = false; });
     }
 };
 
@@ -54,19 +54,19 @@ TEST_F(PlanBuilder, CountsGrowEveryTwoDaysToSevenThenRepeatFiveToSeven) {
     GameManager& gm = idle_controller();
     gm.SetPerDaytaskCatagoriesData();
 
-    const std::vector<int>& counts = gm.List_TaskToPerform_PerDay;
+    const std::vector<int>& counts = gm.plan.List_TaskToPerform_PerDay;
     ASSERT_EQ(counts.size(), 100u);
     EXPECT_THAT(std::vector<int>(counts.begin(), counts.begin() + 18),
                 ElementsAre(2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 5, 5, 6, 6, 7, 7));
     for (std::size_t d = 18; d < counts.size(); ++d)
         EXPECT_EQ(counts[d], counts[d - 6]) << "day index " << d;
     EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 580);
-    EXPECT_EQ(gm.List_All_Payable_Tasks.size(), 580u);
-    ASSERT_EQ(gm.List_All_Payable_Tasks_catagory.size(), 580u);
+    EXPECT_EQ(gm.plan.List_All_Payable_Tasks.size(), 580u);
+    ASSERT_EQ(gm.plan.List_All_Payable_Tasks_catagory.size(), 580u);
     for (std::size_t i = 0; i < 580; ++i) {
-        ASSERT_TRUE(gm.List_All_Payable_Tasks[i]) << "entry " << i;
-        EXPECT_EQ(gm.List_All_Payable_Tasks[i]->parent(),
-                  gm.List_All_Payable_Tasks_catagory[i].get())
+        ASSERT_TRUE(gm.plan.List_All_Payable_Tasks[i]) << "entry " << i;
+        EXPECT_EQ(gm.plan.List_All_Payable_Tasks[i]->parent(),
+                  gm.plan.List_All_Payable_Tasks_catagory[i].get())
             << "entry " << i;
     }
 }
@@ -74,7 +74,7 @@ TEST_F(PlanBuilder, CountsGrowEveryTwoDaysToSevenThenRepeatFiveToSeven) {
 TEST_F(PlanBuilder, TheFirstTenDaysFollowTheMembersInTurn) {
     GameManager& gm = idle_controller();
     gm.SetPerDaytaskCatagoriesData();
-    const std::vector<int> starts = day_starts(gm.List_TaskToPerform_PerDay);
+    const std::vector<int> starts = day_starts(gm.plan.List_TaskToPerform_PerDay);
 
     // Letters are the members in category order, numbers the chore within the member's list.
     const char* const days[] = {
@@ -82,9 +82,10 @@ TEST_F(PlanBuilder, TheFirstTenDaysFollowTheMembersInTurn) {
         "M5 F0 S3 B1", "M6 F1 S4 B2 M7", "F2 S0 B3 M0 F3", "S1 B4 M1 F4 S2 B0", "M2 F0 S3 B1 M3 F1",
     };
     for (std::size_t d = 0; d < std::size(days); ++d) {
-        const auto count = static_cast<std::size_t>(gm.List_TaskToPerform_PerDay[d]);
-        EXPECT_EQ(labels(gm.List_All_Payable_Tasks, static_cast<std::size_t>(starts[d]), count),
-                  days[d])
+        const auto count = static_cast<std::size_t>(gm.plan.List_TaskToPerform_PerDay[d]);
+        EXPECT_EQ(
+            labels(gm.plan.List_All_Payable_Tasks, static_cast<std::size_t>(starts[d]), count),
+            days[d])
             << "day index " << d;
     }
 }
@@ -94,29 +95,29 @@ TEST_F(PlanBuilder, BuildingAgainGoesOnWithTheCycles) {
     // the plan of the first build.
     GameManager& gm = idle_controller();
     gm.SetPerDaytaskCatagoriesData();
-    const std::vector<int> counts = gm.List_TaskToPerform_PerDay;
-    const std::string chores = labels(gm.List_All_Payable_Tasks, 0, 580);
+    const std::vector<int> counts = gm.plan.List_TaskToPerform_PerDay;
+    const std::string chores = labels(gm.plan.List_All_Payable_Tasks, 0, 580);
 
     gm.SetPerDaytaskCatagoriesData();
 
-    EXPECT_NE(gm.List_TaskToPerform_PerDay, counts);
-    EXPECT_NE(labels(gm.List_All_Payable_Tasks, 0, 580), chores);
-    EXPECT_EQ(gm.List_TaskToPerform_PerDay.size(), 100u);
+    EXPECT_NE(gm.plan.List_TaskToPerform_PerDay, counts);
+    EXPECT_NE(labels(gm.plan.List_All_Payable_Tasks, 0, 580), chores);
+    EXPECT_EQ(gm.plan.List_TaskToPerform_PerDay.size(), 100u);
 }
 
 TEST_F(PlanBuilder, WithoutCategoriesThereAreCountsButNoChores) {
     GameManager& gm = controller([](GameManager& g) {
-        g.IsGamePlay = false;
-        g.CatagoryList.clear();
+        g.screens.IsGamePlay = false;
+        g.plan.CatagoryList.clear();
     });
     gm.SetPerDaytaskCatagoriesData();
 
-    ASSERT_EQ(gm.List_TaskToPerform_PerDay.size(), 100u);
-    EXPECT_THAT(std::vector<int>(gm.List_TaskToPerform_PerDay.begin(),
-                                 gm.List_TaskToPerform_PerDay.begin() + 12),
+    ASSERT_EQ(gm.plan.List_TaskToPerform_PerDay.size(), 100u);
+    EXPECT_THAT(std::vector<int>(gm.plan.List_TaskToPerform_PerDay.begin(),
+                                 gm.plan.List_TaskToPerform_PerDay.begin() + 12),
                 ElementsAre(2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
-    EXPECT_THAT(gm.List_All_Payable_Tasks, IsEmpty());
-    EXPECT_THAT(gm.List_All_Payable_Tasks_catagory, IsEmpty());
+    EXPECT_THAT(gm.plan.List_All_Payable_Tasks, IsEmpty());
+    EXPECT_THAT(gm.plan.List_All_Payable_Tasks_catagory, IsEmpty());
 }
 
 // ---- the days played one after another ----
@@ -124,20 +125,20 @@ TEST_F(PlanBuilder, WithoutCategoriesThereAreCountsButNoChores) {
 TEST_F(PlanBuilder, EveryDayStartsWhereTheDayBeforeEndedUntilTheGameIsComplete) {
     GameManager& gm = idle_controller();
     gm.Set_GamePlay();  // the first chore builds the plan
-    ASSERT_EQ(gm.List_TaskToPerform_PerDay.size(), 100u);
-    const ObjectList plan = gm.List_All_Payable_Tasks;
-    const std::vector<int> starts = day_starts(gm.List_TaskToPerform_PerDay);
+    ASSERT_EQ(gm.plan.List_TaskToPerform_PerDay.size(), 100u);
+    const ObjectList plan = gm.plan.List_All_Payable_Tasks;
+    const std::vector<int> starts = day_starts(gm.plan.List_TaskToPerform_PerDay);
 
     for (int d = 0; d < 100; ++d) {
         SCOPED_TRACE("day index " + std::to_string(d));
         if (d > 0) gm.Set_GamePlay();
         EXPECT_EQ(day_text->text, "Day " + std::to_string(d + 1));
-        const auto count =
-            static_cast<std::size_t>(gm.List_TaskToPerform_PerDay[static_cast<std::size_t>(d)]);
-        ASSERT_EQ(gm.List_Today_Tasks.size(), count);
-        EXPECT_EQ(labels(gm.List_Today_Tasks, 0, count),
+        const auto count = static_cast<std::size_t>(
+            gm.plan.List_TaskToPerform_PerDay[static_cast<std::size_t>(d)]);
+        ASSERT_EQ(gm.plan.List_Today_Tasks.size(), count);
+        EXPECT_EQ(labels(gm.plan.List_Today_Tasks, 0, count),
                   labels(plan, static_cast<std::size_t>(starts[d]), count));
-        EXPECT_TRUE(shown(gm.List_Today_Tasks.front())) << "the day's first chore is on";
+        EXPECT_TRUE(shown(gm.plan.List_Today_Tasks.front())) << "the day's first chore is on";
 
         gm.DayCompleted();
         if (d < 99) {
@@ -176,9 +177,9 @@ TEST_P(StoredProgress, OutsideThePlanStartsAgainAtDayOne) {
     GameManager& gm = controller();
     rt.step(0.02);
 
-    EXPECT_EQ(labels(gm.List_Today_Tasks, 0, gm.List_Today_Tasks.size()), c.today);
-    ASSERT_FALSE(gm.List_Today_Tasks.empty());
-    EXPECT_TRUE(shown(gm.List_Today_Tasks.front()));
+    EXPECT_EQ(labels(gm.plan.List_Today_Tasks, 0, gm.plan.List_Today_Tasks.size()), c.today);
+    ASSERT_FALSE(gm.plan.List_Today_Tasks.empty());
+    EXPECT_TRUE(shown(gm.plan.List_Today_Tasks.front()));
     EXPECT_EQ(errors(), c.fits ? 0 : 1);
     EXPECT_EQ(stored(Keys::curr_Day_No), c.fits ? c.day : 0);
     EXPECT_EQ(stored(Keys::Start_Index_of_All_Payable_Tasks_List), c.fits ? c.start : 0);
@@ -199,11 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChoreWorld, ADayWithoutAnyChoresInThePlanIsReportedAndPlaysNothing) {
-    GameManager& gm = controller([](GameManager& g) { g.CatagoryList.clear(); });
+    GameManager& gm = controller([](GameManager& g) { g.plan.CatagoryList.clear(); });
     rt.step(0.02);
 
     EXPECT_EQ(errors(), 1);
-    EXPECT_THAT(gm.List_Today_Tasks, IsEmpty());
+    EXPECT_THAT(gm.plan.List_Today_Tasks, IsEmpty());
     EXPECT_FALSE(rt.store().has(Keys::curr_Day_No)) << "no plan, so nothing is reset";
 }
 
@@ -225,7 +226,7 @@ TEST_P(SubTaskCount, TicksTheRowOfAKnownIdAndAlwaysCountsDown) {
     const Reports& c = GetParam();
     GameManager& gm = play();
     ASSERT_EQ(task_rows().size(), 3u);
-    ASSERT_EQ(gm.SubTasks_To_Perform, 3);
+    ASSERT_EQ(gm.plan.SubTasks_To_Perform, 3);
 
     for (int id : c.ids)
         gm.SubTaskComplete(id);
@@ -234,7 +235,7 @@ TEST_P(SubTaskCount, TicksTheRowOfAKnownIdAndAlwaysCountsDown) {
     for (Instruction_Script* row : task_rows())
         ticks.push_back(shown(row->_InstrictionTick));
     EXPECT_EQ(ticks, c.ticks);
-    EXPECT_EQ(gm.SubTasks_To_Perform, c.left);
+    EXPECT_EQ(gm.plan.SubTasks_To_Perform, c.left);
     seconds(1.2);
     EXPECT_EQ(stored(Keys::MyBalance, 0), c.left == 0 ? 50 : 0)
         << "the chore completes when none are left";
@@ -260,7 +261,7 @@ TEST_F(ChoreWorld, RowsShowTheChoresSubTasksInOrder) {
     }
     EXPECT_THAT(texts, ElementsAre("Mother_0: task 0", "Mother_0: task 1", "Mother_0: task 2"));
     EXPECT_EQ(names, texts);
-    EXPECT_EQ(gm.SubTasks_To_Perform, 3);
+    EXPECT_EQ(gm.plan.SubTasks_To_Perform, 3);
 }
 
 // ---- a chore completed ----
@@ -281,8 +282,8 @@ TEST_P(ChoreCompletion, PaysAndShowsTheMembersCharacterASecondLaterThenThePanel)
     rt.store().set_int(Keys::MyBalance, 120);
     GameManager& gm = play([&](GameManager& g) {
         // A plan prepared with the scene: one day of one chore of this member.
-        g.List_TaskToPerform_PerDay = {1};
-        g.List_All_Payable_Tasks = {chore(c.member, 0)};
+        g.plan.List_TaskToPerform_PerDay = {1};
+        g.plan.List_All_Payable_Tasks = {chore(c.member, 0)};
     });
     for (int id = 0; id < 3; ++id)
         gm.SubTaskComplete(id);
@@ -293,7 +294,7 @@ TEST_P(ChoreCompletion, PaysAndShowsTheMembersCharacterASecondLaterThenThePanel)
     EXPECT_FALSE(shown(characters[0]));
     frames(1);
     EXPECT_EQ(stored(Keys::MyBalance), 170);
-    EXPECT_EQ(gm.MyBalance, 170);
+    EXPECT_EQ(gm.progress.MyBalance, 170);
     for (std::size_t i = 0; i < characters.size(); ++i)
         EXPECT_EQ(shown(characters[i]), i == 0 || i == c.character) << characters[i]->name();
     EXPECT_TRUE(dance_music->is_playing());
@@ -316,8 +317,8 @@ TEST_F(ChoreWorld, AChoreOutsideTheFourMembersShowsOnlyTheFirstCharacter) {
     host::Object& guest = rt.create_object("Guest", house);
     host::Object& level = chore_level(guest, "Guest_0");
     GameManager& gm = play([&](GameManager& g) {
-        g.List_TaskToPerform_PerDay = {1};
-        g.List_All_Payable_Tasks = {&level};
+        g.plan.List_TaskToPerform_PerDay = {1};
+        g.plan.List_All_Payable_Tasks = {&level};
     });
     for (int id = 0; id < 3; ++id)
         gm.SubTaskComplete(id);
@@ -335,8 +336,8 @@ TEST_F(ChoreWorld, NextTaskPlaysTheDaysNextChoreInTheSameScene) {
 
     EXPECT_FALSE(shown(chore(0, 0)));
     EXPECT_TRUE(shown(chore(1, 0)));
-    EXPECT_EQ(gm.curr_Task_No, 1);
-    EXPECT_EQ(gm.SubTasks_To_Perform, 3);
+    EXPECT_EQ(gm.plan.curr_Task_No, 1);
+    EXPECT_EQ(gm.plan.SubTasks_To_Perform, 3);
     frames(1);
     std::vector<std::string> texts;
     for (Instruction_Script* row : task_rows())
@@ -367,8 +368,8 @@ TEST_F(ChoreWorld, AfterTheLastPlannedDayTheGameIsComplete) {
     rt.store().set_int(Keys::curr_Day_No, 1);
     rt.store().set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 2);
     GameManager& gm = play([&](GameManager& g) {
-        g.List_TaskToPerform_PerDay = {2, 1};
-        g.List_All_Payable_Tasks = {chore(0, 0), chore(1, 0), chore(2, 0)};
+        g.plan.List_TaskToPerform_PerDay = {2, 1};
+        g.plan.List_All_Payable_Tasks = {chore(0, 0), chore(1, 0), chore(2, 0)};
     });
     ASSERT_TRUE(shown(chore(2, 0)));
     gm.NextTask();
@@ -386,9 +387,9 @@ TEST_F(ChoreWorld, SimplePlayMovesToTheNextLevelAndLeavesTheDayAlone) {
     rt.store().set_int(Keys::curr_Day_No, 4);
     rt.store().set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 22);
     GameManager& gm = play([&](GameManager& g) {
-        g.IsPlaySimple = true;
+        g.modes.IsPlaySimple = true;
         for (host::Object* level : chores[0])
-            g.AllGamePlay_Levels.emplace_back(level);
+            g.run.AllGamePlay_Levels.emplace_back(level);
     });
     ASSERT_TRUE(shown(chore(0, 2)));
     EXPECT_EQ(day_text->text, "Day 3");
@@ -407,7 +408,7 @@ TEST_F(ChoreWorld, ResetLevelsClearsTheProgressKeysOnly) {
         rt.store().set_int(key, 7);
     rt.store().set_int(Keys::Star(3), 2);
     rt.store().set_int(Keys::HowToPlay, 1);
-    GameManager& gm = controller([](GameManager& g) { g.IsGamePlay = false; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsGamePlay = false; });
 
     gm.RsetLevels();
 

@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ControllerLoad, RingFollowsOnlyWhenThereIsAPercentageText) {
     keep_world();
     rt.set_load_frames(2);
-    GameManager& gm = controller([](GameManager& g) { g.loading_Percentage_Display = nullptr; });
+    GameManager& gm =
+        controller([](GameManager& g) { g.loading.loading_Percentage_Display = nullptr; });
     frames(1);
     gm.LoadScene(1);
     frames(5);
@@ -171,7 +172,7 @@ TEST_F(ControllerLoad, PopupGateStaysSetUntilTheNextControllerIsCreated) {
 struct PseudoCase {
     const char* name;
     const char* scene;
-    bool GameManager::*flag;  // raised when done; null: none
+    bool GameManager::Screens::*flag;  // raised when done; null: none
 };
 std::ostream& operator<<(std::ostream& os, const PseudoCase& c) {
     return os << c.name;
@@ -182,7 +183,7 @@ class ControllerPseudoLoad : public ControllerWorld,
 
 TEST_P(ControllerPseudoLoad, ShowsTheLoadingScreenForThreeSecondsThenOpensTheScreen) {
     const PseudoCase& c = GetParam();
-    GameManager& gm = controller([](GameManager& g) { g.IsLevelSelection = true; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsLevelSelection = true; });
     frames(1);
     rt.log().clear();
 
@@ -200,33 +201,33 @@ TEST_P(ControllerPseudoLoad, ShowsTheLoadingScreenForThreeSecondsThenOpensTheScr
     frames(2);  // 3.25 s
     EXPECT_EQ(rt.log().count("here i am"), 1);
     EXPECT_EQ(percentage->text, "100%");
-    if (c.flag != &GameManager::IsGamePlay) {
+    if (c.flag != &GameManager::Screens::IsGamePlay) {
         EXPECT_FALSE(popup());  // gameplay opens the day's story at once
     }
     if (c.flag) {
-        EXPECT_TRUE(gm.*c.flag);
-        EXPECT_FALSE(gm.IsLevelSelection);
+        EXPECT_TRUE(gm.screens.*c.flag);
+        EXPECT_FALSE(gm.screens.IsLevelSelection);
     } else {
-        EXPECT_TRUE(gm.IsLevelSelection) << "an unknown name opens nothing";
+        EXPECT_TRUE(gm.screens.IsLevelSelection) << "an unknown name opens nothing";
     }
     frames(4);
     EXPECT_EQ(rt.log().count("here i am"), 1) << "once";
     EXPECT_THAT(scenes.built, IsEmpty()) << "no scene is loaded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ControllerPseudoLoad,
-                         ::testing::Values(PseudoCase{"GamePlay", "GamePlay",
-                                                      &GameManager::IsGamePlay},
-                                           PseudoCase{"MainMenu", "MainMenu", &GameManager::IsMenu},
-                                           PseudoCase{"Unknown", "Attic", nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ControllerPseudoLoad,
+    ::testing::Values(PseudoCase{"GamePlay", "GamePlay", &GameManager::Screens::IsGamePlay},
+                      PseudoCase{"MainMenu", "MainMenu", &GameManager::Screens::IsMenu},
+                      PseudoCase{"Unknown", "Attic", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControllerLoad, PseudoLoadOfGamePlayHidesTheLoadingScreenASecondAfterItEnds) {
     GameManager& gm = controller();
     frames(1);
     gm.LoadScene(std::string("GamePlay"));
     frames(13);
-    ASSERT_TRUE(gm.IsGamePlay);
+    ASSERT_TRUE(gm.screens.IsGamePlay);
     frames(3);
     EXPECT_TRUE(shown(loading));
     frames(1);
@@ -249,7 +250,7 @@ TEST_F(ControllerLoad, EveryPseudoLoadTakesThreeSeconds) {
     EXPECT_EQ(rt.log().count("here i am"), 1);
     frames(2);
     EXPECT_EQ(rt.log().count("here i am"), 2);
-    EXPECT_TRUE(gm.IsMenu);
+    EXPECT_TRUE(gm.screens.IsMenu);
 }
 
 // ---- the game's own scenes ----
@@ -296,7 +297,7 @@ TEST_F(ControllerGameScenes, PopupGateIsKeptAcrossTheLoadUntilTheHouseController
     rt->step(0.02);
     GameManager* menu_controller = GameManager::Instance(*rt).get();
     ASSERT_NE(menu_controller, nullptr);
-    ASSERT_TRUE(menu_controller->IsMenu);
+    ASSERT_TRUE(menu_controller->screens.IsMenu);
 
     menu_controller->Play();
     for (int i = 0; i < 200 && rt->active_scene() == 0; ++i) {
@@ -309,7 +310,7 @@ TEST_F(ControllerGameScenes, PopupGateIsKeptAcrossTheLoadUntilTheHouseController
         << "the menu's controller is gone before the house is built";
     EXPECT_FALSE(Game_Manager::Instance(*rt).IsPopup) << "cleared by the house's controller";
     ASSERT_TRUE(GameManager::Instance(*rt));
-    EXPECT_TRUE(GameManager::Instance(*rt)->IsGamePlay);
+    EXPECT_TRUE(GameManager::Instance(*rt)->screens.IsGamePlay);
 }
 
 }  // namespace

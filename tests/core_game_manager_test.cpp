@@ -82,13 +82,13 @@ TEST_P(ControllerStoredLevel, ReadsTheLevelAndResetsOneAboveFifteen) {
     if (c.stored_display >= 0) rt.store().set_int(Keys::LevelDisplayNo, c.stored_display);
 
     GameManager& gm = controller([&](GameManager& g) {
-        g.MySelected_Level = 7;  // only TestMode writes the field to the store
-        g.Endless = c.endless;
+        g.progress.MySelected_Level = 7;  // only TestMode writes the field to the store
+        g.modes.Endless = c.endless;
     });
 
-    EXPECT_EQ(gm.MySelected_Level, c.level);
-    EXPECT_EQ(gm.Upcominglevel, c.upcoming);
-    EXPECT_EQ(gm.LevelDisplayNo, c.display);
+    EXPECT_EQ(gm.progress.MySelected_Level, c.level);
+    EXPECT_EQ(gm.progress.Upcominglevel, c.upcoming);
+    EXPECT_EQ(gm.progress.LevelDisplayNo, c.display);
     EXPECT_EQ(rt.log().contains("grater"), c.grater);
     if (c.grater) {
         EXPECT_EQ(rt.store().get_int(Keys::MySelected_Level, -1), 0) << "the reset is written back";
@@ -118,12 +118,12 @@ TEST_F(ControllerCreation, StoredValuesOfTheWrongKindReadAsAbsent) {
     rt.store().set_float(Keys::Sound, 1.0f);
     rt.store().set_float(Keys::Vibration, 1.0f);
 
-    GameManager& gm = controller([](GameManager& g) { g.Endless = true; });
+    GameManager& gm = controller([](GameManager& g) { g.modes.Endless = true; });
     frames(1);
 
-    EXPECT_EQ(gm.MySelected_Level, 0);
+    EXPECT_EQ(gm.progress.MySelected_Level, 0);
     EXPECT_FALSE(rt.log().contains("grater")) << "a float 16 is no level at all";
-    EXPECT_EQ(gm.LevelDisplayNo, 0);
+    EXPECT_EQ(gm.progress.LevelDisplayNo, 0);
     EXPECT_TRUE(rt.log().contains("MyBalance0"));
     EXPECT_EQ(stars->text, "0");
     EXPECT_TRUE(bg_music->is_playing()) << "a float under Music reads as on";
@@ -142,15 +142,15 @@ TEST_F(ControllerCreation, TestModeSeedsTheStoreFromTheFields) {
     rt.store().set_int(Keys::MyStars, 4);
 
     GameManager& gm = controller([](GameManager& g) {
-        g.TestMode = true;
-        g.MySelected_Level = 3;
-        g.MyBalance = 250;
+        g.modes.TestMode = true;
+        g.progress.MySelected_Level = 3;
+        g.progress.MyBalance = 250;
     });
     frames(1);
 
     EXPECT_EQ(rt.store().get_int(Keys::MySelected_Level), 3);
-    EXPECT_EQ(gm.MySelected_Level, 3);
-    EXPECT_EQ(gm.Upcominglevel, 4);
+    EXPECT_EQ(gm.progress.MySelected_Level, 3);
+    EXPECT_EQ(gm.progress.Upcominglevel, 4);
     EXPECT_EQ(rt.store().get_int(Keys::MyBalance), 250);
     EXPECT_TRUE(rt.log().contains("MyBalance250"));
     for (auto key : {Keys::Start_Index_of_All_Payable_Tasks_List, Keys::curr_Day_No,
@@ -161,11 +161,11 @@ TEST_F(ControllerCreation, TestModeSeedsTheStoreFromTheFields) {
 
 TEST_F(ControllerCreation, TestModeLevelAboveFifteenIsResetToo) {
     GameManager& gm = controller([](GameManager& g) {
-        g.TestMode = true;
-        g.MySelected_Level = 20;
+        g.modes.TestMode = true;
+        g.progress.MySelected_Level = 20;
     });
     EXPECT_TRUE(rt.log().contains("grater"));
-    EXPECT_EQ(gm.MySelected_Level, 0);
+    EXPECT_EQ(gm.progress.MySelected_Level, 0);
     EXPECT_EQ(rt.store().get_int(Keys::MySelected_Level, -1), 0);
 }
 
@@ -175,14 +175,14 @@ TEST_F(ControllerCreation, ResetPrefsAtCreationDeletesEveryKeyAfterTheTestModeSe
     rt.store().set_float(Keys::Seconds(2), 12.5f);
 
     GameManager& gm = controller([](GameManager& g) {
-        g.TestMode = true;
-        g.MySelected_Level = 3;
-        g.ReSet_Prefs = true;
+        g.modes.TestMode = true;
+        g.progress.MySelected_Level = 3;
+        g.modes.ReSet_Prefs = true;
     });
 
-    EXPECT_FALSE(gm.ReSet_Prefs) << "it clears itself";
+    EXPECT_FALSE(gm.modes.ReSet_Prefs) << "it clears itself";
     EXPECT_THAT(rt.store().entries(), IsEmpty());
-    EXPECT_EQ(gm.MySelected_Level, 0);
+    EXPECT_EQ(gm.progress.MySelected_Level, 0);
     frames(1);
     EXPECT_TRUE(bg_music->is_playing()) << "music is on again once its key is gone";
 }
@@ -193,9 +193,9 @@ TEST_F(ControllerCreation, ResetPrefsSetDuringPlayDeletesEveryKeyOnce) {
     rt.store().set_int(Keys::MyStars, 8);
     rt.store().set_int(Keys::Sound, 1);
 
-    gm.ReSet_Prefs = true;
+    gm.modes.ReSet_Prefs = true;
     frames(1);
-    EXPECT_FALSE(gm.ReSet_Prefs);
+    EXPECT_FALSE(gm.modes.ReSet_Prefs);
     EXPECT_THAT(rt.store().entries(), IsEmpty());
     EXPECT_EQ(stars->text, "0") << "the star counter reads the store after the reset";
 
@@ -210,7 +210,7 @@ TEST_F(ControllerCreation, ResetPrefsSetDuringPlayDeletesEveryKeyOnce) {
 // One screen flag set in the level data, and what the start step shows and hides for it.
 struct ScreenCase {
     const char* name;
-    bool GameManager::*flag;
+    bool GameManager::Screens::*flag;
     host::Object* ControllerWorld::*opens;  // null: none
     host::Object* ControllerWorld::*hides;  // null: none
     std::optional<bool> popup;  // none: left to the level run (gameplay opens the day's story)
@@ -225,16 +225,17 @@ class ControllerStartScreen : public ControllerWorld,
 
 TEST_P(ControllerStartScreen, OpensTheScreenOfItsFlag) {
     const ScreenCase& c = GetParam();
-    menu->set_active(c.flag != &GameManager::IsMenu);
+    menu->set_active(c.flag != &GameManager::Screens::IsMenu);
     gameplay->set_active(true);
-    GameManager& gm = controller([&](GameManager& g) { g.*c.flag = true; });
+    GameManager& gm = controller([&](GameManager& g) { g.screens.*c.flag = true; });
     frames(1);
 
-    EXPECT_TRUE(gm.*c.flag);
-    for (bool GameManager::*f : {&GameManager::IsMenu, &GameManager::IsLevelSelection,
-                                 &GameManager::IsGamePlay, &GameManager::IsShop})
+    EXPECT_TRUE(gm.screens.*c.flag);
+    for (bool GameManager::Screens::*f :
+         {&GameManager::Screens::IsMenu, &GameManager::Screens::IsLevelSelection,
+          &GameManager::Screens::IsGamePlay, &GameManager::Screens::IsShop})
         if (f != c.flag) {
-            EXPECT_FALSE(gm.*f);
+            EXPECT_FALSE(gm.screens.*f);
         }
     if (c.opens) {
         EXPECT_TRUE(shown(this->*c.opens));
@@ -250,13 +251,13 @@ TEST_P(ControllerStartScreen, OpensTheScreenOfItsFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, ControllerStartScreen,
-    ::testing::Values(ScreenCase{"Menu", &GameManager::IsMenu, &ControllerWorld::menu,
+    ::testing::Values(ScreenCase{"Menu", &GameManager::Screens::IsMenu, &ControllerWorld::menu,
                                  &ControllerWorld::gameplay, false, 0},
-                      ScreenCase{"LevelSelection", &GameManager::IsLevelSelection,
+                      ScreenCase{"LevelSelection", &GameManager::Screens::IsLevelSelection,
                                  &ControllerWorld::level_selection, nullptr, false, 0},
-                      ScreenCase{"Shop", &GameManager::IsShop, &ControllerWorld::shop, nullptr,
-                                 true, 1},
-                      ScreenCase{"GamePlay", &GameManager::IsGamePlay, nullptr,
+                      ScreenCase{"Shop", &GameManager::Screens::IsShop, &ControllerWorld::shop,
+                                 nullptr, true, 1},
+                      ScreenCase{"GamePlay", &GameManager::Screens::IsGamePlay, nullptr,
                                  &ControllerWorld::menu, std::nullopt, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -264,7 +265,7 @@ TEST_F(ControllerStartScreen, GamePlayHidesTheMenuNowAndTheLoadingScreenASecondL
     menu->set_active(true);
     loading->set_active(true);
     loading_camera->set_active(true);
-    controller([](GameManager& g) { g.IsGamePlay = true; });
+    controller([](GameManager& g) { g.screens.IsGamePlay = true; });
     frames(1);
     EXPECT_FALSE(shown(menu));
     EXPECT_TRUE(shown(loading));
@@ -277,16 +278,16 @@ TEST_F(ControllerStartScreen, GamePlayHidesTheMenuNowAndTheLoadingScreenASecondL
 
 TEST_F(ControllerStartScreen, OneSceneOpensTheMainMenuWhateverFlagsAreSet) {
     GameManager& gm = controller([](GameManager& g) {
-        g.IsOneScene = true;
-        g.IsLevelSelection = g.IsGamePlay = g.IsShop = true;
+        g.modes.IsOneScene = true;
+        g.screens.IsLevelSelection = g.screens.IsGamePlay = g.screens.IsShop = true;
     });
     frames(1);
 
-    EXPECT_FALSE(gm.IsOneScene) << "cleared once used";
-    EXPECT_TRUE(gm.IsMenu);
-    EXPECT_FALSE(gm.IsLevelSelection);
-    EXPECT_FALSE(gm.IsGamePlay);
-    EXPECT_FALSE(gm.IsShop);
+    EXPECT_FALSE(gm.modes.IsOneScene) << "cleared once used";
+    EXPECT_TRUE(gm.screens.IsMenu);
+    EXPECT_FALSE(gm.screens.IsLevelSelection);
+    EXPECT_FALSE(gm.screens.IsGamePlay);
+    EXPECT_FALSE(gm.screens.IsShop);
     EXPECT_TRUE(shown(menu));
     EXPECT_FALSE(shown(shop));
     EXPECT_FALSE(shown(level_selection));
@@ -447,7 +448,7 @@ TEST_F(ControllerSettings, SettingsStatusShowsTheStoredSettings) {
     EXPECT_EQ(picture(sound_toggle), s_on);
     EXPECT_EQ(picture(vibration_toggle), v_off);
 
-    gm.Music_Menu = nullptr;  // a scene without toggles
+    gm.toggles.Music_Menu = nullptr;  // a scene without toggles
     rt.store().set_int(Keys::Music, 0);
     gm.SettingsStatus();
     EXPECT_EQ(picture(music_toggle), m_off);
@@ -466,7 +467,7 @@ class ControllerToggleLog : public ControllerWorld,
                             public ::testing::WithParamInterface<DebugCase> {};
 
 TEST_P(ControllerToggleLog, MusicToggleIsLoggedOnlyInDebug) {
-    GameManager& gm = controller([&](GameManager& g) { g.Debug = GetParam().debug; });
+    GameManager& gm = controller([&](GameManager& g) { g.modes.Debug = GetParam().debug; });
     frames(1);
     rt.log().clear();
     gm.MusicHandler();
@@ -525,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ControllerSettingPanel,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControllerOverlays, PauseStopsTheGameAndItsSoundsUntilResume) {
-    GameManager& gm = controller([](GameManager& g) { g.IsGamePlay = true; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsGamePlay = true; });
     frames(1);
     gm.play_Throw();
     const double before = rt.clock().time();
@@ -558,7 +559,7 @@ TEST_F(ControllerOverlays, ResumeWithMusicOffKeepsItSilent) {
 }
 
 TEST_F(ControllerOverlays, BackKeyOnTheMenuOpensTheExitPromptOnce) {
-    GameManager& gm = controller([](GameManager& g) { g.IsMenu = true; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsMenu = true; });
     frames(1);
     rt.input().set_key("Escape", true);
     frames(1);
@@ -615,22 +616,22 @@ TEST_P(ControllerBackKey, OpensTheExitPromptOnlyOnThePlainMenu) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControllerBackKey,
     ::testing::Values(
-        EscapeCase{"Menu", [](GameManager& g) { g.IsMenu = true; }, {}, true},
-        EscapeCase{"GamePlay", [](GameManager& g) { g.IsGamePlay = true; }, {}, false},
-        EscapeCase{"MenuWithLevelSelectionFlag", [](GameManager& g) { g.IsMenu = true; },
-                   [](GameManager& g) { g.IsLevelSelection = true; }, false},
-        EscapeCase{"MenuWithShopFlag", [](GameManager& g) { g.IsMenu = true; },
-                   [](GameManager& g) { g.IsShop = true; }, false},
+        EscapeCase{"Menu", [](GameManager& g) { g.screens.IsMenu = true; }, {}, true},
+        EscapeCase{"GamePlay", [](GameManager& g) { g.screens.IsGamePlay = true; }, {}, false},
+        EscapeCase{"MenuWithLevelSelectionFlag", [](GameManager& g) { g.screens.IsMenu = true; },
+                   [](GameManager& g) { g.screens.IsLevelSelection = true; }, false},
+        EscapeCase{"MenuWithShopFlag", [](GameManager& g) { g.screens.IsMenu = true; },
+                   [](GameManager& g) { g.screens.IsShop = true; }, false},
         EscapeCase{"NoExitPanel",
                    [](GameManager& g) {
-                       g.IsMenu = true;
-                       g.Panel_Exit = nullptr;
+                       g.screens.IsMenu = true;
+                       g.screens.Panel_Exit = nullptr;
                    },
                    {},
                    false},
-        EscapeCase{"SettingsOpen", [](GameManager& g) { g.IsMenu = true; },
+        EscapeCase{"SettingsOpen", [](GameManager& g) { g.screens.IsMenu = true; },
                    [](GameManager& g) { g.Setting(); }, false},
-        EscapeCase{"SettingsClosedAgain", [](GameManager& g) { g.IsMenu = true; },
+        EscapeCase{"SettingsClosedAgain", [](GameManager& g) { g.screens.IsMenu = true; },
                    [](GameManager& g) {
                        g.Setting();
                        g.SettingClose();
@@ -656,9 +657,10 @@ class ControllerPlay : public ControllerWorld, public ::testing::WithParamInterf
 TEST_P(ControllerPlay, LoadsTheHouseUnlessEveryLevelIsDone) {
     const PlayCase& c = GetParam();
     rt.store().set_int(Keys::MySelected_Level, c.selected);
-    GameManager& gm = controller([&](GameManager& g) { g.AllGamePlay_Levels.resize(c.levels); });
+    GameManager& gm =
+        controller([&](GameManager& g) { g.run.AllGamePlay_Levels.resize(c.levels); });
     frames(1);
-    gm.IsOneScene = c.one_scene;
+    gm.modes.IsOneScene = c.one_scene;
 
     gm.Play();
     EXPECT_EQ(click->plays(), 1);
@@ -725,7 +727,7 @@ TEST_F(ControllerObjects, DelayedFormsWaitOneSecondOfGameTime) {
 }
 
 TEST_F(ControllerObjects, EnableDelayIssuedJustBeforePauseCompletesOnlyAfterResume) {
-    GameManager& gm = controller([](GameManager& g) { g.IsGamePlay = true; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsGamePlay = true; });
     frames(1);
     gm.EnableObject_Delay(shop);
     gm.Pause();
@@ -779,10 +781,10 @@ class ControllerGlow : public ControllerWorld, public ::testing::WithParamInterf
 TEST_P(ControllerGlow, RisesToThreeQuartersThenStaysDarkAboutTwiceTheDelay) {
     const GlowCase& c = GetParam();
     controller([&](GameManager& g) {
-        g.GlowMaterial = glow;
-        g.GlowMaterialSpeed = c.speed;
-        g.MaxDelay = c.max_delay;
-        g.GlowDelay = c.max_delay;
+        g.highlight.GlowMaterial = glow;
+        g.highlight.GlowMaterialSpeed = c.speed;
+        g.highlight.MaxDelay = c.max_delay;
+        g.highlight.GlowDelay = c.max_delay;
     });
     const double dt = 0.02;
     float highest = -100, lowest = 100;
@@ -854,15 +856,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- shop and level selection ----
 
 TEST_F(ControllerOverlays, ShopHoldsTheGameUntilClosed) {
-    GameManager& gm = controller([](GameManager& g) { g.IsMenu = true; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsMenu = true; });
     frames(1);
     gm.Shop();
-    EXPECT_TRUE(gm.IsShop);
-    EXPECT_FALSE(gm.IsMenu);
+    EXPECT_TRUE(gm.screens.IsShop);
+    EXPECT_FALSE(gm.screens.IsMenu);
     EXPECT_TRUE(shown(shop));
     EXPECT_TRUE(popup());
     gm.DisableShop();
-    EXPECT_FALSE(gm.IsShop);
+    EXPECT_FALSE(gm.screens.IsShop);
     EXPECT_FALSE(shown(shop));
     EXPECT_FALSE(popup());
 }

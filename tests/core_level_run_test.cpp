@@ -30,8 +30,8 @@ protected:
         s.Total_minutes = minutes;
         s.Total_seconds = secs;
         return play([&](GameManager& g) {
-            g.List_TaskToPerform_PerDay = {1};
-            g.List_All_Payable_Tasks = {chore(0, 0)};
+            g.plan.List_TaskToPerform_PerDay = {1};
+            g.plan.List_All_Payable_Tasks = {chore(0, 0)};
             if (fields) fields(g);
         });
     }
@@ -143,8 +143,8 @@ TEST_F(LevelRun, TheCountdownStandsStillWhileTheStoryIsUp) {
     Level_Settings& s = settings(0, 0);
     s.is_TimeBased = true;
     controller([&](GameManager& g) {
-        g.List_TaskToPerform_PerDay = {1};
-        g.List_All_Payable_Tasks = {chore(0, 0)};
+        g.plan.List_TaskToPerform_PerDay = {1};
+        g.plan.List_All_Payable_Tasks = {chore(0, 0)};
     });
     seconds(5);
     EXPECT_TRUE(shown(story));
@@ -152,7 +152,7 @@ TEST_F(LevelRun, TheCountdownStandsStillWhileTheStoryIsUp) {
 }
 
 TEST_F(ChoreWorld, ShowMessageShowsOneMessageOrNone) {
-    GameManager& gm = controller([](GameManager& g) { g.IsGamePlay = false; });
+    GameManager& gm = controller([](GameManager& g) { g.screens.IsGamePlay = false; });
     const struct {
         int index;
         int shown_index;  // -1: none
@@ -212,7 +212,7 @@ TEST_F(LevelRun, ContinueRestartsTheFullTimeWithItsMessagesAndCountsDownTwoSecon
 }
 
 TEST_F(LevelRun, AReviveCountdownWithoutPicturesEndsAtOnce) {
-    GameManager& gm = timed(0, 20, [](GameManager& g) { g.Counter_Texture.clear(); });
+    GameManager& gm = timed(0, 20, [](GameManager& g) { g.countdown.Counter_Texture.clear(); });
     until_time_over(25);
     seconds(2);
     gm.Continue();
@@ -234,12 +234,12 @@ protected:
         rt.store().set_int(Keys::MySelected_Level, 4);
         rt.store().set_int(Keys::HowToPlay, how_to_play);
         GameManager& gm = controller([&](GameManager& g) {
-            g.List_TaskToPerform_PerDay = {1};
-            g.List_All_Payable_Tasks = {chore(0, 0)};
+            g.plan.List_TaskToPerform_PerDay = {1};
+            g.plan.List_All_Payable_Tasks = {chore(0, 0)};
             for (host::Object* level : chores[0])
-                g.AllGamePlay_Levels.emplace_back(level);
-            g.CalculateStars = true;
-            g.CollisionCount = collisions;
+                g.run.AllGamePlay_Levels.emplace_back(level);
+            g.stars.CalculateStars = true;
+            g.run.CollisionCount = collisions;
         });
         rt.step(0.02);
         return gm;
@@ -261,8 +261,8 @@ class StarsByCollisions : public Results, public ::testing::WithParamInterface<S
 TEST_P(StarsByCollisions, AreStoredForTheLevelSelectedNext) {
     const StarCase& c = GetParam();
     GameManager& gm = ready(c.collisions);
-    gm.minutes = 1;
-    gm.seconds = 30;
+    gm.countdown.minutes = 1;
+    gm.countdown.seconds = 30;
     gm.LevelComplete();
 
     EXPECT_EQ(stored(Keys::MySelected_Level), 5);
@@ -314,7 +314,7 @@ TEST_F(Results, TheFirstCompletionEverStartsTheLevelsFromTheFirst) {
 
     EXPECT_EQ(stored(Keys::HowToPlay), 1);
     EXPECT_EQ(stored(Keys::MySelected_Level), 0);
-    EXPECT_EQ(gm.MySelected_Level, 0);
+    EXPECT_EQ(gm.progress.MySelected_Level, 0);
     EXPECT_EQ(stored(Keys::Star(0)), 2);
     EXPECT_FALSE(rt.store().has(Keys::Star(5)));
     EXPECT_FALSE(rt.store().has(Keys::Unlocked_Level(5)));
@@ -341,8 +341,8 @@ TEST_P(BestTime, IsReplacedOnlyByMoreTimeLeft) {
         rt.store().set_float(Keys::Seconds(5), c.best_s);
     }
     GameManager& gm = ready(0);
-    gm.minutes = c.now_m;
-    gm.seconds = c.now_s;
+    gm.countdown.minutes = c.now_m;
+    gm.countdown.seconds = c.now_s;
     gm.LevelComplete();
 
     EXPECT_FLOAT_EQ(rt.store().get_float(Keys::Minutes(5)), c.kept_m);
@@ -375,10 +375,10 @@ TEST_F(Results, StarStatusShowsEachLevelsStarsAndBestTime) {
             a->emplace_back(&rt.create_object("star", canvas));
         times.emplace_back(&rt.create_object("time", canvas).add_component<host::Text>());
     }
-    gm.star1Level = one;
-    gm.star2Level = two;
-    gm.star3Level = three;
-    gm.bestTime = times;
+    gm.stars.star1Level = one;
+    gm.stars.star2Level = two;
+    gm.stars.star3Level = three;
+    gm.stars.bestTime = times;
     gm.StarStatus();
 
     EXPECT_EQ(times[0]->text, "00:00") << "a level without a record";

@@ -40,15 +40,15 @@ TEST_P(StoredRewards, CashAndStarsStopAtTheEndsOfInt) {
     rt.store().set_int(Keys::MyStars, c.stored);
     host::Text& balance = rt.create_object("Balance", canvas).add_component<host::Text>();
     GameManager& gm = controller([&](GameManager& g) {
-        g.IsGamePlay = false;
-        g.MyBalanceDisplay_Gameplay = &balance;
+        g.screens.IsGamePlay = false;
+        g.rewards.MyBalanceDisplay_Gameplay = &balance;
     });
 
     gm.CashReward(c.reward);
     gm.StarReward(c.reward);
 
     EXPECT_EQ(stored(Keys::MyBalance), c.expected);
-    EXPECT_EQ(gm.MyBalance, c.expected);
+    EXPECT_EQ(gm.progress.MyBalance, c.expected);
     EXPECT_EQ(balance.text, std::to_string(c.expected));
     EXPECT_EQ(stored(Keys::MyStars), c.expected);
 }
@@ -67,10 +67,10 @@ TEST_F(ChoreWorld, TheEndlessLevelNumberStopsAtTheLargestInt) {
     rt.store().set_int(Keys::HowToPlay, 1);
     rt.store().set_int(Keys::LevelDisplayNo, INT_MAX);
     GameManager& gm = controller([](GameManager& g) {
-        g.IsGamePlay = false;
-        g.Endless = true;
+        g.screens.IsGamePlay = false;
+        g.modes.Endless = true;
     });
-    ASSERT_EQ(gm.LevelDisplayNo, INT_MAX);
+    ASSERT_EQ(gm.progress.LevelDisplayNo, INT_MAX);
 
     gm.LevelComplete();
 
@@ -79,8 +79,8 @@ TEST_F(ChoreWorld, TheEndlessLevelNumberStopsAtTheLargestInt) {
 
 TEST_F(ChoreWorld, SimplePlayAfterTheLargestLevelNumberStaysThere) {
     GameManager& gm = controller([](GameManager& g) {
-        g.IsGamePlay = false;
-        g.IsPlaySimple = true;
+        g.screens.IsGamePlay = false;
+        g.modes.IsPlaySimple = true;
     });
     gm.ClickResponce_Level(INT_MAX);
 
@@ -119,10 +119,10 @@ protected:
             item_pages.emplace_back(&rt.create_object("ItemPage" + std::to_string(i), shop));
         }
         return controller([&](GameManager& g) {
-            g.Level_Tray = pages;
-            g.ItemButton = items;
-            g.Item_Tray = item_pages;
-            g.UnlockAll_Items = true;
+            g.levelSelection.Level_Tray = pages;
+            g.shop.ItemButton = items;
+            g.shop.Item_Tray = item_pages;
+            g.shop.UnlockAll_Items = true;
         });
     }
 
@@ -209,7 +209,7 @@ TEST_P(StoredDayAtTheEnds, OutsideThePlanStartsAgainAtDayOne) {
                                   "again at day 1"));
     EXPECT_EQ(stored(Keys::curr_Day_No), 0);
     EXPECT_EQ(stored(Keys::Start_Index_of_All_Payable_Tasks_List), 0);
-    EXPECT_EQ(gm.List_Today_Tasks.size(), 2u);
+    EXPECT_EQ(gm.plan.List_Today_Tasks.size(), 2u);
     EXPECT_EQ(day_text->text, "Day 1");
 }
 
@@ -234,14 +234,14 @@ std::ostream& operator<<(std::ostream& os, const KeptProgressCase& c) {
 }
 
 void no_chores(GameManager& g, host::Object* /*chore*/) {
-    g.CatagoryList.clear();
+    g.plan.CatagoryList.clear();
 }
 void no_days(GameManager& g, host::Object* chore) {
-    g.List_All_Payable_Tasks = {chore};
+    g.plan.List_All_Payable_Tasks = {chore};
 }
 void one_day(GameManager& g, host::Object* chore) {
-    g.List_TaskToPerform_PerDay = {1};
-    g.List_All_Payable_Tasks = {chore};
+    g.plan.List_TaskToPerform_PerDay = {1};
+    g.plan.List_All_Payable_Tasks = {chore};
 }
 
 class KeptProgress : public ChoreWorld, public ::testing::WithParamInterface<KeptProgressCase> {};
@@ -257,16 +257,18 @@ TEST_P(KeptProgress, IsNotResetToDayOne) {
 
     EXPECT_EQ(stored(Keys::curr_Day_No), c.day);
     EXPECT_EQ(stored(Keys::Start_Index_of_All_Payable_Tasks_List), c.start);
-    EXPECT_THAT(checked.List_Today_Tasks, IsEmpty());
+    EXPECT_THAT(checked.plan.List_Today_Tasks, IsEmpty());
     EXPECT_EQ(errors(), 1);
     EXPECT_TRUE(rt.log().contains(
         "stored day " + std::to_string(c.day) + " and start " + std::to_string(c.start) +
-        " lie outside the plan of " + std::to_string(checked.List_TaskToPerform_PerDay.size()) +
-        " days and " + std::to_string(checked.List_All_Payable_Tasks.size()) + " chores; " + c.why +
+        " lie outside the plan of " +
+        std::to_string(checked.plan.List_TaskToPerform_PerDay.size()) + " days and " +
+        std::to_string(checked.plan.List_All_Payable_Tasks.size()) + " chores; " + c.why +
         ", so the stored day and start are kept and no chore is played"))
         << rt.log().lines().back().text;
     if (first) {
-        EXPECT_EQ(first->List_Today_Tasks.size(), 6u) << "the scene's controller plays the day";
+        EXPECT_EQ(first->plan.List_Today_Tasks.size(), 6u)
+            << "the scene's controller plays the day";
         return;
     }
     EXPECT_EQ(day_text->text, "Day " + std::to_string(static_cast<long long>(c.day) + 1));

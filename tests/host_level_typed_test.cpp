@@ -9,6 +9,7 @@
 #include "host/level/build_list.hpp"
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
+#include "host/quote.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {
@@ -54,10 +55,38 @@ public:
     }
 };
 
+std::string below_zero_problem(const float& v) {
+    return v >= 0 ? std::string() : "must not be below 0, found " + host::number_text(v);
+}
+
+/// A component that keeps its designer fields in member structs, one per concern, as a large
+/// component does: level data still names each field as a field of the component.
+class Clock : public host::Component {
+public:
+    struct Countdown {
+        float seconds = 59;
+        int laps = 0;
+    } countdown;
+    struct Wiring {
+        host::Ref<Object> target;
+        std::vector<host::Ref<Object>> marks;
+    } wiring;
+    bool running = false;
+
+    static void describe(host::TypeBuilder<Clock>& t) {
+        t.field("seconds", &Clock::countdown, &Countdown::seconds, &below_zero_problem);
+        t.field("laps", &Clock::countdown, &Countdown::laps);
+        t.field("running", &Clock::running);
+        t.field("target", &Clock::wiring, &Wiring::target)
+            .field("marks", &Clock::wiring, &Wiring::marks);
+    }
+};
+
 class TypedLevel : public host_test::Traced {
 protected:
     TypedLevel() {
         rt.types().add<Counter>("Counter");
+        rt.types().add<Clock>("Clock");
         Tally::decodes = Tally::applies = 0;
     }
 
@@ -170,6 +199,75 @@ TEST_F(TypedLevel, TemplateCopiesApplyTheValuesDecodedByTheCheck) {
         EXPECT_EQ(c->target.get(), copy->find("Lid")) << "each copy points at its own lid";
     }
 }
+
+// ---- fields kept in member structs ----
+
+TEST_F(TypedLevel, GroupedFieldsAreSetAndShownUnderTheirOwnNames) {
+    auto file = check(R"({"objects": [
+      {"name": "Clock", "components": [
+        {"type": "Clock", "seconds": 12.5, "target": "goal", "marks": ["goal", "start"]}]},
+      {"name": "Goal", "id": "goal"}, {"name": "Start", "id": "start"}]})");
+    ASSERT_TRUE(file) << ::testing::PrintToString(problem_texts());
+    std::vector<Object*> made = build(*file);
+    auto* clock = made[0]->get_component<Clock>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->countdown.seconds, 12.5f);
+    EXPECT_EQ(clock->countdown.laps, 0) << "a grouped field left out keeps its default";
+    EXPECT_EQ(clock->wiring.target.get(), made[1]);
+    ASSERT_EQ(clock->wiring.marks.size(), 2u);
+    EXPECT_EQ(clock->wiring.marks[1].get(), made[2]);
+
+    // What a field peek reads and a set step writes: the member inside its group.
+    const host::TypeInfo& type = clock->type();
+    std::vector<std::string> names;
+    for (const host::FieldInfo& f : type.fields)
+        names.push_back(f.name);
+    EXPECT_THAT(names, ElementsAre("seconds", "laps", "running", "target", "marks"));
+    clock->countdown.laps = 4;
+    EXPECT_EQ(std::get<int>(type.field("laps")->read(*clock).value), 4);
+    EXPECT_EQ(std::get<double>(type.field("seconds")->read(*clock).value), 12.5);
+    EXPECT_EQ(std::get<std::string>(type.field("target")->read(*clock).value), "Goal");
+}
+
+struct GroupedRuleCase {
+    const char* name;
+    const char* seconds;  // the level data's value
+    float kept;           // the value built, or
+    const char* problem;  // the problem the check gives
+};
+
+void PrintTo(const GroupedRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GroupedFieldRules : public TypedLevel,
+                          public ::testing::WithParamInterface<GroupedRuleCase> {};
+
+TEST_P(GroupedFieldRules, AreCheckedAtTheFieldsOwnName) {
+    const GroupedRuleCase& c = GetParam();
+    auto file = check(std::string(R"({"objects": [{"name": "C", "components": [)") +
+                      R"({"type": "Clock", "laps": 2, "seconds": )" + c.seconds + "}]}]}");
+    if (c.problem) {
+        EXPECT_FALSE(file);
+        EXPECT_THAT(problem_texts(), ElementsAre(c.problem));
+        return;
+    }
+    ASSERT_TRUE(file) << ::testing::PrintToString(problem_texts());
+    auto* clock = build(*file).front()->get_component<Clock>();
+    EXPECT_EQ(clock->countdown.seconds, c.kept);
+    EXPECT_EQ(clock->countdown.laps, 2) << "setting one member leaves its neighbour as given";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Level, GroupedFieldRules,
+    ::testing::Values(GroupedRuleCase{"zero_is_kept", "0", 0, nullptr},
+                      GroupedRuleCase{"a_fraction_is_kept", "0.25", 0.25f, nullptr},
+                      GroupedRuleCase{"below_the_rule", "-1", 0,
+                                      "s.json: C [Clock]: seconds: must not be below 0, found -1"},
+                      GroupedRuleCase{
+                          "of_the_wrong_kind", "\"soon\"", 0,
+                          "s.json: C [Clock]: seconds: expected a number, found \"soon\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- event calls resolved by the check ----
 

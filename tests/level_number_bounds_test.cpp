@@ -129,8 +129,8 @@ TEST_P(CountdownStart, StartsFromTheNearestEndOfItsRangeAndSaysSo) {
     s.Total_seconds = c.seconds;
     s.Total_minutes = c.minutes;
     play([&](GameManager& g) {
-        g.List_TaskToPerform_PerDay = {1};
-        g.List_All_Payable_Tasks = {chore(0, 0)};
+        g.plan.List_TaskToPerform_PerDay = {1};
+        g.plan.List_All_Payable_Tasks = {chore(0, 0)};
     });
     seconds(1);
     EXPECT_EQ(time_text->text, c.shown);

@@ -291,21 +291,21 @@ TEST_F(Mediator, ShowingBeforeTheFirstLoadFinishesShowsNothingAndSendsNoEvent) {
 TEST_F(Mediator, TheInterstitialCycleSilencesTheDanceMusicAndAsksForTheNextOneOnClose) {
     host::Object& gm_object = rt.create_object("GameManager");
     GameManager& gm = gm_object.add_component<GameManager>();
-    gm.Dance_Music = &rt.create_object("Dance").add_component<host::AudioSource>();
+    gm.audio.Dance_Music = &rt.create_object("Dance").add_component<host::AudioSource>();
     Ads_Mediator& m = make();
     run_until(1.1);
     EXPECT_EQ(logged("HandleAdLoaded event received"), 1);
     EXPECT_TRUE(StaticVariables::Is_Interstitial_Avalible(rt));
-    gm.Dance_Music->play();
+    gm.audio.Dance_Music->play();
     m.Show_Interstitial();
     EXPECT_EQ(logged("interstitial.IsLoaded"), 1);
     EXPECT_THAT(events(), ElementsAre("Show_Interstitial_Ad_Event"));
     rt.step(0.02);
     EXPECT_EQ(logged("HandleAdOpened event received"), 1);
-    EXPECT_FALSE(gm.Dance_Music->is_playing());
+    EXPECT_FALSE(gm.audio.Dance_Music->is_playing());
     run_until(3.2);
     EXPECT_EQ(logged("HandleAdClosed event received"), 1);
-    EXPECT_TRUE(gm.Dance_Music->is_playing());
+    EXPECT_TRUE(gm.audio.Dance_Music->is_playing());
     EXPECT_EQ(ads.record().interstitials.size(), 2u);
     run_until(4.3);
     EXPECT_TRUE(m.interstitial && m.interstitial->is_loaded());
