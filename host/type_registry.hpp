@@ -31,11 +31,32 @@ namespace host {
 
 struct TypeInfo;
 struct ObjectDef;
+struct ComponentDef;
 
 /// A rule that the object carrying a component of a type must keep, looked at once the object's
 /// components are read: the problem in words ("has no trigger collider, so ..."), empty when the
 /// object is fine. Checking level data reports it at the component.
 using ObjectRule = std::string (*)(const ObjectDef& object);
+
+/// What a reference rule may ask of a checked file once its references are resolved.
+class ResolvedReferences {
+public:
+    /// The object that the named object-reference field of the component names; null when the
+    /// field is not set (or is no single object reference).
+    [[nodiscard]] virtual const ObjectDef* referenced(const ComponentDef& component,
+                                                      std::string_view field) const = 0;
+    /// The object's path from its root, as problems name objects ("Chores/Mother/Breakfast").
+    [[nodiscard]] virtual std::string path(const ObjectDef& object) const = 0;
+
+protected:
+    ~ResolvedReferences() = default;
+};
+
+/// A rule comparing what a component's references name with the object carrying it (its
+/// children, say): looked at once every reference of the file is resolved. Its finding, empty
+/// when all agree, is a warning at the component: the level still loads.
+using ReferenceRule = std::string (*)(const ObjectDef& object, const ComponentDef& component,
+                                      const ResolvedReferences& refs);
 
 /// A designer field: its name, the kind of value it takes and how level data sets it: decode checks
 /// a JSON value once into a FieldValue, apply sets the field of a component from that value.
@@ -101,6 +122,9 @@ struct TypeInfo {
     /// What the object carrying one must be like (set by TypeBuilder::object_rule, and taken
     /// over from the bases).
     std::vector<ObjectRule> object_rules;
+    /// What its references must agree with (set by TypeBuilder::reference_rule, and taken over
+    /// from the bases).
+    std::vector<ReferenceRule> reference_rules;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     [[nodiscard]] const StaticFieldInfo* static_field(std::string_view n) const;
@@ -179,6 +203,8 @@ public:
     TypeBuilder& compares_tag(std::string_view tag);
     /// A rule for the object that carries a T (see ObjectRule).
     TypeBuilder& object_rule(ObjectRule rule);
+    /// A rule for what a T's references name (see ReferenceRule): a warning, never an error.
+    TypeBuilder& reference_rule(ReferenceRule rule);
     /// An operation taking nothing or one bool, int, float, string, object or component argument.
     template <class R, class B, class... A>
     requires std::is_base_of_v<B, T> TypeBuilder& op(std::string name, R (B::*fn)(A...));
@@ -413,6 +439,12 @@ TypeBuilder<T>& TypeBuilder<T>::object_rule(ObjectRule rule) {
 }
 
 template <class T>
+TypeBuilder<T>& TypeBuilder<T>::reference_rule(ReferenceRule rule) {
+    info_.reference_rules.push_back(rule);
+    return *this;
+}
+
+template <class T>
 template <class R, class B, class... A>
 requires std::is_base_of_v<B, T> TypeBuilder<T>
 &TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
@@ -524,6 +556,8 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
         info_.scenario_ops.push_back(o);
     info_.object_rules.insert(info_.object_rules.end(), b.object_rules.begin(),
                               b.object_rules.end());
+    info_.reference_rules.insert(info_.reference_rules.end(), b.reference_rules.begin(),
+                                 b.reference_rules.end());
     return *this;
 }
 
