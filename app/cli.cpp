@@ -82,14 +82,21 @@ int run(const RunArgs& args, std::ostream& out, std::ostream& err) {
 }
 
 int check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-    auto problems = host::check_level_files(files, [] { return make_game_runtime(); });
+    std::vector<host::Problem> warnings;
+    auto problems = host::check_level_files(
+        files, [] { return make_game_runtime(); }, &warnings);
+    // Warnings first: they stay true once the problems are fixed.
+    for (const auto& w : warnings)
+        err << w.text() << "\n";
     for (const auto& p : problems)
         err << p.text() << "\n";
+    const std::string warned =
+        warnings.empty() ? "" : ", " + counted(host::problem_count(warnings), "warning");
     if (!problems.empty()) {
-        err << counted(host::problem_count(problems), "problem") << "\n";
+        err << counted(host::problem_count(problems), "problem") << warned << "\n";
         return 1;
     }
-    out << "ok: " << counted(files.size(), "file") << ", no problems\n";
+    out << "ok: " << counted(files.size(), "file") << ", no problems" << warned << "\n";
     return 0;
 }
 

@@ -33,6 +33,10 @@ std::string shown(const host::FieldShown& v) {
 
 }  // namespace
 
+std::string shown_value(const host::FieldShown& v) {
+    return shown(v);
+}
+
 std::vector<std::string> field_lines(host::Runtime& rt, const std::string& path,
                                      const std::string& only) {
     std::vector<std::string> out;

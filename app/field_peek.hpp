@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/field_view.hpp"
 #include "host/runtime.hpp"
 
 namespace app {
@@ -14,5 +15,8 @@ namespace app {
 /// round them; objects and components show as paths. No line for an absent object.
 [[nodiscard]] std::vector<std::string> field_lines(host::Runtime& rt, const std::string& path,
                                                    const std::string& only);
+
+/// A value as a field peek shows it: JSON on one line, fractional numbers rounded.
+[[nodiscard]] std::string shown_value(const host::FieldShown& v);
 
 }  // namespace app

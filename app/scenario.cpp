@@ -197,7 +197,9 @@ int run_scenario(const Scenario& s, std::ostream& out, std::ostream& err,
                 continue;
             }
             transcript.step(st.action);
-            if (auto why = apply_step(st.action, *rt, platform)) return fail(st, *why);
+            std::string called;
+            if (auto why = apply_step(st.action, *rt, platform, &called)) return fail(st, *why);
+            if (!called.empty()) transcript.called(called);
             if (const auto* a = std::get_if<steps::Axis>(&st.action)) {
                 std::erase_if(holds, [&](const Hold& h) { return h.axis == a->name; });
                 if (a->hold_for)

@@ -49,12 +49,13 @@ struct WrittenNumber {
 /// The kinds of step, each with what it needs, decoded from the step object.
 namespace steps {
 
-/// Calls an operation on the object's first component that takes the argument.
+/// Calls an operation on the object's first component that takes the argument (or arguments).
 struct Call {
     std::string path;
     std::string op;
-    std::optional<std::string> component;  // only components of this type (or derived)
-    std::optional<nlohmann::json> arg;     // as written; present even when null
+    std::optional<std::string> component;               // only components of this type (or derived)
+    std::optional<nlohmann::json> arg;                  // as written; present even when null
+    std::optional<nlohmann::json> args = std::nullopt;  // a list, as written; never with arg
 };
 /// Clicks the object's first Button.
 struct Click {

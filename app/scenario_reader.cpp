@@ -146,6 +146,23 @@ Decoded decode_call(const json& st, const std::string& where, Problems& problems
         }
         c.arg = *arg;
     }
+    if (auto args = st.find("args"); args != st.end()) {
+        // One way to give what the operation takes: "arg" (one value) or "args" (a list).
+        if (c.arg) {
+            problems.add(where, "a call has \"arg\" or \"args\", not both");
+            return std::nullopt;
+        }
+        if (!args->is_array()) {
+            problems.add(where + ".args", "expected a list of arguments [...]");
+            return std::nullopt;
+        }
+        if (nested_deeper_than(*args, limits::max_nesting)) {
+            problems.add(where + ".args",
+                         "nested deeper than " + std::to_string(limits::max_nesting) + " levels");
+            return std::nullopt;
+        }
+        c.args = *args;
+    }
     return c;
 }
 
@@ -343,7 +360,9 @@ struct StepKind {
     Decoded (*decode)(const json& st, const std::string& where, Problems& problems);
 };
 const StepKind step_kinds[] = {
-    {"call", {"a call step", {"at", "after", "call", "op", "component", "arg"}}, decode_call},
+    {"call",
+     {"a call step", {"at", "after", "call", "op", "component", "arg", "args"}},
+     decode_call},
     {"click", {"a click step", {"at", "after", "click"}}, decode_path<steps::Click, "click">},
     {"key", {"a key step", {"at", "after", "key", "held"}}, decode_key},
     {"axis", {"an axis step", {"at", "after", "axis", "value", "for"}}, decode_axis},

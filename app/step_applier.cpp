@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/click_by_name.hpp"
+#include "app/field_peek.hpp"
 #include "app/field_setter.hpp"
 #include "app/quote.hpp"
 #include "app/walk.hpp"
@@ -11,6 +12,7 @@
 #include "host/level/level_builder.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/packages/joystick_press.hpp"
+#include "host/type_registry.hpp"
 
 namespace app {
 
@@ -33,18 +35,47 @@ void write_store(const std::vector<host::StoreEntry>& entries, host::SettingsSto
     }
 }
 
-std::optional<std::string> call_operation(const steps::Call& call, host::Runtime& rt) {
+std::optional<std::string> call_operation(const steps::Call& call, host::Runtime& rt,
+                                          std::string* called) {
     host::Object* o = rt.find(call.path);
     if (!o) return no_object_at(call.path);
     const std::string& op = call.op;
-    const json* arg = call.arg ? &*call.arg : nullptr;
     const host::TypeInfo* want = nullptr;
     if (call.component) {
         want = rt.types().find(*call.component);
         if (!want) return "unknown component type " + quote(*call.component);
     }
-    // The same rule as level data's event bindings: see host/call_resolver.hpp.
     const std::vector<const host::TypeInfo*> types = host::component_types(*o);
+    const auto find = [&](std::string_view path) { return rt.find(path); };
+    if (const host::ResolvedScenarioCall s = host::find_scenario_op(types, want, op); s.op) {
+        // "arg" is the one-argument way of writing "args".
+        const json args = call.args                          ? *call.args
+                          : call.arg && !call.arg->is_null() ? json::array({*call.arg})
+                                                             : json::array();
+        host::ScenarioArguments values = host::scenario_arguments(*s.op, args, find);
+        if (const std::string* problem = std::get_if<std::string>(&values)) return *problem;
+        const host::FieldShown result =
+            s.op->invoke(*o->components()[s.component], std::get<std::vector<host::Value>>(values));
+        if (called) {
+            std::string shown_args;
+            for (const json& a : args)
+                shown_args += (shown_args.empty() ? "" : ", ") +
+                              a.dump(-1, ' ', false, json::error_handler_t::replace);
+            *called = "call " + call.path + " " + types[s.component]->name + "." + op + "(" +
+                      shown_args + ")";
+            if (s.op->returns) *called += " -> " + shown_value(result);
+        }
+        return std::nullopt;
+    }
+    // Several arguments only a scenario operation takes; one (or none) is an ordinary call.
+    if (call.args && call.args->size() > 1)
+        return "no component of " + quote(call.path) +
+               (want ? " of type " + want->name : std::string()) + " has an operation " +
+               quote(op) + " that takes " + std::to_string(call.args->size()) + " arguments";
+    const json* arg = call.arg                           ? &*call.arg
+                      : call.args && !call.args->empty() ? &(*call.args)[0]
+                                                         : nullptr;
+    // The same rule as level data's event bindings: see host/call_resolver.hpp.
     const host::ResolvedCall to =
         host::resolve_call(types, want, op, arg, call.path, host::CallWording::scenario);
     if (!to) return to.problem;
@@ -62,11 +93,11 @@ std::optional<std::string> call_operation(const steps::Call& call, host::Runtime
 }
 
 std::optional<std::string> apply_step(const Action& action, host::Runtime& rt,
-                                      host::HeadlessPlatform& platform) {
+                                      host::HeadlessPlatform& platform, std::string* called) {
     using Result = std::optional<std::string>;
     return std::visit(
         Overloaded{
-            [&](const steps::Call& c) -> Result { return call_operation(c, rt); },
+            [&](const steps::Call& c) -> Result { return call_operation(c, rt, called); },
             [&](const steps::Click& c) -> Result { return click_by_name(rt, c.path); },
             [&](const steps::Key& k) -> Result {
                 rt.input().set_key(k.name, k.held.value_or(true));

@@ -56,6 +56,7 @@ std::string describe_step(const Action& action) {
                               std::string out = "> call " + c.path + " op " + c.op;
                               if (c.component) out += " component " + *c.component;
                               if (c.arg) out += " arg " + shown(*c.arg);
+                              if (c.args) out += " args " + shown(*c.args);
                               return out;
                           },
                           [](const steps::Click& c) { return "> click " + c.path; },

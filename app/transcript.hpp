@@ -37,6 +37,9 @@ public:
     void arrived(const steps::WalkTo& w) {
         mark("= " + std::string(w.kind()) + " " + w.path + ": there");
     }
+    /// "= call GameManager GameManager.ReadBestTime(3) -> \"00:00\"", for what a call of a
+    /// scenario operation returned (no "-> ..." when it returns nothing).
+    void called(const std::string& line) { mark("= " + line); }
     /// "? line", for what a peek saw of one object.
     void peek(const std::string& line) { mark("? " + line); }
     /// "= scene N (name) is up", after the frame that brought a scene up.

@@ -4,6 +4,7 @@
 #include "core/GameManager.hpp"
 #include "core/field_rules.hpp"
 #include "core/progress_keys.hpp"
+#include "host/level/level_defs.hpp"
 
 void Level_Settings::Set_SubTAsks() {
     if (object().child_count() >= 1) {
@@ -61,6 +62,31 @@ std::string needs_start_position(const host::ObjectDef& object) {
            std::to_string(object.children.size()) + ")";
 }
 
+// The chore overwrites Subtasks and PlayerStartPosition with its children when it is created, so
+// a field naming another object is ignored: the designer most likely meant that object.
+std::string field_disagrees(const host::ObjectDef& object, const host::ComponentDef& component,
+                            const host::ResolvedReferences& refs, std::string_view field,
+                            std::size_t child, std::string_view role) {
+    if (object.children.size() <= child) return {};  // too few children: the error says so
+    const host::ObjectDef* named = refs.referenced(component, field);
+    const host::ObjectDef& taken = object.children[child];
+    if (!named || named->index == taken.index) return {};
+    return std::string(field) + " names " + refs.path(*named) + ", but the chore takes its " +
+           (child == 0 ? "first" : "second") + " child " + refs.path(taken) + " as " +
+           std::string(role);
+}
+
+std::string subtasks_disagree(const host::ObjectDef& object, const host::ComponentDef& component,
+                              const host::ResolvedReferences& refs) {
+    return field_disagrees(object, component, refs, "Subtasks", 0, "its sub-tasks");
+}
+
+std::string start_disagrees(const host::ObjectDef& object, const host::ComponentDef& component,
+                            const host::ResolvedReferences& refs) {
+    return field_disagrees(object, component, refs, "PlayerStartPosition", 1,
+                           "the player's start position");
+}
+
 }  // namespace
 
 void Level_Settings::describe(host::TypeBuilder<Level_Settings>& t) {
@@ -75,4 +101,5 @@ void Level_Settings::describe(host::TypeBuilder<Level_Settings>& t) {
     t.field("GlowTaskObjects", &L::GlowTaskObjects).field("TutorialTrigger", &L::TutorialTrigger);
     t.op("AddGlow", &L::AddGlow).op("RemoveGlow", &L::RemoveGlow);
     t.object_rule(&needs_start_position);
+    t.reference_rule(&subtasks_disagree).reference_rule(&start_disagrees);
 }

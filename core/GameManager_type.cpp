@@ -225,4 +225,10 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.op("LevelComplete", static_cast<void (G::*)(float)>(&G::LevelComplete));
     t.op("LevelDraw", static_cast<void (G::*)(float)>(&G::LevelDraw));
     t.op("Ad_Handler", &G::Ad_Handler);
+    // What a scenario asks the controller: the times the result screens show (a level's best
+    // from the store, the countdown now, the level's whole time) and whether the day plan is laid.
+    t.scenario_op("ReadBestTime", static_cast<std::string (G::*)(int) const>(&G::ReadBestTime));
+    t.scenario_op("ReadCurrentTIme", &G::ReadCurrentTIme)
+        .scenario_op("ReadTotalTime", &G::ReadTotalTime)
+        .scenario_op("HasPlan", &G::HasPlan);
 }

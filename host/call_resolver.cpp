@@ -38,11 +38,11 @@ const OpInfo* match_op(const TypeInfo& type, std::string_view name, const json* 
 
 namespace {
 
-/// The argument as a plain value of the overload's kind; nothing when it is not of that kind or
-/// does not fit it (an int past 32 bits, a number past a float's range).
-std::optional<Value> plain_value(const OpInfo& op, const json* arg) {
+/// The argument as a plain value of that kind; nothing when it is not of that kind or does not fit
+/// it (an int past 32 bits, a number past a float's range).
+std::optional<Value> plain_value(ArgKind kind, const json* arg) {
     const bool given = arg && !arg->is_null();
-    switch (op.arg) {
+    switch (kind) {
         case ArgKind::none:
             if (given) break;
             return Value{};
@@ -67,6 +67,10 @@ std::optional<Value> plain_value(const OpInfo& op, const json* arg) {
             break;
     }
     return std::nullopt;
+}
+
+std::optional<Value> plain_value(const OpInfo& op, const json* arg) {
+    return plain_value(op.arg, arg);
 }
 
 /// Why the argument that picked op does not fit it; empty when it does.
@@ -141,6 +145,83 @@ std::optional<Value> call_argument(const OpInfo& op, const json* arg,
     Component* c = o && op.arg_component ? o->get_component(*op.arg_component) : nullptr;
     if (!c) return std::nullopt;
     return Value{Ref<Component>(c)};
+}
+
+ResolvedScenarioCall find_scenario_op(std::span<const TypeInfo* const> components,
+                                      const TypeInfo* want, std::string_view op) {
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (want && !components[i]->is_a(*want)) continue;
+        if (const ScenarioOpInfo* o = components[i]->scenario_op(op)) return {i, o};
+    }
+    return {};
+}
+
+namespace {
+
+/// Whether the JSON value is of the kind at all (a whole number for an int, any number for a
+/// float, a string for a string, an object or a component), before it is asked to fit.
+bool of_kind(ArgKind kind, const json& v) {
+    switch (kind) {
+        case ArgKind::none:
+            return false;
+        case ArgKind::boolean:
+            return v.is_boolean();
+        case ArgKind::integer:
+            return v.is_number_integer();  // 2.0 is a float, as level data reads it
+        case ArgKind::real:
+            return v.is_number();
+        case ArgKind::text:
+        case ArgKind::object:
+        case ArgKind::component:
+            return v.is_string();
+    }
+    return false;
+}
+
+}  // namespace
+
+ScenarioArguments scenario_arguments(const ScenarioOpInfo& op, const json& args,
+                                     const std::function<Object*(std::string_view)>& find) {
+    const std::string name = host::quoted(op.name);
+    const std::size_t given = args.is_array() ? args.size() : 0;
+    if (!args.is_array() || given != op.params.size()) {
+        std::string kinds;
+        for (ArgKind k : op.params)
+            kinds += (kinds.empty() ? "" : ", ") + std::string(arg_kind_name(k));
+        const std::size_t n = op.params.size();
+        return "operation " + name + " takes " + std::to_string(n) +
+               (n == 1 ? " argument" : " arguments") + (n ? " (" + kinds + ")" : std::string()) +
+               ", given " + std::to_string(given);
+    }
+    std::vector<Value> out;
+    out.reserve(given);
+    for (std::size_t i = 0; i < given; ++i) {
+        const json& a = args[i];
+        const ArgKind kind = op.params[i];
+        const std::string which = "argument " + std::to_string(i + 1) + " of operation " + name;
+        if (!of_kind(kind, a))
+            return which + " must be " + arg_kind_name(kind) + ", found " + shown(a);
+        if (kind == ArgKind::object || kind == ArgKind::component) {
+            const std::string& path = a.get_ref<const std::string&>();
+            Object* o = find(path);
+            if (!o) return which + " names no object: " + host::quoted(path);
+            if (kind == ArgKind::object) {
+                out.emplace_back(Ref<Object>(o));
+                continue;
+            }
+            const TypeInfo* need = op.param_components[i];
+            Component* c = need ? o->get_component(*need) : nullptr;
+            if (!c)
+                return which + ": " + host::quoted(path) + " has no " +
+                       (need ? need->name : std::string("component"));
+            out.emplace_back(Ref<Component>(c));
+            continue;
+        }
+        std::optional<Value> v = plain_value(kind, &a);
+        if (!v) return which + " does not fit " + arg_kind_name(kind) + ": " + shown(a);
+        out.push_back(std::move(*v));
+    }
+    return out;
 }
 
 }  // namespace host

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -35,6 +36,7 @@ namespace host {
 
 class Object;
 struct OpInfo;
+struct ScenarioOpInfo;
 struct TypeInfo;
 
 /// The overload of the named operation of type that a call's JSON argument selects (null: none):
@@ -93,5 +95,28 @@ std::optional<Value> plain_argument(const OpInfo& op, const nlohmann::json* arg)
 /// component the operation takes, or when plain_argument gives nothing.
 std::optional<Value> call_argument(const OpInfo& op, const nlohmann::json* arg,
                                    const std::function<Object*(std::string_view)>& find);
+
+/// Where a scenario's call of a scenario operation (TypeInfo::scenario_ops) goes: the first
+/// candidate component (of want or derived from it, when want is given) with one named op. Null
+/// op when none has one: the call is then an ordinary one, for resolve_call.
+struct ResolvedScenarioCall {
+    std::size_t component = 0;
+    const ScenarioOpInfo* op = nullptr;
+};
+ResolvedScenarioCall find_scenario_op(std::span<const TypeInfo* const> components,
+                                      const TypeInfo* want, std::string_view op);
+
+/// The arguments of a call of the scenario operation op from a JSON array, each typed by op's
+/// parameter in its place (an object or component one is the path find resolves); or, when they
+/// do not fit, the first problem:
+///
+///   operation "OP" takes 2 arguments (an int, an int), given 1
+///   argument 2 of operation "OP" must be an int, found "x"
+///   argument 1 of operation "OP" does not fit an int: 4294967296
+///   argument 1 of operation "OP" names no object: "Canvas/Nowhere"
+///   argument 1 of operation "OP": "Canvas/Title" has no Button
+using ScenarioArguments = std::variant<std::vector<Value>, std::string>;
+ScenarioArguments scenario_arguments(const ScenarioOpInfo& op, const nlohmann::json& args,
+                                     const std::function<Object*(std::string_view)>& find);
 
 }  // namespace host

@@ -61,6 +61,12 @@ const OpInfo* TypeInfo::op(std::string_view n, ArgKind arg) const {
     return widened;
 }
 
+const ScenarioOpInfo* TypeInfo::scenario_op(std::string_view n) const {
+    for (const ScenarioOpInfo& o : scenario_ops)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
 bool TypeInfo::is_a(const TypeInfo& t) const {
     if (this == &t) return true;
     for (const TypeInfo* b : bases)

@@ -11,9 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "host/component.hpp"
@@ -28,11 +31,32 @@ namespace host {
 
 struct TypeInfo;
 struct ObjectDef;
+struct ComponentDef;
 
 /// A rule that the object carrying a component of a type must keep, looked at once the object's
 /// components are read: the problem in words ("has no trigger collider, so ..."), empty when the
 /// object is fine. Checking level data reports it at the component.
 using ObjectRule = std::string (*)(const ObjectDef& object);
+
+/// What a reference rule may ask of a checked file once its references are resolved.
+class ResolvedReferences {
+public:
+    /// The object that the named object-reference field of the component names; null when the
+    /// field is not set (or is no single object reference).
+    [[nodiscard]] virtual const ObjectDef* referenced(const ComponentDef& component,
+                                                      std::string_view field) const = 0;
+    /// The object's path from its root, as problems name objects ("Chores/Mother/Breakfast").
+    [[nodiscard]] virtual std::string path(const ObjectDef& object) const = 0;
+
+protected:
+    ~ResolvedReferences() = default;
+};
+
+/// A rule comparing what a component's references name with the object carrying it (its
+/// children, say): looked at once every reference of the file is resolved. Its finding, empty
+/// when all agree, is a warning at the component: the level still loads.
+using ReferenceRule = std::string (*)(const ObjectDef& object, const ComponentDef& component,
+                                      const ResolvedReferences& refs);
 
 /// A designer field: its name, the kind of value it takes and how level data sets it: decode checks
 /// a JSON value once into a FieldValue, apply sets the field of a component from that value.
@@ -66,6 +90,21 @@ struct OpInfo {
     void (Component::*plain)() = nullptr;
 };
 
+/// An operation only a scenario's call step reaches: any number of arguments (each of an ArgKind)
+/// and a returned value that the transcript shows. Kept apart from `ops`, whose one-argument form
+/// is what level data, events, delayed calls, messages and buttons bind to: registering one of
+/// these changes nothing those can name.
+struct ScenarioOpInfo {
+    std::string name;
+    std::vector<ArgKind> params;
+    /// For each parameter of ArgKind::component: the type it needs (else null).
+    std::vector<const TypeInfo*> param_components;
+    bool returns = false;  // false: the operation returns nothing
+    /// Calls the operation with exactly params.size() values, each of its parameter's kind; the
+    /// returned value as field_json shows it (null when it returns nothing).
+    std::function<FieldShown(Component&, std::span<const Value>)> invoke;
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type{typeid(void)};
@@ -75,12 +114,17 @@ struct TypeInfo {
     /// Fields shared by every component of the type (TypeBuilder::static_field).
     std::vector<StaticFieldInfo> static_fields;
     std::vector<OpInfo> ops;
+    /// Operations only scenarios call (TypeBuilder::scenario_op).
+    std::vector<ScenarioOpInfo> scenario_ops;
     /// Types this one derives from, so a field of a base type accepts it (set by
     /// TypeBuilder::base).
     std::vector<const TypeInfo*> bases;
     /// What the object carrying one must be like (set by TypeBuilder::object_rule, and taken
     /// over from the bases).
     std::vector<ObjectRule> object_rules;
+    /// What its references must agree with (set by TypeBuilder::reference_rule, and taken over
+    /// from the bases).
+    std::vector<ReferenceRule> reference_rules;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     [[nodiscard]] const StaticFieldInfo* static_field(std::string_view n) const;
@@ -90,6 +134,8 @@ struct TypeInfo {
     [[nodiscard]] bool has_op(std::string_view n) const;
     /// The overload of the named operation that takes this argument kind.
     [[nodiscard]] const OpInfo* op(std::string_view n, ArgKind arg) const;
+    /// The scenario operation of that name (null: none).
+    [[nodiscard]] const ScenarioOpInfo* scenario_op(std::string_view n) const;
     /// True when this type is t or derives from it.
     [[nodiscard]] bool is_a(const TypeInfo& t) const;
 };
@@ -170,9 +216,19 @@ public:
     TypeBuilder& compares_tag(std::string_view tag);
     /// A rule for the object that carries a T (see ObjectRule).
     TypeBuilder& object_rule(ObjectRule rule);
+    /// A rule for what a T's references name (see ReferenceRule): a warning, never an error.
+    TypeBuilder& reference_rule(ReferenceRule rule);
     /// An operation taking nothing or one bool, int, float, string, object or component argument.
     template <class R, class B, class... A>
     requires std::is_base_of_v<B, T> TypeBuilder& op(std::string name, R (B::*fn)(A...));
+    /// An operation that only a scenario's call step reaches (see ScenarioOpInfo): any number of
+    /// bool, int, float, string, object or component arguments, and a returned value of any type
+    /// field_json shows (or none). Give it a name of its own: a call step tries it before the ops.
+    template <class R, class B, class... A>
+    requires std::is_base_of_v<B, T> TypeBuilder& scenario_op(std::string name, R (B::*fn)(A...));
+    template <class R, class B, class... A>
+    requires std::is_base_of_v<B, T> TypeBuilder& scenario_op(std::string name,
+                                                              R (B::*fn)(A...) const);
     /// Declares that T derives from B: B's fields, operations and object rules apply to T too.
     template <class B>
     TypeBuilder& base();
@@ -185,6 +241,8 @@ private:
     /// Makes the last added field's decoding also refuse a value that breaks rule.
     template <detail::PlainField F>
     void keep_rule(FieldRule<F> rule);
+    template <class R, class... A, class Call>
+    TypeBuilder& add_scenario_op(std::string name, Call call);
 
     TypeInfo& info_;
     TypeRegistry& registry_;
@@ -431,6 +489,12 @@ TypeBuilder<T>& TypeBuilder<T>::object_rule(ObjectRule rule) {
 }
 
 template <class T>
+TypeBuilder<T>& TypeBuilder<T>::reference_rule(ReferenceRule rule) {
+    info_.reference_rules.push_back(rule);
+    return *this;
+}
+
+template <class T>
 template <class R, class B, class... A>
 requires std::is_base_of_v<B, T> TypeBuilder<T>
 &TypeBuilder<T>::op(std::string name, R (B::*fn)(A...)) {
@@ -471,6 +535,62 @@ requires std::is_base_of_v<B, T> TypeBuilder<T>
 }
 
 template <class T>
+template <class R, class... A, class Call>
+TypeBuilder<T>& TypeBuilder<T>::add_scenario_op(std::string name, Call call) {
+    static_assert(!std::is_same_v<R, Routine>,
+                  "a scenario operation returns a value at once; a routine is an op");
+    ScenarioOpInfo o;
+    o.name = std::move(name);
+    o.returns = !std::is_void_v<R>;
+    [[maybe_unused]] auto param = [&]<class Arg>(std::type_identity<Arg>) {
+        using Plain = std::conditional_t<std::is_pointer_v<Arg>, Arg, std::remove_cvref_t<Arg>>;
+        o.params.push_back(detail::ArgTraits<Plain>::kind);
+        if constexpr (!std::is_void_v<typename detail::ComponentOf<Plain>::type>)
+            o.param_components.push_back(
+                &registry_.template ensure<typename detail::ComponentOf<Plain>::type>());
+        else
+            o.param_components.push_back(nullptr);
+    };
+    (param(std::type_identity<A>{}), ...);
+    o.invoke = [call](Component& c, [[maybe_unused]] std::span<const Value> args) -> FieldShown {
+        return [&]<std::size_t... I>(std::index_sequence<I...>)->FieldShown {
+            [[maybe_unused]] auto get = [&]<class Arg>(std::type_identity<Arg>,
+                                                       const Value& v) -> decltype(auto) {
+                using Plain =
+                    std::conditional_t<std::is_pointer_v<Arg>, Arg, std::remove_cvref_t<Arg>>;
+                return detail::ArgTraits<Plain>::get(v);
+            };
+            T& self = static_cast<T&>(c);
+            if constexpr (std::is_void_v<R>) {
+                call(self, get(std::type_identity<A>{}, args[I])...);
+                return {};
+            } else {
+                return field_json(call(self, get(std::type_identity<A>{}, args[I])...));
+            }
+        }
+        (std::index_sequence_for<A...>{});
+    };
+    info_.scenario_ops.push_back(std::move(o));
+    return *this;
+}
+
+template <class T>
+template <class R, class B, class... A>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::scenario_op(std::string name, R (B::*fn)(A...)) {
+    return add_scenario_op<R, A...>(std::move(name),
+                                    [fn](T& self, auto&&... a) -> R { return (self.*fn)(a...); });
+}
+
+template <class T>
+template <class R, class B, class... A>
+requires std::is_base_of_v<B, T> TypeBuilder<T>
+&TypeBuilder<T>::scenario_op(std::string name, R (B::*fn)(A...) const) {
+    return add_scenario_op<R, A...>(std::move(name),
+                                    [fn](T& self, auto&&... a) -> R { return (self.*fn)(a...); });
+}
+
+template <class T>
 template <class B>
 TypeBuilder<T>& TypeBuilder<T>::base() {
     static_assert(std::is_base_of_v<B, T>);
@@ -482,8 +602,12 @@ TypeBuilder<T>& TypeBuilder<T>::base() {
         info_.static_fields.push_back(f);
     for (const OpInfo& o : b.ops)
         info_.ops.push_back(o);
+    for (const ScenarioOpInfo& o : b.scenario_ops)
+        info_.scenario_ops.push_back(o);
     info_.object_rules.insert(info_.object_rules.end(), b.object_rules.begin(),
                               b.object_rules.end());
+    info_.reference_rules.insert(info_.reference_rules.end(), b.reference_rules.begin(),
+                                 b.reference_rules.end());
     return *this;
 }
 

@@ -388,6 +388,11 @@ void Ads_Mediator::describe(host::TypeBuilder<Ads_Mediator>& t) {
         .op("InitializeAnalytics", &M::InitializeAnalytics)
         .op("Initialize_AdNetwork", &M::Initialize_AdNetwork)
         .op("RequestInterstitial", &M::RequestInterstitial);
+    // The level events take the level and the day, which only a scenario hands over as two.
+    t.scenario_op("LevelStart_Event", &M::LevelStart_Event)
+        .scenario_op("LevelComplete_Event", &M::LevelComplete_Event)
+        .scenario_op("LevelFail_Event", &M::LevelFail_Event)
+        .scenario_op("Check_Internet_Connectivity", &M::Check_Internet_Connectivity);
 }
 
 void Reviews::describe(host::TypeBuilder<Reviews>& t) {

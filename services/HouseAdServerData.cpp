@@ -222,4 +222,6 @@ void HouseAdServerData::describe(host::TypeBuilder<HouseAdServerData>& t) {
         .op("LoadHouseAd", &H::LoadHouseAd)
         .op("Processjson", &H::Processjson)
         .op("StopImageDownload", &H::StopImageDownload);
+    // Which entry of the feed would show next (-1: none), for a scenario to ask.
+    t.scenario_op("CheckAnyAvailableAds", &H::CheckAnyAvailableAds);
 }

@@ -138,7 +138,8 @@ std::vector<std::string> file_list(const json& doc, const char* key, const std::
 
 }  // namespace
 
-bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems) {
+bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems,
+                     std::vector<Problem>* warnings) {
     scenes_.clear();
     templates_.clear();
     template_files_.clear();
@@ -146,7 +147,7 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
     // Every value's type is tested before it is read; should one still not be, the build list's
     // problem says so instead of the exception ending the program.
     try {
-        return read(path, runtime, problems);
+        return read(path, runtime, problems, warnings);
     } catch (const json::exception& e) {
         add_problem(problems, {path, "", "", std::string("cannot be checked: ") + e.what()});
         scenes_.clear();
@@ -157,7 +158,8 @@ bool BuildList::load(const std::string& path, Runtime& runtime, std::vector<Prob
     }
 }
 
-bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Problem>& problems) {
+bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Problem>& problems,
+                     std::vector<Problem>* warnings) {
     const std::size_t problems_before = problem_count(problems);
     auto doc = read_json_file(path, problems);
     if (!doc) return false;
@@ -208,7 +210,7 @@ bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Prob
 
     std::vector<std::shared_ptr<const LevelFile>> tfiles;
     for (const auto& [tp, tdoc] : template_docs) {
-        auto f = parse_level(tdoc, *tp, "templates", ctx, problems);
+        auto f = parse_level(tdoc, *tp, "templates", ctx, problems, warnings);
         if (f) tfiles.push_back(std::make_shared<const LevelFile>(std::move(*f)));
     }
     std::vector<Scene> scenes;
@@ -219,7 +221,7 @@ bool BuildList::read(const std::string& path, Runtime& runtime, std::vector<Prob
         auto [it, fresh] = read.try_emplace(sp);
         if (fresh) {
             if (auto sdoc = read_json_file(sp, problems)) {
-                auto f = parse_level(*sdoc, sp, "objects", ctx, problems);
+                auto f = parse_level(*sdoc, sp, "objects", ctx, problems, warnings);
                 if (f) it->second = std::make_shared<const LevelFile>(std::move(*f));
             }
         }
@@ -305,7 +307,7 @@ std::string owning_build_list(const std::string& file) {
 
 std::vector<Problem> check_level_files(
     const std::vector<std::string>& files,
-    const std::function<std::unique_ptr<Runtime>()>& make_runtime) {
+    const std::function<std::unique_ptr<Runtime>()>& make_runtime, std::vector<Problem>* warnings) {
     std::vector<Problem> problems;
     for (const std::string& file : files) {
         auto doc = read_json_file(file, problems);
@@ -313,7 +315,7 @@ std::vector<Problem> check_level_files(
         auto rt = make_runtime();
         if (doc->is_object() && doc->contains("scenes")) {
             BuildList list;
-            list.load(file, *rt, problems);
+            list.load(file, *rt, problems, warnings);
             continue;
         }
         // A lone scene or template file: the names of templates and assets come from its build
@@ -353,7 +355,7 @@ std::vector<Problem> check_level_files(
         ctx.has_material = [&](std::string_view n) { return materials.count(n) > 0; };
         ctx.pieces = &pieces;
         const char* key = doc->is_object() && doc->contains("templates") ? "templates" : "objects";
-        (void)parse_level(*doc, file, key, ctx, problems);
+        (void)parse_level(*doc, file, key, ctx, problems, warnings);
     }
     return problems;
 }

@@ -31,7 +31,8 @@ public:
     /// Reads the build list at path and everything it names, registering its assets, templates
     /// and tags with the runtime. False when anything has a problem (all appended to problems);
     /// the runtime then holds none of it.
-    bool load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems);
+    bool load(const std::string& path, Runtime& runtime, std::vector<Problem>& problems,
+              std::vector<Problem>* warnings = nullptr);
 
     [[nodiscard]] int scene_count() const override { return static_cast<int>(scenes_.size()); }
     [[nodiscard]] std::string scene_name(int number) const override;
@@ -42,7 +43,8 @@ public:
     [[nodiscard]] const LevelFile* scene_file(int number) const;
 
 private:
-    bool read(const std::string& path, Runtime& runtime, std::vector<Problem>& problems);
+    bool read(const std::string& path, Runtime& runtime, std::vector<Problem>& problems,
+              std::vector<Problem>* warnings);
 
     struct Scene {
         std::string name;
@@ -57,10 +59,12 @@ private:
 
 /// Checks level files as `chores check` does: a build list with everything it names, or a single
 /// scene or template file (checked against the build.json beside it or in a folder above, when
-/// there is one). Returns every problem found.
+/// there is one). Returns every problem found; the warnings, which fail nothing, go to warnings
+/// when it is given.
 /// make_runtime gives a fresh runtime with every component type registered, one per file.
 std::vector<Problem> check_level_files(
     const std::vector<std::string>& files,
-    const std::function<std::unique_ptr<Runtime>()>& make_runtime);
+    const std::function<std::unique_ptr<Runtime>()>& make_runtime,
+    std::vector<Problem>* warnings = nullptr);
 
 }  // namespace host

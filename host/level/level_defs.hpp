@@ -29,6 +29,9 @@ struct Problem {
     /// Set only on the closing entry of a full list (see add_problem): how many problems it
     /// stands for, none of them listed.
     std::size_t unlisted = 0;
+    /// A warning: the level still loads and the check still passes, but the data says something
+    /// the game does not do (its message starts "warning: ").
+    bool warning = false;
 
     /// "file: path: field: message", leaving out parts that are empty.
     [[nodiscard]] std::string text() const;

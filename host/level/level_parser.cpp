@@ -115,6 +115,8 @@ public:
     }
     /// Resolves ids, references and event calls, once every object of roots is checked.
     void resolve(std::span<const ObjectDef> roots);
+    /// Where warnings go (null: nowhere, as when a scene is loaded to play).
+    void keep_warnings(std::vector<Problem>* warnings) { warnings_ = warnings; }
     [[nodiscard]] bool failed() const { return failed_; }
 
     // CheckSink
@@ -361,6 +363,9 @@ private:
                    const ObjectOverride* changes);
     /// What each component's type asks of the object carrying it (TypeInfo::object_rules).
     void object_rules(const ObjectDef& def, std::uint32_t node);
+    /// What each component's references must agree with (TypeInfo::reference_rules), once every
+    /// reference is resolved: warnings only.
+    void reference_rules();
     /// A list of lo to hi numbers at an object's key, into out; the problem when it is not one.
     bool floats_at(std::uint32_t node, std::string_view key, const json& v, std::size_t count,
                    float* out, const char* what);
@@ -378,6 +383,7 @@ private:
     const LevelContext& ctx_;
     FileTables& tables_;
     std::vector<Problem>& problems_;
+    std::vector<Problem>* warnings_ = nullptr;
     bool failed_ = false;
     // The field being checked: its component, key and list steps, and the scope its references
     // are looked up in (its object's, or for an override the instance's surroundings).
@@ -895,6 +901,46 @@ void Checker::resolve(std::span<const ObjectDef> roots) {
     }
     for (const EventNeed& e : events_)
         resolve_binding(e);
+    if (warnings_) reference_rules();
+}
+
+void Checker::reference_rules() {
+    // Answers from the resolved tables: a reference that did not resolve (its problem is
+    // reported) names nothing, so a rule never compares against a wrong object.
+    class Resolved final : public ResolvedReferences {
+    public:
+        explicit Resolved(const Checker& c) : c_(c) {}
+        const ObjectDef* referenced(const ComponentDef& component,
+                                    std::string_view field) const override {
+            for (const FieldDef& f : component.fields) {
+                if (f.field->name != field || f.field->kind != "object") continue;
+                const auto* at = std::get_if<TableIndex>(&f.value.value);
+                if (!at || at->is_none()) return nullptr;
+                const std::vector<std::uint32_t>& refs = c_.tables_.file.references;
+                if (at->value >= refs.size() || refs[at->value] >= c_.defs_.size()) return nullptr;
+                return c_.defs_[refs[at->value]];
+            }
+            return nullptr;
+        }
+        std::string path(const ObjectDef& object) const override {
+            return c_.path_text(object.index);
+        }
+
+    private:
+        const Checker& c_;
+    } refs(*this);
+    for (const ObjectDef* def : defs_) {
+        if (!def) continue;
+        for (const ComponentDef& c : def->components)
+            for (ReferenceRule rule : c.type->reference_rules) {
+                std::string warning = rule(*def, c, refs);
+                if (warning.empty()) continue;
+                warning += origin_text(origin_of(def->index));
+                Problem p{file_, site_text(Site{def->index, c.type->name}), "", std::move(warning)};
+                p.warning = true;
+                add_problem(*warnings_, std::move(p));
+            }
+    }
 }
 
 std::uint32_t Checker::instance_in(std::uint32_t scope, std::string_view name,
@@ -1021,7 +1067,8 @@ namespace {
 
 std::optional<LevelFile> check_level(const json& doc, const std::string& file,
                                      std::string_view list_key, const LevelContext& context,
-                                     std::vector<Problem>& problems) {
+                                     std::vector<Problem>& problems,
+                                     std::vector<Problem>* warnings) {
     if (!doc.is_object()) {
         add_problem(problems,
                     {file, "", "", "expected {\"" + std::string(list_key) + "\": [...]}"});
@@ -1050,6 +1097,7 @@ std::optional<LevelFile> check_level(const json& doc, const std::string& file,
         // Each template is one object; an instance among them places as many as its piece has.
         for (std::size_t i = 0; i < list->size(); ++i) {
             Checker one(file, context, tables, problems);
+            one.keep_warnings(warnings);
             std::vector<ObjectDef> made;
             one.entry((*list)[i], kNoNode, 1, made);
             if (made.size() > 1)
@@ -1063,6 +1111,7 @@ std::optional<LevelFile> check_level(const json& doc, const std::string& file,
         }
     } else {
         Checker checker(file, context, tables, problems);
+        checker.keep_warnings(warnings);
         checker.objects(*list, kNoNode, 1, out.roots);
         checker.resolve(out.roots);
         failed = checker.failed();
@@ -1079,11 +1128,12 @@ std::optional<LevelFile> check_level(const json& doc, const std::string& file,
 
 std::optional<LevelFile> parse_level(const json& doc, const std::string& file,
                                      std::string_view list_key, const LevelContext& context,
-                                     std::vector<Problem>& problems) {
+                                     std::vector<Problem>& problems,
+                                     std::vector<Problem>* warnings) {
     // The checks test each value's type before they read it; should one still not, the file's
     // problem says so instead of the exception ending the program.
     try {
-        return check_level(doc, file, list_key, context, problems);
+        return check_level(doc, file, list_key, context, problems, warnings);
     } catch (const json::exception& e) {
         add_problem(problems, {file, "", "", std::string("cannot be checked: ") + e.what()});
         return std::nullopt;

@@ -45,9 +45,11 @@ inline constexpr std::size_t kMaxPlacedObjects = 100'000;
 
 /// Checks one scene or template document ({"objects": [...]} or {"templates": [...]}) and returns
 /// its definitions, which keep nothing of the document; nullopt when any problem was found (all of
-/// them appended to problems).
+/// them appended to problems). Warnings (TypeInfo::reference_rules) never refuse the file: they
+/// are appended to warnings when it is given, and dropped otherwise.
 std::optional<LevelFile> parse_level(const nlohmann::json& document, const std::string& file,
                                      std::string_view list_key, const LevelContext& context,
-                                     std::vector<Problem>& problems);
+                                     std::vector<Problem>& problems,
+                                     std::vector<Problem>* warnings = nullptr);
 
 }  // namespace host

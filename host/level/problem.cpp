@@ -14,7 +14,7 @@ std::string Problem::text() const {
     std::string out = file.empty() ? std::string() : escaped(file, kShownFileChars);
     for (const std::string* part : {&path, &field})
         if (!part->empty()) out += (out.empty() ? "" : ": ") + *part;
-    return out + (out.empty() ? "" : ": ") + message;
+    return out + (out.empty() ? "" : ": ") + (warning ? "warning: " : "") + message;
 }
 
 bool problems_full(const std::vector<Problem>& problems) {
@@ -29,8 +29,9 @@ void add_problem(std::vector<Problem>& problems, Problem p) {
     if (problems.back().unlisted == 0) problems.push_back({});
     Problem& rest = problems.back();
     ++rest.unlisted;
-    rest.message = "... and " + std::to_string(rest.unlisted) + " more problem" +
-                   (rest.unlisted == 1 ? "" : "s");
+    // A list of warnings says so at its end too, without a second "warning: " before it.
+    rest.message = "... and " + std::to_string(rest.unlisted) + " more " +
+                   (p.warning ? "warning" : "problem") + (rest.unlisted == 1 ? "" : "s");
 }
 
 std::size_t problem_count(const std::vector<Problem>& problems) {
