@@ -104,10 +104,11 @@ public:
     /// Checks one entry of a list of objects: an object, or an instance and what it places.
     void entry(const json& j, std::uint32_t parent, std::size_t depth,
                std::vector<ObjectDef>& out) {
-        if (!object(j, parent, depth, out.emplace_back())) {
-            out.pop_back();
-            place(j, parent, depth, out);
-        }
+        const bool placed_here = object(j, parent, depth, out.emplace_back());
+        // What is not an object is reported and leaves nothing behind: a definition without a
+        // node would be looked up by an index no node has.
+        if (!placed_here || !j.is_object()) out.pop_back();
+        if (!placed_here) place(j, parent, depth, out);
     }
     /// Records a problem of the whole file.
     void file_problem(std::string message) {
