@@ -183,6 +183,9 @@ public:
         host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay,
             MyBalanceDisplay_LevelComplete, MyBalanceDisplay_LevelFailed,
             MyBalanceDisplay_LevelRevive;
+        // What the chore just finished paid, beside the balance it went into: the balance alone
+        // does not tell a player what this chore was worth.
+        host::Ref<host::Text> RewardDisplay_LevelComplete;
         host::Ref<host::Text> MyStars_Display;
         const host::Template* Gem = nullptr;
         host::Ref<host::Object> Gem_Start_Pos, Gem_End_Pos;
@@ -325,6 +328,8 @@ public:
 
     // ---- rewards and shop ----
     void CashReward(int Cash);
+    /// Pays a finished chore and shows what it paid on the complete screen.
+    void ChorePaid(int Cash);
     void StarReward(int Stars);
     void UpdateAllCashText();
     void AnimateGems();

@@ -145,7 +145,7 @@ void GameManager::TaskCompleted() {
     // The chore is over and its result screen holds the game: without this a timed chore kept
     // counting down behind the level-complete screen and failed on top of it.
     Game_Manager::Instance(runtime()).IsPopup = true;
-    CashReward(50);
+    ChorePaid(50);
     Stop_Audio(audio.BG_Music.get());
     Play_Audio(audio.Dance_Music.get());
     Ad_Event_Manager();

@@ -56,7 +56,7 @@ void GameManager::LevelComplete() {
          true);
     Game_Manager::Instance(runtime()).IsPopup = true;
     Show(screens.Panel_GamePlay, false);
-    CashReward(50);
+    ChorePaid(50);
     ResultAdsOnce("Success");
     SetNextlevel();
     if (!stars.CalculateStars) return;

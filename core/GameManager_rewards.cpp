@@ -11,6 +11,12 @@ void GameManager::CashReward(int Cash) {
     UpdateAllCashText();
 }
 
+void GameManager::ChorePaid(int Cash) {
+    CashReward(Cash);
+    if (host::Text* t = rewards.RewardDisplay_LevelComplete.get())
+        t->text = "+" + std::to_string(Cash);
+}
+
 void GameManager::StarReward(int Stars) {
     progress.MyStars = saturating_add(runtime().store().get_int(Keys::MyStars), Stars);
     runtime().store().set_int(Keys::MyStars, progress.MyStars);

@@ -122,6 +122,7 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
             &G::Rewards::MyBalanceDisplay_LevelComplete);
     t.field("MyBalanceDisplay_LevelFailed", &G::rewards, &G::Rewards::MyBalanceDisplay_LevelFailed);
     t.field("MyBalanceDisplay_LevelRevive", &G::rewards, &G::Rewards::MyBalanceDisplay_LevelRevive);
+    t.field("RewardDisplay_LevelComplete", &G::rewards, &G::Rewards::RewardDisplay_LevelComplete);
     t.field("Gem", &G::rewards, &G::Rewards::Gem)
         .field("Gem_Start_Pos", &G::rewards, &G::Rewards::Gem_Start_Pos)
         .field("Gem_End_Pos", &G::rewards, &G::Rewards::Gem_End_Pos);

@@ -299,6 +299,34 @@ TEST_F(Results, LevelCompleteRunsOnceAndPaysOnce) {
     EXPECT_FALSE(shown(time_down));
 }
 
+// Both ways a chore ends paid (its last task done, or the level's own completion) show the pay
+// beside the balance.
+class ChorePay
+    : public Results,
+      public ::testing::WithParamInterface<std::pair<const char*, void (GameManager::*)()>> {};
+
+TEST_P(ChorePay, ShowsOnTheCompleteScreenBesideTheBalance) {
+    rt.store().set_int(Keys::MyBalance, 10);
+    auto& balance = rt.create_object("Cash", level_complete).add_component<host::Text>();
+    auto& paid = rt.create_object("Reward", level_complete).add_component<host::Text>();
+    GameManager& gm = ready(0);
+    gm.rewards.MyBalanceDisplay_LevelComplete = &balance;
+    gm.rewards.RewardDisplay_LevelComplete = &paid;
+    (gm.*GetParam().second)();
+    seconds(10);
+
+    EXPECT_EQ(stored(Keys::MyBalance), 60);
+    EXPECT_EQ(balance.text, "60");
+    EXPECT_EQ(paid.text, "+50") << "what this chore paid, not the balance";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChorePay,
+    ::testing::Values(std::pair{"TaskCompleted", &GameManager::TaskCompleted},
+                      std::pair{"LevelComplete",
+                                static_cast<void (GameManager::*)()>(&GameManager::LevelComplete)}),
+    [](const auto& info) { return std::string(info.param.first); });
+
 TEST_F(Results, LevelCompleteAfterADelayWaitsForIt) {
     GameManager& gm = ready(0);
     gm.LevelComplete(2);
