@@ -346,6 +346,12 @@ public:
     std::vector<std::string> clicked;  // the controls it tapped, each the top one at its centre
 
 private:
+    /// A control is known by its path, or as a person knows it, by a button's label: "Start".
+    static bool shows(const host::Object& o, const std::string& what) {
+        if (o.path() == what) return true;
+        const auto* text = o.get_component<host::Text>();
+        return text && o.get_component<host::Button>() && '"' + text->text + '"' == what;
+    }
     void done() {
         tasks_.pop_front();
         started_ = now_;
@@ -356,12 +362,13 @@ private:
                 // A person waits for the control to show, then taps it.
                 const auto widgets = host::render::lay_out_widgets(rt_, width, height);
                 for (const host::render::Widget& w : widgets) {
-                    if (w.object->path() != t.path) continue;
+                    if (!shows(*w.object, t.path)) continue;
                     const float x = w.window_rect.x + w.window_rect.w / 2,
                                 y = w.window_rect.y + w.window_rect.h / 2;
                     const host::Object* under = host::render::pointer_target(widgets, x, y);
                     if (under != w.object) {
-                        covered_by = under ? under->path() : "nothing";
+                        const host::render::Widget* top = host::render::widget_under(widgets, x, y);
+                        covered_by = top ? top->object->path() : "nothing";
                         return;
                     }
                     covered_by.clear();
@@ -506,7 +513,8 @@ TEST_F(PlaySession, DayOnesCarKeyRunOutIsRevivedWithTapsOnTheControlsWhereTheyAr
         click("Canvas/Story/Ok"),
         // The car key's 59 seconds and the two before the failed panel, standing still.
         click("Canvas/LevelFailed/Revive", 90),
-        click("Canvas/StartGame", 15),
+        // The button labelled Start, wherever the interface keeps it.
+        click("\"Start\"", 15),
         click("Canvas/Story/Ok"),
         {K::idle, "the chore's clock", 3},
     };
