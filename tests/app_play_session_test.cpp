@@ -518,9 +518,10 @@ TEST_F(PlaySession, DayOnesCarKeyRunOutIsRevivedWithTapsOnTheControlsWhereTheyAr
         click("Canvas/Story/Ok"),
         {K::idle, "the chore's clock", 3},
     };
+    app::SessionRecording recording(start);
     KeyboardPlayer player(game->runtime(), tasks);
     std::ostringstream out, err;
-    app::PlayLoop loop(game->runtime(), game->platform(), player, {}, nullptr, out, err);
+    app::PlayLoop loop(game->runtime(), game->platform(), player, {}, &recording, out, err);
     loop.run();
     EXPECT_EQ(err.str(), "");
     ASSERT_EQ(player.failed, "");
@@ -538,6 +539,12 @@ TEST_F(PlaySession, DayOnesCarKeyRunOutIsRevivedWithTapsOnTheControlsWhereTheyAr
     const auto* time = rt.find("Canvas/HUD/TimeDown/Time")->get_component<host::Text>();
     EXPECT_EQ(time->text.rfind("00:5", 0), 0u) << "a full clock running again: " << time->text;
     EXPECT_EQ(rt.store().get_int("curr_Day_No"), 0);
+    played = log_of(rt);
+    game.reset();
+
+    std::string transcript;
+    const auto doc = recording.to_json(recording_file());
+    EXPECT_EQ(replay(doc, recording_file(), transcript), played);
 }
 
 // ---- the back key and the on-screen joystick, through the window's input path ----
