@@ -302,12 +302,14 @@ TEST_F(PlaySession, TheWindowClosedWhileTheHouseLoadsLosesNoProgress) {
 /// held towards where it wants to go, eight ways as a keyboard can.
 class KeyboardPlayer final : public app::PlayFrontend {
 public:
-    /// One thing to do: click a control once it is shown, drag the camera, or walk until within
-    /// `within` metres of an object.
+    /// One thing to do: click a control once it is shown, drag the camera, walk until within
+    /// `within` metres of an object, or stand idle for `within` seconds. A person gives up on a
+    /// task after `patience` seconds (a chore's clock running out takes about a minute).
     struct Task {
-        enum class Kind { click, drag, walk } kind;
+        enum class Kind { click, drag, walk, idle } kind;
         std::string path;
         float within = 0;
+        double patience = 30;
     };
 
     KeyboardPlayer(host::Runtime& rt, std::vector<Task> tasks)
@@ -322,8 +324,9 @@ public:
         if (looked_ == presented_) return std::nullopt;  // one look a frame shown
         looked_ = presented_;
         if (tasks_.empty()) return hw::CloseRequested{};
-        if (now_ - started_ > 30) {
+        if (now_ - started_ > tasks_.front().patience) {
             failed = "gave up on " + tasks_.front().path;
+            if (!covered_by.empty()) failed += ", drawn under " + covered_by;
             return hw::CloseRequested{};
         }
         look(tasks_.front());
@@ -338,9 +341,17 @@ public:
         ++presented_;
         return true;
     }
-    std::string failed;  // the task it could not finish
+    std::string failed;      // the task it could not finish
+    std::string covered_by;  // what took the last tap aimed at a control still to be clicked
+    std::vector<std::string> clicked;  // the controls it tapped, each the top one at its centre
 
 private:
+    /// A control is known by its path, or as a person knows it, by a button's label: "Start".
+    static bool shows(const host::Object& o, const std::string& what) {
+        if (o.path() == what) return true;
+        const auto* text = o.get_component<host::Text>();
+        return text && o.get_component<host::Button>() && '"' + text->text + '"' == what;
+    }
     void done() {
         tasks_.pop_front();
         started_ = now_;
@@ -351,10 +362,17 @@ private:
                 // A person waits for the control to show, then taps it.
                 const auto widgets = host::render::lay_out_widgets(rt_, width, height);
                 for (const host::render::Widget& w : widgets) {
-                    if (w.object->path() != t.path) continue;
+                    if (!shows(*w.object, t.path)) continue;
                     const float x = w.window_rect.x + w.window_rect.w / 2,
                                 y = w.window_rect.y + w.window_rect.h / 2;
-                    if (host::render::pointer_target(widgets, x, y) != w.object) return;
+                    const host::Object* under = host::render::pointer_target(widgets, x, y);
+                    if (under != w.object) {
+                        const host::render::Widget* top = host::render::widget_under(widgets, x, y);
+                        covered_by = top ? top->object->path() : "nothing";
+                        return;
+                    }
+                    covered_by.clear();
+                    clicked.push_back(t.path);
                     pending_ = {hw::PointerDown{{}, x, y}, hw::PointerUp{{}, x, y}};
                     done();
                     return;
@@ -368,6 +386,9 @@ private:
                 return;
             case Task::Kind::walk:
                 walk(t);
+                return;
+            case Task::Kind::idle:
+                if (now_ - started_ >= t.within) done();
                 return;
         }
     }
@@ -468,6 +489,62 @@ TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTh
     const auto doc = recording.to_json(recording_file());
     EXPECT_EQ(replay(doc, recording_file(), transcript), played);
     EXPECT_NE(transcript.find("> axis Vertical value 1.0"), std::string::npos) << transcript;
+}
+
+// A new player's first failure: the car key's clock runs out, "Try again" counts in 3, 2, 1
+// and the Start button must be the top control where it is drawn, over the blocker behind the
+// count-in and over the first day's hint, or the player is left with nothing to press.
+TEST_F(PlaySession, DayOnesCarKeyRunOutIsRevivedWithTapsOnTheControlsWhereTheyAreDrawn) {
+    using T = KeyboardPlayer::Task;
+    using K = T::Kind;
+    auto walk = [](const char* path, float within) { return T{K::walk, path, within}; };
+    auto click = [](const char* path, double patience = 30) {
+        return T{K::click, path, 0, patience};
+    };
+    std::vector<T> tasks = {
+        click("Canvas/Menu/Play"),
+        click("Canvas/Story/Ok"),
+        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+        walk("Chores/Mother/Breakfast/Stove", 0.3f),
+        walk("Chores/Mother/Breakfast/Toaster", 0.3f),
+        walk("Chores/Mother/Breakfast/TableSide", 0.3f),
+        click("Canvas/LevelComplete/Collect"),
+        click("Canvas/Story/Ok"),
+        // The car key's 59 seconds and the two before the failed panel, standing still.
+        click("Canvas/LevelFailed/Revive", 90),
+        // The button labelled Start, wherever the interface keeps it.
+        click("\"Start\"", 15),
+        click("Canvas/Story/Ok"),
+        {K::idle, "the chore's clock", 3},
+    };
+    app::SessionRecording recording(start);
+    KeyboardPlayer player(game->runtime(), tasks);
+    std::ostringstream out, err;
+    app::PlayLoop loop(game->runtime(), game->platform(), player, {}, &recording, out, err);
+    loop.run();
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(player.failed, "");
+    std::vector<std::string> expected_clicks;
+    for (const T& t : tasks)
+        if (t.kind == K::click) expected_clicks.push_back(t.path);
+    EXPECT_EQ(player.clicked, expected_clicks);
+
+    host::Runtime& rt = game->runtime();
+    std::vector<std::string> starts;
+    for (const std::string& line : log_of(rt))
+        if (line.find("LevelStart_Event: Day_ID = 0,  Level = 1 _Started") != std::string::npos)
+            starts.push_back(line);
+    EXPECT_EQ(starts.size(), 2u) << "the car-key chore started, then started again";
+    const auto* time = rt.find("Canvas/HUD/TimeDown/Time")->get_component<host::Text>();
+    EXPECT_EQ(time->text.rfind("00:5", 0), 0u) << "a full clock running again: " << time->text;
+    EXPECT_EQ(rt.store().get_int("curr_Day_No"), 0);
+    played = log_of(rt);
+    game.reset();
+
+    std::string transcript;
+    const auto doc = recording.to_json(recording_file());
+    EXPECT_EQ(replay(doc, recording_file(), transcript), played);
 }
 
 // ---- the back key and the on-screen joystick, through the window's input path ----
