@@ -1,6 +1,7 @@
 #include "host/net/ca_bundle.hpp"
 
 #include "host/files/data_file.hpp"
+#include "host/net/curl_library.hpp"
 
 #include <curl/curl.h>
 
@@ -31,15 +32,18 @@ struct Defaults {
 };
 Defaults defaults() {
     Defaults d;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (CURL* e = curl_easy_init()) {
+    std::string unavailable;
+    const CurlLibrary* curl = curl_library(unavailable);
+    if (!curl) return d;
+    curl->global_init(CURL_GLOBAL_DEFAULT);
+    if (CURL* e = curl->easy_init()) {
         char* path = nullptr;
-        if (curl_easy_getinfo(e, CURLINFO_CAINFO, &path) == CURLE_OK && path) d.bundle = path;
+        if (curl->easy_getinfo(e, CURLINFO_CAINFO, &path) == CURLE_OK && path) d.bundle = path;
         path = nullptr;
-        if (curl_easy_getinfo(e, CURLINFO_CAPATH, &path) == CURLE_OK && path) d.folder = path;
-        curl_easy_cleanup(e);
+        if (curl->easy_getinfo(e, CURLINFO_CAPATH, &path) == CURLE_OK && path) d.folder = path;
+        curl->easy_cleanup(e);
     }
-    curl_global_cleanup();
+    curl->global_cleanup();
     return d;
 }
 

@@ -9,7 +9,8 @@
 
 namespace host {
 
-/// The libcurl functions the network client calls.
+/// The libcurl functions the network's client, its reachability probe and the certificate
+/// defaults call: every use of libcurl goes through this one table.
 struct CurlLibrary {
     CURLcode (*global_init)(long flags);
     void (*global_cleanup)();
@@ -19,6 +20,9 @@ struct CurlLibrary {
     CURLMcode (*multi_remove_handle)(CURLM* multi, CURL* easy);
     CURLMcode (*multi_perform)(CURLM* multi, int* running);
     CURLMsg* (*multi_info_read)(CURLM* multi, int* left);
+    CURLMcode (*multi_poll)(CURLM* multi, curl_waitfd extra_fds[], unsigned int extra_nfds,
+                            int timeout_ms, int* numfds);
+    CURLMcode (*multi_wakeup)(CURLM* multi);
     CURL* (*easy_init)();
     void (*easy_cleanup)(CURL* easy);
     CURLcode (*easy_setopt)(CURL* easy, CURLoption option, ...);
@@ -26,6 +30,11 @@ struct CurlLibrary {
     const char* (*easy_strerror)(CURLcode code);
     curl_slist* (*slist_append)(curl_slist* list, const char* entry);
     void (*slist_free_all)(curl_slist* list);
+    CURLU* (*url)();
+    void (*url_cleanup)(CURLU* handle);
+    CURLUcode (*url_set)(CURLU* handle, CURLUPart what, const char* part, unsigned int flags);
+    CURLUcode (*url_get)(const CURLU* handle, CURLUPart what, char** part, unsigned int flags);
+    void (*free_text)(void* p);  // curl_free, for the texts url_get hands out
 };
 
 /// The library, loaded by the first call and kept until the process ends; null when it cannot be

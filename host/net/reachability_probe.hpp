@@ -18,6 +18,8 @@
 
 namespace host {
 
+struct CurlLibrary;
+
 class ReachabilityProbe {
 public:
     struct Options {
@@ -55,6 +57,7 @@ private:
     bool try_once(const std::string& url);
 
     Options options_;
+    const CurlLibrary* curl_ = nullptr;  // set by start
     void* multi_ = nullptr;  // CURLM*, used by the background thread only (and woken from here)
     std::atomic<Reachability> last_{Reachability::local_area};
     std::atomic<std::uint64_t> answers_{0};
