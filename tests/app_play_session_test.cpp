@@ -434,6 +434,27 @@ private:
     int presented_ = 0, looked_ = -1;
 };
 
+/// The first day's breakfast as a player walks it from the house's start: the stove, the toaster
+/// and the table in the kitchen, the level-complete screen's control, then the next chore's story.
+std::vector<KeyboardPlayer::Task> breakfast() {
+    using T = KeyboardPlayer::Task;
+    using K = T::Kind;
+    auto walk = [](const char* path, float within) { return T{K::walk, path, within}; };
+    return {
+        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+        walk("Chores/Mother/Breakfast/Stove", 0.3f),
+        walk("Chores/Mother/Breakfast/Toaster", 0.3f),
+        walk("Chores/Mother/Breakfast/TableSide", 0.3f),
+        T{K::click, "Canvas/LevelComplete/Collect"},
+        T{K::click, "Canvas/Story/Ok"},
+    };
+}
+
+void append(std::vector<KeyboardPlayer::Task>& to, const std::vector<KeyboardPlayer::Task>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
 TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTheSame) {
     using T = KeyboardPlayer::Task;
     using K = T::Kind;
@@ -443,35 +464,30 @@ TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTh
         click("Canvas/Menu/Play"),
         click("Canvas/Story/Ok"),
         {K::drag, "the camera"},
-        // Breakfast: the stove, the toaster and the table in the kitchen.
-        walk("House/Doorways/Kitchen/HallSide", 0.4f),
-        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
-        walk("Chores/Mother/Breakfast/Stove", 0.3f),
-        walk("Chores/Mother/Breakfast/Toaster", 0.3f),
-        walk("Chores/Mother/Breakfast/TableSide", 0.3f),
-        click("Canvas/LevelComplete/Collect"),
-        click("Canvas/Story/Ok"),
-        // Dad's car key from the kids' washroom to the kitchen, then his phone.
-        walk("House/Doorways/KidWashroom/HallSide", 0.4f),
-        walk("House/Doorways/KidWashroom/RoomSide", 0.4f),
-        walk("Chores/Father/CarKeys/CarKey", 0.8f),
-        click("Canvas/HUD/Controls/Action"),
-        walk("House/Doorways/KidWashroom/RoomSide", 0.4f),
-        walk("House/Doorways/KidWashroom/HallSide", 0.4f),
-        walk("House/Doorways/Kitchen/HallSide", 0.4f),
-        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
-        click("Canvas/HUD/Controls/Drop/Press"),
-        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
-        walk("House/Doorways/Kitchen/HallSide", 0.4f),
-        walk("House/Doorways/ParentRoom/HallSide", 0.4f),
-        walk("House/Doorways/ParentRoom/RoomSide", 0.4f),
-        walk("Chores/Father/CarKeys/Phone", 0.8f),
-        click("Canvas/HUD/Controls/Action"),
-        click("Canvas/HUD/Controls/Drop/Press"),
-        click("Canvas/LevelComplete/Collect"),
-        // Day 2's story, once the house has loaded again.
-        click("Canvas/Story/Ok"),
     };
+    append(day_one, breakfast());
+    append(day_one, {
+                        // Dad's car key from the kids' washroom to the kitchen, then his phone.
+                        walk("House/Doorways/KidWashroom/HallSide", 0.4f),
+                        walk("House/Doorways/KidWashroom/RoomSide", 0.4f),
+                        walk("Chores/Father/CarKeys/CarKey", 0.8f),
+                        click("Canvas/HUD/Controls/Action"),
+                        walk("House/Doorways/KidWashroom/RoomSide", 0.4f),
+                        walk("House/Doorways/KidWashroom/HallSide", 0.4f),
+                        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+                        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+                        click("Canvas/HUD/Controls/Drop/Press"),
+                        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
+                        walk("House/Doorways/Kitchen/HallSide", 0.4f),
+                        walk("House/Doorways/ParentRoom/HallSide", 0.4f),
+                        walk("House/Doorways/ParentRoom/RoomSide", 0.4f),
+                        walk("Chores/Father/CarKeys/Phone", 0.8f),
+                        click("Canvas/HUD/Controls/Action"),
+                        click("Canvas/HUD/Controls/Drop/Press"),
+                        click("Canvas/LevelComplete/Collect"),
+                        // Day 2's story, once the house has loaded again.
+                        click("Canvas/Story/Ok"),
+                    });
     app::SessionRecording recording(start);
     KeyboardPlayer player(game->runtime(), day_one);
     std::ostringstream out, err;
@@ -497,27 +513,23 @@ TEST_F(PlaySession, DayOnePlayedWithTheKeyboardAndMouseReachesDayTwoAndReplaysTh
 TEST_F(PlaySession, DayOnesCarKeyRunOutIsRevivedWithTapsOnTheControlsWhereTheyAreDrawn) {
     using T = KeyboardPlayer::Task;
     using K = T::Kind;
-    auto walk = [](const char* path, float within) { return T{K::walk, path, within}; };
     auto click = [](const char* path, double patience = 30) {
         return T{K::click, path, 0, patience};
     };
     std::vector<T> tasks = {
         click("Canvas/Menu/Play"),
         click("Canvas/Story/Ok"),
-        walk("House/Doorways/Kitchen/HallSide", 0.4f),
-        walk("House/Doorways/Kitchen/RoomSide", 0.4f),
-        walk("Chores/Mother/Breakfast/Stove", 0.3f),
-        walk("Chores/Mother/Breakfast/Toaster", 0.3f),
-        walk("Chores/Mother/Breakfast/TableSide", 0.3f),
-        click("Canvas/LevelComplete/Collect"),
-        click("Canvas/Story/Ok"),
-        // The car key's 59 seconds and the two before the failed panel, standing still.
-        click("Canvas/LevelFailed/Revive", 90),
-        // The button labelled Start, wherever the interface keeps it.
-        click("\"Start\"", 15),
-        click("Canvas/Story/Ok"),
-        {K::idle, "the chore's clock", 3},
     };
+    append(tasks, breakfast());
+    append(tasks,
+           {
+               // The car key's 59 seconds and the two before the failed panel, standing still.
+               click("Canvas/LevelFailed/Revive", 90),
+               // The button labelled Start, wherever the interface keeps it.
+               click("\"Start\"", 15),
+               click("Canvas/Story/Ok"),
+               {K::idle, "the chore's clock", 3},
+           });
     app::SessionRecording recording(start);
     KeyboardPlayer player(game->runtime(), tasks);
     std::ostringstream out, err;
