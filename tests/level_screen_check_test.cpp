@@ -1,0 +1,148 @@
+// The level check's look at each screen of a scene, laid out at 1920 x 1080: buttons a player
+// cannot press where they tap, texts that leave their rectangles, texts over texts or over
+// buttons. Each case is a scene of a canvas and a few widgets, checked alone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/level_snippets.hpp"
+
+namespace {
+
+using level_test::problems_of;
+using ::testing::ElementsAreArray;
+
+/// A case of the table: its name, the scene's objects, the problem lines expected.
+struct Screen {
+    const char* name;
+    std::string objects;
+    std::vector<std::string> problems;
+};
+
+void PrintTo(const Screen& c, std::ostream* os) {
+    *os << c.name;
+}
+
+/// A canvas of the reference size around the widgets given.
+std::string canvas(const std::string& children) {
+    return R"({"name": "Canvas", "rect": [0, 0, 1920, 1080], "children": [)" + children + "]}";
+}
+
+std::string button(const char* name, const char* rect, const char* label = "Go") {
+    return std::string(R"({"name": ")") + name + R"(", "rect": )" + rect +
+           R"(, "components": [{"type": "Image"}, {"type": "Button"},
+               {"type": "Text", "text": ")" +
+           label + R"(", "font_size": 40}]})";
+}
+
+class ScreenCheck : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ScreenCheck, ReportsWhatAPlayerWouldTripOver) {
+    EXPECT_THAT(problems_of(GetParam().objects), ElementsAreArray(GetParam().problems));
+}
+
+const std::string clean_menu = canvas(
+    R"({"name": "Title", "rect": [460, 760, 1000, 180],
+        "components": [{"type": "Text", "text": "Busy House", "font_size": 96}]},)" +
+    button("Play", "[800, 420, 320, 110]", "Play") + "," +
+    button("Shop", "[800, 280, 320, 110]", "Shop") + "," +
+    // A label on a picture of its button: the button's own, and the press still lands on it.
+    R"({"name": "Settings", "rect": [1760, 40, 120, 120],
+        "components": [{"type": "Button"}],
+        "children": [{"name": "Gear", "rect": [1770, 50, 100, 100],
+                      "components": [{"type": "Image"}]}]},)"
+    // A modal popup over the whole menu, which has a way out of its own.
+    R"({"name": "Popup", "rect": [0, 0, 1920, 1080], "active": false,
+        "components": [{"type": "Image"}],
+        "children": [
+          {"name": "Message", "rect": [560, 500, 800, 200],
+           "components": [{"type": "Text", "text": "A new room is open", "font_size": 48}]},)" +
+    button("OK", "[810, 300, 300, 120]", "OK") +
+    R"(]},)"
+    // Two popups in the same place: never shown together, so their texts never meet.
+    R"({"name": "Other", "rect": [0, 0, 1920, 1080], "active": false,
+        "components": [{"type": "Image"}],
+        "children": [
+          {"name": "Message", "rect": [560, 500, 800, 200],
+           "components": [{"type": "Text", "text": "No internet", "font_size": 48}]},)" +
+    button("Retry", "[810, 300, 300, 120]", "Retry") + "]}," +
+    // A wait screen, which the game takes away when its bar is full, and a bare fade.
+    R"({"name": "Loading", "rect": [0, 0, 1920, 1080], "active": false,
+        "components": [{"type": "Image"}],
+        "children": [{"name": "Bar", "rect": [560, 420, 800, 200],
+                      "components": [{"type": "Image", "filled": true}]}]},
+       {"name": "Fade", "rect": [0, 0, 1920, 1080], "active": false,
+        "components": [{"type": "Image"}]})");
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenCheck,
+    ::testing::Values(
+        Screen{"a_clean_menu_and_its_popups", clean_menu, {}},
+        Screen{"a_button_partly_under_another",
+               canvas(button("Shop", "[800, 280, 320, 110]", "Shop") + "," +
+                      button("Play", "[800, 320, 320, 110]", "Play")),
+               {"s.json: Canvas/Shop: its tap point is under Canvas/Play, which covers 320 x 70 "
+                "of its 320 x 110 units: a player sees it and cannot press it",
+                "s.json: Canvas/Shop: overlaps the button Canvas/Play by 320 x 70 units"}},
+        Screen{"a_tutorial_panel_over_the_start_button",
+               canvas(button("Start", "[800, 420, 320, 110]", "Start") + "," +
+                      R"({"name": "Tutorial", "rect": [400, 300, 1120, 500], "active": false,
+                         "components": [{"type": "Image"}],
+                         "children": [{"name": "Tip", "rect": [440, 600, 1040, 150],
+                           "components": [{"type": "Text", "text": "Walk to the stove",
+                                           "font_size": 48}]}]})"),
+               {"s.json: Canvas/Start: hidden whole under Canvas/Tutorial, which has no button "
+                "of its own to press: a player who reaches this screen is stuck (with "
+                "Canvas/Tutorial shown)"}},
+        Screen{"a_text_of_too_many_lines",
+               canvas(R"({"name": "Hint", "rect": [100, 100, 400, 60],
+                    "components": [{"type": "Text", "font_size": 40,
+                                    "text": "Carry the plates to the kitchen"}]})"),
+               {"s.json: Canvas/Hint: \"Carry the plates to the kitchen\" at font size 40 takes "
+                "2 lines, 94 units high, in a rectangle 60 high"}},
+        Screen{"a_word_wider_than_its_rectangle",
+               canvas(R"({"name": "Name", "rect": [100, 100, 150, 400],
+                    "components": [{"type": "Text", "font_size": 40, "text": "Household"}]})"),
+               {"s.json: Canvas/Name: \"Household\" at font size 40 has a word wider than its "
+                "rectangle's 150 units: it is broken between letters"}},
+        Screen{"a_caption_over_its_price",
+               canvas(
+                   R"({"name": "Unlock", "rect": [600, 400, 400, 100],
+                         "components": [{"type": "Image"}, {"type": "Button"}],
+                         "children": [
+                           {"name": "Caption", "rect": [600, 400, 300, 100],
+                            "components": [{"type": "Text", "text": "Unlock one", "font_size": 40}]},
+                           {"name": "Price", "rect": [860, 400, 140, 100],
+                            "components": [{"type": "Text", "text": "100", "font_size": 40}]}]})"),
+               {"s.json: Canvas/Unlock/Caption: overlaps the text Canvas/Unlock/Price by 40 x "
+                "100 units"}},
+        Screen{"a_price_inside_a_labelled_button",
+               canvas(R"({"name": "Unlock", "rect": [760, 160, 400, 120],
+                          "components": [{"type": "Image"}, {"type": "Button"},
+                            {"type": "Text", "text": "Unlock one", "font_size": 44}],
+                          "children": [
+                            {"name": "Price", "rect": [1000, 180, 140, 80],
+                             "components": [{"type": "Text", "text": "100", "font_size": 44}]}]},
+                         {"name": "Wide", "rect": [600, 600, 720, 120],
+                          "components": [{"type": "Image"}, {"type": "Button"},
+                            {"type": "Text", "text": "Unlock one", "font_size": 44}],
+                          "children": [
+                            {"name": "Price", "rect": [1180, 620, 120, 80],
+                             "components": [{"type": "Text", "text": "100", "font_size": 44}]}]})"),
+               {"s.json: Canvas/Unlock: overlaps the text Canvas/Unlock/Price by 54 x 51 units"}},
+        Screen{"a_popup_button_over_its_message",
+               canvas(
+                   R"({"name": "Popup", "rect": [510, 240, 900, 600], "active": false,
+                         "components": [{"type": "Image"}],
+                         "children": [
+                           {"name": "Message", "rect": [570, 340, 780, 300],
+                            "components": [{"type": "Text", "text": "Unlocked!", "font_size": 48}]},)" +
+                   button("OK", "[810, 280, 300, 120]", "OK") + "]}"),
+               {"s.json: Canvas/Popup/Message: overlaps the button Canvas/Popup/OK by 300 x 60 "
+                "units (with Canvas/Popup shown)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
