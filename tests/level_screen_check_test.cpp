@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_runtime.hpp"
+#include "host/components/widgets.hpp"
+#include "host/level/build_list.hpp"
+#include "host/level/screen_check.hpp"
+#include "host/object.hpp"
+#include "tests/host_probes.hpp"
 #include "tests/level_snippets.hpp"
 
 namespace {
@@ -144,5 +150,80 @@ INSTANTIATE_TEST_SUITE_P(
                {"s.json: Canvas/Popup/Message: overlaps the button Canvas/Popup/OK by 300 x 60 "
                 "units (with Canvas/Popup shown)"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+/// The problem lines of files checked as `chores check` does, each file named from the project's
+/// folder.
+std::vector<std::string> check_lines(const std::vector<std::string>& files) {
+    const std::string source = std::string(CHORES_SOURCE_DIR) + "/";
+    std::vector<std::string> full, out;
+    for (const std::string& f : files)
+        full.push_back(source + f);
+    for (host::Problem& p :
+         host::check_level_files(full, [] { return app::make_game_runtime(); })) {
+        if (p.file.starts_with(source)) p.file.erase(0, source.size());
+        out.push_back(p.text());
+    }
+    return out;
+}
+
+TEST(ScreenCheckOfShippedData, TheExampleOfTheDocsGivesOneFaultOfEachKind) {
+    EXPECT_THAT(
+        check_lines({"data/examples/broken/screen_problems.json"}),
+        ElementsAreArray(
+            {"data/examples/broken/screen_problems.json: Canvas/Title: \"The busiest house in the "
+             "street\" at font size 96 takes 2 lines, 224 units high, in a rectangle 100 high",
+             "data/examples/broken/screen_problems.json: Canvas/Shop: overlaps the text "
+             "Canvas/Badge by 80 x 30 units",
+             "data/examples/broken/screen_problems.json: Canvas/Start: hidden whole under "
+             "Canvas/Tutorial, which has no button of its own to press: a player who reaches this "
+             "screen is stuck (with Canvas/Tutorial shown)",
+             "data/examples/broken/screen_problems.json: Canvas/Shop: its tap point is under "
+             "Canvas/Tutorial, which covers 320 x 90 of its 320 x 110 units: a player sees it and "
+             "cannot press it (with Canvas/Tutorial shown)"}));
+}
+
+TEST(ScreenCheckOfShippedData, EveryScreenOfTheGameIsClean) {
+    EXPECT_THAT(check_lines({"data/build.json"}), ::testing::IsEmpty());
+}
+
+TEST(ScreenCheckFont, AFontThatCannotBeReadIsAProblemAndTheOtherRulesStillRun) {
+    auto rt = app::make_game_runtime();
+    host::Object& canvas = rt->create_object("Canvas");
+    canvas.rect = {0, 0, 1920, 1080};
+    host::Object& shop = rt->create_object("Shop", &canvas);
+    shop.rect = {800, 280, 320, 110};
+    shop.add_component<host::Button>();
+    host::Object& play = rt->create_object("Play", &canvas);
+    play.rect = {800, 320, 320, 110};
+    play.add_component<host::Button>();
+    host::Object& label = rt->create_object("Label", &canvas);
+    label.rect = {100, 100, 20, 20};  // far too small, yet not measured
+    label.add_component<host::Text>().text = "A long label";
+
+    host_test::TempDir dir;
+    const std::string font = dir.path("missing.ttf");
+    std::vector<host::Problem> problems;
+    host::ScreenCheck check(font);
+    check.check("s.json", *rt, {&canvas}, problems);
+    check.check("t.json", *rt, {&canvas}, problems);
+    std::vector<std::string> lines;
+    for (const host::Problem& p : problems)
+        lines.push_back(p.text());
+    EXPECT_THAT(lines,
+                ElementsAreArray(
+                    {"s.json: cannot read the font " + font +
+                         ": no such file or directory: its texts are not measured",
+                     std::string("s.json: Canvas/Shop: its tap point is under Canvas/Play, which "
+                                 "covers 320 x 70 of its 320 x 110 units: a player sees it and "
+                                 "cannot press it"),
+                     // Said once, on the first scene.
+                     std::string("t.json: Canvas/Shop: its tap point is under Canvas/Play, which "
+                                 "covers 320 x 70 of its 320 x 110 units: a player sees it and "
+                                 "cannot press it")}));
+}
 
 }  // namespace
