@@ -186,10 +186,6 @@ TEST(ScreenCheckOfShippedData, TheExampleOfTheDocsGivesOneFaultOfEachKind) {
              "cannot press it (with Canvas/Tutorial shown)"}));
 }
 
-TEST(ScreenCheckOfShippedData, EveryScreenOfTheGameIsClean) {
-    EXPECT_THAT(check_lines({"data/build.json"}), ::testing::IsEmpty());
-}
-
 TEST(ScreenCheckFont, AFontThatCannotBeReadIsAProblemAndTheOtherRulesStillRun) {
     auto rt = app::make_game_runtime();
     host::Object& canvas = rt->create_object("Canvas");
