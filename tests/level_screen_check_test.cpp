@@ -103,6 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
                {"s.json: Canvas/Start: hidden whole under Canvas/Tutorial, which has no button "
                 "of its own to press: a player who reaches this screen is stuck (with "
                 "Canvas/Tutorial shown)"}},
+        Screen{"a_ring_or_a_picture_over_a_button_is_no_wait_screen",
+               canvas(button("Jump", "[1600, 100, 220, 110]", "Jump") + "," +
+                      R"({"name": "Timer", "rect": [1700, 120, 160, 160],
+                          "components": [{"type": "Image", "filled": true}]},)" +
+                      button("Pick", "[1600, 400, 220, 110]", "Pick") + "," +
+                      R"({"name": "Sticker", "rect": [1590, 390, 240, 130],
+                          "components": [{"type": "Image"}]})"),
+               {"s.json: Canvas/Jump: its tap point is under Canvas/Timer, which covers 120 x 90 "
+                "of its 220 x 110 units: a player sees it and cannot press it",
+                "s.json: Canvas/Pick: hidden whole under Canvas/Sticker, which has no button of "
+                "its own to press: a player who reaches this screen is stuck"}},
         Screen{"a_text_of_too_many_lines",
                canvas(R"({"name": "Hint", "rect": [100, 100, 400, 60],
                     "components": [{"type": "Text", "font_size": 40,

@@ -128,6 +128,14 @@ struct CoverKind {
     bool writing = false;   // a text or a button: something for the player to read or press
 };
 
+/// Whether the widget at index i spreads over the whole of its canvas: a layer of the screen.
+bool screen_wide(const std::vector<Widget>& widgets, std::size_t i) {
+    std::size_t root = i;
+    while (widgets[root].parent >= 0)
+        root = static_cast<std::size_t>(widgets[root].parent);
+    return encloses(widgets[i].window_rect, widgets[root].window_rect);
+}
+
 CoverKind kind_of(const std::vector<Widget>& widgets, std::pair<std::size_t, std::size_t> branch) {
     CoverKind k;
     for (std::size_t i = branch.first; i < branch.second; ++i) {
@@ -149,9 +157,11 @@ void find_covered_buttons(const std::vector<Widget>& widgets, std::vector<Screen
         if (!under || is_ancestor_or_self(w.object, under->object)) continue;
         const std::size_t button = index_of(widgets, w), cover = index_of(widgets, *under);
         const auto branch = cover_branch(widgets, button, cover);
+        // A layer over the whole screen may be one the game lifts by itself.
+        const bool layer = screen_wide(widgets, branch.first);
         const CoverKind kind = kind_of(widgets, branch);
         // What lies under a wait screen waits with it.
-        if (kind.progress) continue;
+        if (layer && kind.progress) continue;
         // Hidden whole when every corner lands on the cover's branch too.
         const float in = kSlack;
         bool hidden = true;
@@ -172,7 +182,7 @@ void find_covered_buttons(const std::vector<Widget>& widgets, std::vector<Screen
         }
         // A bare shade (a fade, a dimmer while results come in) is lifted by the game: nothing
         // on it says the player should do anything.
-        if (!kind.writing) continue;
+        if (layer && !kind.writing) continue;
         bool way_out = false;
         for (std::size_t i = branch.first; i < branch.second && !way_out; ++i) {
             const Button* b = button_of(widgets[i]);

@@ -2,8 +2,9 @@
 // What a player would trip over on one screen, laid out at the reference size:
 // - a button whose tap point lies under another widget: the cover shows part of the button (seen
 //   and not pressable), or hides it whole without a pressable button of its own (a dead end).
-//   A wait screen (its cover shows progress: a filled picture) is left alone, and so is a bare
-//   shade hiding buttons whole (no text, no button: a fade, a dimmer), which the game lifts;
+//   A screen-wide wait screen (its cover shows progress: a filled picture) is left alone, and so
+//   is a screen-wide bare shade hiding buttons whole (no text, no button: a fade, a dimmer): the
+//   game lifts both by itself;
 // - a text that does not fit its rectangle at its font size (too many lines, too wide, a word
 //   broken between its letters);
 // - two texts, or a text and a button that is not its own, whose rectangles overlap.
