@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "host/key_table.hpp"
 #include "host/level/designer_tags.hpp"
 #include "host/level/level_parser.hpp"
 #include "host/level/piece_library.hpp"
+#include "host/level/screen_check.hpp"
 #include "host/quote.hpp"
+#include "host/render/font.hpp"
 
 namespace host {
 
@@ -303,19 +306,48 @@ std::string owning_build_list(const std::string& file) {
     return {};
 }
 
+/// The roots made since the runtime had `before` of them.
+std::vector<Object*> roots_since(const Runtime& rt, std::size_t before) {
+    std::vector<Object*> out;
+    for (std::size_t i = before; i < rt.roots().size(); ++i)
+        out.push_back(rt.roots()[i].get());
+    return out;
+}
+
+/// Builds every scene of a loaded build list (a file named for several scene numbers once) and
+/// checks its screens.
+void check_scene_screens(BuildList& list, Runtime& rt, ScreenCheck& screens,
+                         std::vector<Problem>& problems) {
+    std::set<const LevelFile*> done;
+    for (int n = 0; n < list.scene_count(); ++n) {
+        const LevelFile* f = list.scene_file(n);
+        if (!f || !done.insert(f).second) continue;
+        const std::size_t before = rt.roots().size();
+        list.build_scene(n, rt);
+        screens.check(f->file, rt, roots_since(rt, before), problems);
+    }
+}
+
 }  // namespace
 
 std::vector<Problem> check_level_files(
     const std::vector<std::string>& files,
     const std::function<std::unique_ptr<Runtime>()>& make_runtime, std::vector<Problem>* warnings) {
     std::vector<Problem> problems;
+    // Opened once, when the first scene that passes is checked.
+    std::optional<ScreenCheck> screens;
+    auto screen_check = [&]() -> ScreenCheck& {
+        if (!screens) screens.emplace(render::default_font_file);
+        return *screens;
+    };
     for (const std::string& file : files) {
         auto doc = read_json_file(file, problems);
         if (!doc) continue;
         auto rt = make_runtime();
         if (doc->is_object() && doc->contains("scenes")) {
             BuildList list;
-            list.load(file, *rt, problems, warnings);
+            if (list.load(file, *rt, problems, warnings))
+                check_scene_screens(list, *rt, screen_check(), problems);
             continue;
         }
         // A lone scene or template file: the names of templates and assets come from its build
@@ -355,7 +387,19 @@ std::vector<Problem> check_level_files(
         ctx.has_material = [&](std::string_view n) { return materials.count(n) > 0; };
         ctx.pieces = &pieces;
         const char* key = doc->is_object() && doc->contains("templates") ? "templates" : "objects";
-        (void)parse_level(*doc, file, key, ctx, problems, warnings);
+        const std::size_t before = problem_count(problems);
+        auto level = parse_level(*doc, file, key, ctx, problems, warnings);
+        if (!level || problem_count(problems) != before || key != std::string_view("objects"))
+            continue;
+        // A scene alone is built without its build list's pictures and templates: its screens
+        // need only the rectangles, texts and buttons of its own objects.
+        const LevelLinks links = link_level(*level, *rt, [](std::string_view) { return nullptr; });
+        std::vector<const ObjectDef*> defs;
+        for (const ObjectDef& d : level->roots)
+            defs.push_back(&d);
+        const std::size_t roots_before = rt->roots().size();
+        build_objects(*rt, *level, defs, nullptr, links);
+        screen_check().check(file, *rt, roots_since(*rt, roots_before), problems);
     }
     return problems;
 }

@@ -9,6 +9,10 @@
 
 namespace host::render {
 
+/// DejaVu Sans, where Debian's fonts-dejavu-core puts it: the window draws with it unless told
+/// otherwise, and the level check measures texts with it.
+inline constexpr const char* default_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 /// A glyph drawn at one pixel size: its coverage (one byte a pixel, rows from the top), where it
 /// sits against the pen on the baseline, and how far the pen moves on.
 struct GlyphBitmap {

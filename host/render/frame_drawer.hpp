@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/render/font.hpp"  // default_font_file
+
 namespace host {
 class Object;
 class Runtime;
@@ -15,9 +17,6 @@ class Runtime;
 namespace host::render {
 
 class Font;
-
-/// DejaVu Sans, where Debian's fonts-dejavu-core puts it.
-inline constexpr const char* default_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 /// What the window shows without a camera (the menu scenes): the interface on a plain ground.
 inline constexpr struct { float r, g, b; } background_colour{0.13f, 0.14f, 0.17f};

@@ -55,6 +55,7 @@ float TextLayout::width_of(std::size_t begin, std::size_t end) const {
 
 void TextLayout::break_lines(float max_width, bool wrap) {
     lines_.clear();
+    word_broken_ = false;
     std::size_t start = 0;
     std::ptrdiff_t space = -1;  // the last space of the line so far
     float width = 0;
@@ -81,6 +82,7 @@ void TextLayout::break_lines(float max_width, bool wrap) {
                 for (std::size_t k = next; k < i; ++k)
                     width += glyphs_[k].advance;
             } else {
+                word_broken_ = true;
                 end_line(i, i);
             }
         }
@@ -110,6 +112,7 @@ TextExtent TextLayout::lay_out(std::string_view text, int pixel_size, Rect box, 
     const float line_h = m.height > 0 ? m.height : static_cast<float>(pixel_size);
     TextExtent extent;
     extent.lines = static_cast<int>(lines_.size());
+    extent.word_broken = word_broken_;
     extent.height = line_h * static_cast<float>(lines_.size());
     for (const Line& l : lines_)
         extent.width = std::max(extent.width, l.width);

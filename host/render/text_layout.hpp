@@ -25,6 +25,8 @@ struct PlacedGlyph {
 struct TextExtent {
     float width = 0, height = 0;
     int lines = 0;
+    /// A word was wider than the whole line and broken between its characters.
+    bool word_broken = false;
 };
 
 class TextLayout {
@@ -48,6 +50,7 @@ private:
     std::u32string chars_;
     std::vector<AtlasGlyph> glyphs_;
     std::vector<Line> lines_;
+    bool word_broken_ = false;
 };
 
 }  // namespace host::render

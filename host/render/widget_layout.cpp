@@ -27,6 +27,11 @@ bool has_size(const Rect& r) {
 struct Window {
     int width, height;
     std::vector<Widget>& out;
+    const ShownTest* shown;  // null: what is active in the world
+
+    [[nodiscard]] bool shows(const Object& o) const {
+        return shown ? (*shown)(o) : o.active_in_world();
+    }
 };
 
 /// Where a widget's subtree is moved from where the rectangles put it, in canvas units.
@@ -39,7 +44,7 @@ struct Shift {
 /// `shift` (what a placed or stacked ancestor moved).
 void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int parent, Shift shift,
              Window& window) {
-    if (!o.active_in_world()) return;
+    if (!window.shows(o)) return;
     CanvasFit own;
     Rect r = o.rect;
     if (!fit && has_size(r)) {
@@ -78,7 +83,7 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int par
     float next_top = r.y + r.h - (stack ? stack->padding : 0);  // a stack's next row's top
     for (const auto& c : o.children()) {
         Shift child_shift = shift;
-        if (stack && c->active_in_world() && has_size(c->rect)) {
+        if (stack && window.shows(*c) && has_size(c->rect)) {
             // Rows one under the other from the stack's top-left corner, whatever their own
             // rectangles' corners say (rows made from a template all start at the same place).
             child_shift.x = r.x + stack->padding - c->rect.x;
@@ -121,7 +126,15 @@ std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
 
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out) {
     out.clear();
-    Window window{width, height, out};
+    Window window{width, height, out, nullptr};
+    for (const auto& root : rt.roots())
+        lay_out(*root, nullptr, 0, 0, -1, {}, window);
+}
+
+void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out,
+                     const ShownTest& shown) {
+    out.clear();
+    Window window{width, height, out, &shown};
     for (const auto& root : rt.roots())
         lay_out(*root, nullptr, 0, 0, -1, {}, window);
 }

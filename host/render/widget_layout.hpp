@@ -7,6 +7,7 @@
 // canvas's lower-left corner (not its parent's), so a panel's button reads where it is seen. In a
 // window of another size the canvas is scaled by one factor, the largest that fits, and centred, so
 // nothing is cut off or stretched.
+#include <functional>
 #include <vector>
 
 #include "host/math.hpp"
@@ -47,6 +48,13 @@ struct Widget {
 [[nodiscard]] std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height);
 /// The same into out (emptied first), which keeps its room from frame to frame.
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out);
+/// Which objects a layout shows: those it is true of whose ancestors are shown too. The window
+/// and the scenarios show what is active in the world; the level check, which builds a scene
+/// without bringing it to life, shows what its data marks active (and one hidden panel at a time).
+using ShownTest = std::function<bool(const Object&)>;
+/// The layout of the objects shown, into out (emptied first).
+void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out,
+                     const ShownTest& shown);
 
 /// The circle an on-screen joystick's ring frames, in window pixels: the largest that fits in its
 /// rectangle, centred on it.
