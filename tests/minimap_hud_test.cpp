@@ -176,11 +176,12 @@ protected:
         render::add_minimap(*batch, r, *map, pips);
         return batch->vertices();
     }
+    static bool of_colour(const render::UiVertex& u, host::Color c) {
+        return u.colour[0] == c.r && u.colour[1] == c.g && u.colour[2] == c.b && u.colour[3] == c.a;
+    }
     static std::size_t count_of(const std::vector<render::UiVertex>& v, host::Color c) {
-        return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [&](const auto& u) {
-            return u.colour[0] == c.r && u.colour[1] == c.g && u.colour[2] == c.b &&
-                   u.colour[3] == c.a;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(v.begin(), v.end(), [&](const auto& u) { return of_colour(u, c); }));
     }
 
     std::unique_ptr<render::Font> font;
@@ -209,6 +210,26 @@ TEST_F(HouseMiniMapDrawing, DrawsEveryRoomAndDoorwayOfTheHouseInsideItsRectangle
     EXPECT_EQ(count_of(draw(r), map->floor_color), 7u * 6);
 }
 
+TEST_F(HouseMiniMapDrawing, TheInterfacePassDrawsItWithTheHudInItsCornerAndNotWhenSwitchedOff) {
+    const Rect r = map_rect();
+    auto rooms_drawn = [&] {
+        batch->build(widgets(), nullptr, {});
+        std::size_t n = 0;
+        for (const auto& u : batch->vertices())
+            if (of_colour(u, map->floor_color)) {
+                EXPECT_GE(u.x, r.x);
+                EXPECT_LE(u.x, r.x + r.w);
+                EXPECT_GE(u.y, r.y);
+                EXPECT_LE(u.y, r.y + r.h);
+                ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(rooms_drawn(), 8u * 6);
+    map->set_enabled(false);
+    EXPECT_EQ(rooms_drawn(), 0u);
+}
+
 TEST_F(HouseMiniMapDrawing, AMarkerFarOutsideTheHouseSitsOnTheRimTowardsIt) {
     const Rect r = map_rect();
     host::MiniMapItem& far = marker("Marker_2");
@@ -218,8 +239,7 @@ TEST_F(HouseMiniMapDrawing, AMarkerFarOutsideTheHouseSitsOnTheRimTowardsIt) {
     float min_x = 1e9f, max_x = -1e9f, min_y = 1e9f, max_y = -1e9f;
     std::size_t n = 0;
     for (const auto& u : v)
-        if (u.colour[0] == map->marker_color.r && u.colour[1] == map->marker_color.g &&
-            u.colour[2] == map->marker_color.b) {
+        if (of_colour(u, map->marker_color)) {
             min_x = std::min(min_x, u.x);
             max_x = std::max(max_x, u.x);
             min_y = std::min(min_y, u.y);

@@ -69,17 +69,18 @@ void add_player(InterfaceBatch& batch, const MapFrame& frame, const MiniMap& map
     if (!player || !player->active_in_world()) return;
     const Transform& t = player->transform();
     const Vec3 at = t.position();
-    const auto place = pip_place(frame, at.x, at.z, radius);
+    const auto place = pip_place(frame, at.x, at.z, radius + 1.5f);
     if (!place) return;
     const MapPoint c = place->at;
+    // The rim first, then the point, then the dot over the point's base: one arrow-like mark.
+    add_circle(batch, c, radius + 1.5f, player_rim_colour);
     if (const auto ahead = map_facing(t.rotation())) {
         const MapPoint side{-ahead->y, ahead->x};
-        const float reach = radius * 2.2f, half = radius * 0.95f;
+        const float reach = radius * 2.6f, half = radius;
         batch.add_triangle(c.x + ahead->x * reach, c.y + ahead->y * reach, c.x + side.x * half,
                            c.y + side.y * half, c.x - side.x * half, c.y - side.y * half,
                            clamped(map.player_color));
     }
-    add_circle(batch, c, radius + 1.5f, player_rim_colour);
     add_circle(batch, c, radius, clamped(map.player_color));
 }
 
