@@ -5,6 +5,7 @@
 // the house, on the rim); each iteration draws the map into its HUD rectangle at 1280 x 720 as
 // the interface pass does: the markers gathered from the world, the eight rooms' floors read and
 // clipped, the doorways, the pips and the player, into an emptied interface batch.
+// BM_MiniMap_GatherPips: the pips' share of that: the markers gathered from the world alone.
 // BM_MiniMap_BareRects: the floor of that work: the same number of triangles, already worked out,
 // written into the same emptied batch (what any drawing of that map must at least do).
 //
@@ -26,6 +27,7 @@
 #include "host/render/interface_batch.hpp"
 #include "host/render/minimap_drawing.hpp"
 #include "host/render/minimap_layout.hpp"
+#include "host/render/minimap_pips.hpp"
 #include "host/render/widget_layout.hpp"
 
 namespace {
@@ -105,6 +107,20 @@ void BM_MiniMap_Frame(benchmark::State& state) {
     state.counters["pips"] = static_cast<double>(pips.size());
 }
 BENCHMARK(BM_MiniMap_Frame)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+// The pips' part of BM_MiniMap_Frame alone: the markers looked for through the whole world.
+void BM_MiniMap_GatherPips(benchmark::State& state) {
+    MapInPlay h;
+    if (!h.ok) return state.SkipWithError(h.why.c_str());
+    std::vector<render::MapPip> pips;
+    for (auto _ : state) {
+        render::gather_minimap_pips(*h.map, pips);
+        benchmark::DoNotOptimize(pips.data());
+    }
+    per_frame(state);
+    state.counters["pips"] = static_cast<double>(pips.size());
+}
+BENCHMARK(BM_MiniMap_GatherPips)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 void BM_MiniMap_BareRects(benchmark::State& state) {
     MapInPlay h;

@@ -18,13 +18,23 @@ constexpr int circle_sides = 12;
 constexpr Color outline_colour{0.05f, 0.05f, 0.06f, 0.9f};
 constexpr Color player_rim_colour{1, 1, 1, 1};
 
-void add_circle(InterfaceBatch& batch, MapPoint c, float radius, Color colour) {
-    for (int i = 0; i < circle_sides; ++i) {
-        const float a0 = 2 * pi * static_cast<float>(i) / circle_sides;
-        const float a1 = 2 * pi * static_cast<float>(i + 1) / circle_sides;
-        batch.add_triangle(c.x, c.y, c.x + radius * std::cos(a0), c.y + radius * std::sin(a0),
-                           c.x + radius * std::cos(a1), c.y + radius * std::sin(a1), colour);
+/// The unit circle's corners, worked out once: every pip is a dozen of them, every frame.
+struct UnitCircle {
+    float x[circle_sides + 1], y[circle_sides + 1];
+    UnitCircle() {
+        for (int i = 0; i <= circle_sides; ++i) {
+            const float a = 2 * pi * static_cast<float>(i) / circle_sides;
+            x[i] = std::cos(a);
+            y[i] = std::sin(a);
+        }
     }
+};
+
+void add_circle(InterfaceBatch& batch, MapPoint c, float radius, Color colour) {
+    static const UnitCircle unit;
+    for (int i = 0; i < circle_sides; ++i)
+        batch.add_triangle(c.x, c.y, c.x + radius * unit.x[i], c.y + radius * unit.y[i],
+                           c.x + radius * unit.x[i + 1], c.y + radius * unit.y[i + 1], colour);
 }
 
 /// r shrunk by d on every side; none when nothing is left.
