@@ -141,7 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"negative_reach", R"({"type": "CollectControl", "reach": -0.5})",
             "house.json: Thing [CollectControl]: reach: must be 0 or more, found -0.5"},
         Bad{"unknown_hand", R"({"type": "Collectable", "hand": "middle"})",
-            R"(house.json: Thing [Collectable]: hand: expected one of "right", "left", found "middle")"}),
+            R"(house.json: Thing [Collectable]: hand: expected one of "right", "left", found "middle")"},
+        Bad{"map_area_without_width", R"({"type": "MiniMap", "area": [-13, -9, 0, 18]})",
+            "house.json: Thing [MiniMap]: area: its width and depth must be more than 0 metres, "
+            "found 0 by 18"},
+        Bad{"map_area_turned_inside_out", R"({"type": "MiniMap", "area": [13, 9, -26, -18]})",
+            "house.json: Thing [MiniMap]: area: its width and depth must be more than 0 metres, "
+            "found -26 by -18"},
+        Bad{"map_rect_of_negative_height", R"({"type": "MiniMap", "rect": [10, 10, 100, -5]})",
+            "house.json: Thing [MiniMap]: rect: must be [0, 0, 0, 0] (the whole widget) or have a "
+            "width and height of more than 0, found 100 by -5"},
+        Bad{"negative_doorway_width", R"({"type": "MiniMap", "doorway_width": -1.4})",
+            "house.json: Thing [MiniMap]: doorway_width: must be 0 or more, found -1.4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

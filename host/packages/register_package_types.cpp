@@ -6,6 +6,7 @@
 #include "host/packages/joystick_press.hpp"
 #include "host/packages/melee_manager.hpp"
 #include "host/packages/minimap.hpp"
+#include "host/packages/minimap_view.hpp"
 #include "host/packages/on_screen_joystick.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
@@ -16,6 +17,7 @@ namespace host {
 
 void register_package_types(TypeRegistry& r) {
     r.add<MiniMapItem>("MiniMapItem");
+    r.add<MiniMap>("MiniMap");
     r.add<CollectControl>("CollectControl");
     r.add<ThrowManager>("ThrowManager");
     r.add<Collectable>("Collectable");

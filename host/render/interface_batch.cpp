@@ -5,7 +5,10 @@
 
 #include "host/components/widgets.hpp"
 #include "host/object.hpp"
+#include "host/packages/minimap_view.hpp"
 #include "host/render/colours.hpp"
+#include "host/render/minimap_drawing.hpp"
+#include "host/render/minimap_layout.hpp"
 
 namespace host::render {
 
@@ -166,6 +169,12 @@ void InterfaceBatch::add_widget(const Widget& w, const Object* pressed, const Re
         const float rim = std::clamp(std::min(r.w, r.h) * 0.06f, 1.0f, 3.0f);
         add_rect({r.x + rim, r.y + rim, r.w - 2 * rim, r.h - 2 * rim},
                  clamped(state(panel_colour)));
+    }
+    if (const auto* map = o.get_component<MiniMap>(); live(map)) {
+        // A canvas fills the window whatever its own corner says.
+        const Rect canvas_rect = w.depth == 0 ? Rect{0, 0, o.rect.w, o.rect.h} : o.rect;
+        add_minimap(*this, map_window_rect(r, canvas_rect, w.scale, map->rect), *map,
+                    minimap_pips_);
     }
     if (const auto* text = o.get_component<Text>(); live(text) && text->font_size > 0)
         add_text(text->text, pixel_size_of(static_cast<float>(text->font_size) * w.scale), r,

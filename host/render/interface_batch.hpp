@@ -17,11 +17,13 @@
 // - a Text: in its colour at font_size times the canvas's scale, centred in its rectangle and
 //   wrapped at its width;
 // - a label: at its font size (0 or less: default_label_size) where its anchor says, wrapped at
-//   its rectangle's width.
+//   its rectangle's width;
+// - a MiniMap: the map of the world it shows, over its picture if it has one (minimap_drawing).
 #include <vector>
 
 #include "host/gui/gui.hpp"
 #include "host/render/glyph_atlas.hpp"
+#include "host/render/minimap_pips.hpp"
 #include "host/render/text_layout.hpp"
 #include "host/render/widget_layout.hpp"
 
@@ -58,16 +60,17 @@ public:
     void add_fill(const Rect& r, float fill, FillStyle style, Color c);
     void add_text(std::string_view text, int pixel_size, const Rect& box, TextAnchor anchor,
                   Color c);
+    void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
 
 private:
     /// `parent`: the window rectangle of the nearest widget it lies in, if any.
     void add_widget(const Widget& w, const Object* pressed, const Rect* parent);
-    void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
 
     GlyphAtlas& atlas_;
     TextLayout layout_;
     std::vector<UiVertex> vertices_;
     std::vector<PlacedGlyph> glyphs_;
+    std::vector<MapPip> minimap_pips_;
 };
 
 }  // namespace host::render
