@@ -58,11 +58,13 @@ public:
     void add_fill(const Rect& r, float fill, FillStyle style, Color c);
     void add_text(std::string_view text, int pixel_size, const Rect& box, TextAnchor anchor,
                   Color c);
+    void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
+    /// Starts an empty batch for pieces added one by one.
+    void clear() { vertices_.clear(); }
 
 private:
     /// `parent`: the window rectangle of the nearest widget it lies in, if any.
     void add_widget(const Widget& w, const Object* pressed, const Rect* parent);
-    void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
 
     GlyphAtlas& atlas_;
     TextLayout layout_;

@@ -1,0 +1,87 @@
+#include "chores/TaskGuide.hpp"
+
+#include <algorithm>
+
+#include "chores/SubTaskHandler.hpp"
+#include "host/packages/collect_control.hpp"
+#include "host/packages/floor_ring.hpp"
+#include "host/packages/target_marker.hpp"
+
+namespace {
+
+/// The chore level a sub-task belongs to: the parent of its SubTasks object.
+host::Object& level_of(host::Object& sub_task) {
+    host::Object* list = sub_task.parent();
+    if (!list) return sub_task;
+    return list->parent() ? *list->parent() : *list;
+}
+
+}  // namespace
+
+bool TaskGuide::live(const Tracked& t) const {
+    const SubTaskHandler* s = t.sub_task.get();
+    return s && s->object().active_in_world();
+}
+
+void TaskGuide::scan() {
+    frames_since_scan_ = 0;
+    levels_.clear();
+    tracked_.clear();
+    std::vector<SubTaskHandler*> found;
+    for (const auto& root : runtime().roots())
+        root->get_components_in_children(found);
+    for (SubTaskHandler* s : found) {
+        host::Object& level = level_of(s->object());
+        auto at =
+            std::find_if(levels_.begin(), levels_.end(),
+                         [&](const task_target::LevelIndex& l) { return l.level.get() == &level; });
+        if (at == levels_.end()) {
+            levels_.push_back(task_target::index_level(level));
+            at = levels_.end() - 1;
+        }
+        tracked_.push_back({host::Ref<SubTaskHandler>(s),
+                            static_cast<std::size_t>(at - levels_.begin()),
+                            task_target::reporters_of(*s, level)});
+    }
+    // The chore's own order: its sub-tasks are numbered by position when the level starts.
+    std::stable_sort(tracked_.begin(), tracked_.end(), [](const Tracked& a, const Tracked& b) {
+        if (a.level != b.level) return a.level < b.level;
+        return a.sub_task->_SubTask_ID < b.sub_task->_SubTask_ID;
+    });
+}
+
+void TaskGuide::light_rings() {
+    for (const task_target::LevelIndex& level : levels_)
+        for (const auto& ref : level.rings)
+            if (auto* ring = dynamic_cast<host::FloorRing*>(ref.get()))
+                ring->live =
+                    std::find(targets_.begin(), targets_.end(), &ring->object()) != targets_.end();
+}
+
+void TaskGuide::on_tick() {
+    std::erase_if(tracked_, [&](const Tracked& t) { return !live(t); });
+    if (tracked_.empty() && (frames_since_scan_ < 0 || ++frames_since_scan_ >= rescan_frames))
+        scan();
+    const host::Object* p = player.get();
+    const auto* hands = p ? p->get_component<host::CollectControl>() : nullptr;
+    // Every sub-task left has its target, for the rings; the first that has one is the marker's.
+    targets_.clear();
+    current_ = nullptr;
+    for (const Tracked& t : tracked_) {
+        if (!live(t)) continue;
+        host::Object* target = nullptr;
+        for (const task_target::Reporter& r : t.reporters)
+            if ((target = task_target::target_of(r, levels_[t.level], hands))) break;
+        if (!target) continue;
+        if (targets_.empty()) current_ = t.sub_task;
+        targets_.push_back(target);
+    }
+    if (auto* marker = object().get_component<host::TargetMarker>())
+        marker->target = host::Ref<host::Object>(targets_.empty() ? nullptr : targets_.front());
+    light_rings();
+}
+
+void TaskGuide::describe(host::TypeBuilder<TaskGuide>& t) {
+    t.field("player", &TaskGuide::player);
+    t.field("rescan_frames", &TaskGuide::rescan_frames);
+}

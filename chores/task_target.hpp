@@ -1,0 +1,62 @@
+#pragma once
+// What the player should go to next for a sub-task, read from how the level reports it: the
+// components whose events call the sub-task's _SubTaskComplete, and what each of them is.
+//
+// - a destination (a DropZone): while the player holds nothing of the kind whose count reports
+//   the sub-task, the nearest such thing lying free (one no destination has counted first); while
+//   the player holds one, the destination, or nothing once the player stands over it (drop it);
+// - the driving course or the parking spot: the car while nobody drives it; then the course's
+//   checkpoint now shown, or the spot;
+// - anything else (a spot the player walks into, a thing whose pick-up reports, a progress spot):
+//   its object, when it is active in the world and no widget; otherwise whatever the level
+//   switches it on from (a spot switched on by a pick-up leads to the thing to pick up; a button
+//   shown in a spot leads to the spot), followed a few steps back.
+#include <string_view>
+#include <vector>
+
+#include "host/host.hpp"
+
+class SubTaskHandler;
+class vWeaponConstrain;
+
+namespace host {
+class CollectControl;
+class Vehicle;
+}  // namespace host
+
+namespace task_target {
+
+/// One event of a component that calls a sub-task's completion.
+struct Reporter {
+    host::Ref<host::Component> component;
+    const host::Event* event = nullptr;
+};
+
+/// An object the level switches on, and the object whose component does it.
+struct Activation {
+    host::Ref<host::Object> switched_on;
+    host::Ref<host::Object> by;
+};
+
+/// What one chore level holds that the rules look at, gathered once when its sub-tasks are first
+/// seen.
+struct LevelIndex {
+    host::Ref<host::Object> level;
+    std::vector<Activation> activations;
+    std::vector<host::Ref<host::Component>> holdables;  // vWeaponConstrain
+    host::Ref<host::Component> car;                     // a Vehicle, when the level has one
+    std::vector<host::Ref<host::Component>> rings;      // FloorRing
+};
+
+/// The level's index, over all of its objects, active or not.
+[[nodiscard]] LevelIndex index_level(host::Object& level);
+
+/// The events in the level that call sub_task's completion, in tree order.
+[[nodiscard]] std::vector<Reporter> reporters_of(const SubTaskHandler& sub_task,
+                                                 const host::Object& level);
+
+/// The object to go to now for what reporter reports (see above), or null.
+[[nodiscard]] host::Object* target_of(const Reporter& reporter, const LevelIndex& level,
+                                      const host::CollectControl* player);
+
+}  // namespace task_target
