@@ -64,20 +64,26 @@ void TaskGuide::on_tick() {
         scan();
     const host::Object* p = player.get();
     const auto* hands = p ? p->get_component<host::CollectControl>() : nullptr;
-    // Every sub-task left has its target, for the rings; the first that has one is the marker's.
+    // Every sub-task left has its target, for the rings; the first that leads anywhere is the
+    // marker's, even when the player is already there (it then marks nothing rather than jump to
+    // the next sub-task while this one is being finished).
     targets_.clear();
     current_ = nullptr;
+    host::Object* marked = nullptr;
     for (const Tracked& t : tracked_) {
         if (!live(t)) continue;
-        host::Object* target = nullptr;
+        task_target::Aim aim;
         for (const task_target::Reporter& r : t.reporters)
-            if ((target = task_target::target_of(r, levels_[t.level], hands))) break;
-        if (!target) continue;
-        if (targets_.empty()) current_ = t.sub_task;
-        targets_.push_back(target);
+            if ((aim = task_target::aim_of(r, levels_[t.level], hands)).leads()) break;
+        if (!aim.leads()) continue;
+        if (!current_) {
+            current_ = t.sub_task;
+            marked = aim.target;
+        }
+        if (aim.target) targets_.push_back(aim.target);
     }
     if (auto* marker = object().get_component<host::TargetMarker>())
-        marker->target = host::Ref<host::Object>(targets_.empty() ? nullptr : targets_.front());
+        marker->target = host::Ref<host::Object>(marked);
     light_rings();
 }
 

@@ -56,12 +56,14 @@ bool stands_over(const host::CollectControl& player, const host::Object& o) {
     return std::abs(p.x) <= volume->size.x / 2 && std::abs(p.z) <= volume->size.z / 2;
 }
 
-host::Object* destination_target(DropZone& zone, const host::Event& event, const LevelIndex& level,
-                                 const host::CollectControl* player) {
+Aim destination_aim(DropZone& zone, const host::Event& event, const LevelIndex& level,
+                    const host::CollectControl* player) {
     const std::string_view kind = zone.kind_fired_by(event);
-    if (kind.empty()) return &zone.object();
-    if (player && holds(*player, kind))
-        return stands_over(*player, zone.object()) ? nullptr : &zone.object();
+    if (kind.empty()) return {&zone.object()};
+    if (player && holds(*player, kind)) {
+        if (stands_over(*player, zone.object())) return {nullptr, true};
+        return {&zone.object()};
+    }
     // The nearest free one of the kind; one a destination has already counted only when no other
     // is left, since a destination that counts each thing once would not count it again.
     const host::Vec3 from =
@@ -83,7 +85,7 @@ host::Object* destination_target(DropZone& zone, const host::Event& event, const
             best_counted = w->DropedOnce;
         }
     }
-    return best;
+    return {best};
 }
 
 /// o itself when the player can go to it, else what the level switches it on from.
@@ -152,23 +154,22 @@ std::vector<Reporter> reporters_of(const SubTaskHandler& sub_task, const host::O
     return out;
 }
 
-host::Object* target_of(const Reporter& reporter, const LevelIndex& level,
-                        const host::CollectControl* player) {
+Aim aim_of(const Reporter& reporter, const LevelIndex& level, const host::CollectControl* player) {
     host::Component* c = reporter.component.get();
-    if (!c || !reporter.event) return nullptr;
+    if (!c || !reporter.event) return {};
     if (auto* zone = dynamic_cast<DropZone*>(c)) {
-        if (!zone->object().active_in_world()) return nullptr;
-        return destination_target(*zone, *reporter.event, level, player);
+        if (!zone->object().active_in_world()) return {};
+        return destination_aim(*zone, *reporter.event, level, player);
     }
     if (const auto* course = dynamic_cast<const CheckpointManager*>(c)) {
         const auto& points = course->checkpoints;
         const auto i = static_cast<std::size_t>(course->currentCheckpoint);
         host::Object* next =
             course->currentCheckpoint >= 0 && i < points.size() ? points[i].get() : nullptr;
-        return next ? drive_target(*next, level) : nullptr;
+        return {next ? drive_target(*next, level) : nullptr};
     }
-    if (dynamic_cast<const ParkingManager*>(c)) return drive_target(c->object(), level);
-    return place_or_activator(c->object(), level, activation_steps);
+    if (dynamic_cast<const ParkingManager*>(c)) return {drive_target(c->object(), level)};
+    return {place_or_activator(c->object(), level, activation_steps)};
 }
 
 }  // namespace task_target

@@ -4,7 +4,8 @@
 //
 // - a destination (a DropZone): while the player holds nothing of the kind whose count reports
 //   the sub-task, the nearest such thing lying free (one no destination has counted first); while
-//   the player holds one, the destination, or nothing once the player stands over it (drop it);
+//   the player holds one, the destination, and once the player stands over it, nothing more to
+//   go to: the sub-task is still the current one, but the thing only has to be let go;
 // - the driving course or the parking spot: the car while nobody drives it; then the course's
 //   checkpoint now shown, or the spot;
 // - anything else (a spot the player walks into, a thing whose pick-up reports, a progress spot):
@@ -55,8 +56,17 @@ struct LevelIndex {
 [[nodiscard]] std::vector<Reporter> reporters_of(const SubTaskHandler& sub_task,
                                                  const host::Object& level);
 
-/// The object to go to now for what reporter reports (see above), or null.
-[[nodiscard]] host::Object* target_of(const Reporter& reporter, const LevelIndex& level,
-                                      const host::CollectControl* player);
+/// Where a reporter leads now.
+struct Aim {
+    /// What to go to; null: nowhere (yet), or already there.
+    host::Object* target = nullptr;
+    /// The player is where the sub-task is done (over the destination with the thing in hand).
+    bool there = false;
+    [[nodiscard]] bool leads() const { return target || there; }
+};
+
+/// Where to go now for what reporter reports (see above).
+[[nodiscard]] Aim aim_of(const Reporter& reporter, const LevelIndex& level,
+                         const host::CollectControl* player);
 
 }  // namespace task_target
