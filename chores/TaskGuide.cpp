@@ -30,6 +30,7 @@ void TaskGuide::scan() {
     std::vector<SubTaskHandler*> found;
     for (const auto& root : runtime().roots())
         root->get_components_in_children(found);
+    if (found.empty()) return;
     for (SubTaskHandler* s : found) {
         host::Object& level = level_of(s->object());
         auto at =
@@ -39,10 +40,15 @@ void TaskGuide::scan() {
             levels_.push_back(task_target::index_level(level));
             at = levels_.end() - 1;
         }
-        tracked_.push_back({host::Ref<SubTaskHandler>(s),
-                            static_cast<std::size_t>(at - levels_.begin()),
-                            task_target::reporters_of(*s, level)});
+        tracked_.push_back(
+            {host::Ref<SubTaskHandler>(s), static_cast<std::size_t>(at - levels_.begin()), {}});
     }
+    const std::vector<const SubTaskHandler*> asked(found.begin(), found.end());
+    std::vector<std::vector<task_target::Reporter>> reporters;
+    for (const auto& root : runtime().roots())
+        task_target::collect_reporters(*root, asked, reporters);
+    for (std::size_t i = 0; i < tracked_.size(); ++i)
+        tracked_[i].reporters = std::move(reporters[i]);
     // The chore's own order: its sub-tasks are numbered by position when the level starts.
     std::stable_sort(tracked_.begin(), tracked_.end(), [](const Tracked& a, const Tracked& b) {
         if (a.level != b.level) return a.level < b.level;

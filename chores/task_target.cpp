@@ -4,6 +4,7 @@
 
 #include "chores/DropZone.hpp"
 #include "chores/SubTaskHandler.hpp"
+#include "chores/TaskSpot.hpp"
 #include "chores/vWeaponConstrain.hpp"
 #include "host/packages/collect_control.hpp"
 #include "host/packages/floor_ring.hpp"
@@ -56,18 +57,13 @@ bool stands_over(const host::CollectControl& player, const host::Object& o) {
     return std::abs(p.x) <= volume->size.x / 2 && std::abs(p.z) <= volume->size.z / 2;
 }
 
-Aim destination_aim(DropZone& zone, const host::Event& event, const LevelIndex& level,
-                    const host::CollectControl* player) {
-    const std::string_view kind = zone.kind_fired_by(event);
-    if (kind.empty()) return {&zone.object()};
-    if (player && holds(*player, kind)) {
-        if (stands_over(*player, zone.object())) return {nullptr, true};
-        return {&zone.object()};
-    }
-    // The nearest free one of the kind; one a destination has already counted only when no other
-    // is left, since a destination that counts each thing once would not count it again.
+/// The nearest free holdable of that Name in the level (from the player, or from `near` without
+/// one); one a destination has already counted only when no other is left, since a destination
+/// that counts each thing once would not count it again.
+host::Object* nearest_free(std::string_view kind, const LevelIndex& level,
+                           const host::CollectControl* player, const host::Object& near) {
     const host::Vec3 from =
-        player ? player->object().transform().position() : zone.object().transform().position();
+        player ? player->object().transform().position() : near.transform().position();
     host::Object* best = nullptr;
     float best_distance = std::numeric_limits<float>::infinity();
     bool best_counted = true;
@@ -85,7 +81,18 @@ Aim destination_aim(DropZone& zone, const host::Event& event, const LevelIndex& 
             best_counted = w->DropedOnce;
         }
     }
-    return {best};
+    return best;
+}
+
+Aim destination_aim(DropZone& zone, const host::Event& event, const LevelIndex& level,
+                    const host::CollectControl* player) {
+    const std::string_view kind = zone.kind_fired_by(event);
+    if (kind.empty()) return {&zone.object()};
+    if (player && holds(*player, kind)) {
+        if (stands_over(*player, zone.object())) return {nullptr, true};
+        return {&zone.object()};
+    }
+    return {nearest_free(kind, level, player, zone.object())};
 }
 
 /// o itself when the player can go to it, else what the level switches it on from.
@@ -138,20 +145,25 @@ LevelIndex index_level(host::Object& level) {
     return index;
 }
 
-std::vector<Reporter> reporters_of(const SubTaskHandler& sub_task, const host::Object& level) {
-    std::vector<Reporter> out;
-    each_object(level, [&](const host::Object& o) {
+void collect_reporters(const host::Object& root,
+                       const std::vector<const SubTaskHandler*>& sub_tasks,
+                       std::vector<std::vector<Reporter>>& out) {
+    out.resize(sub_tasks.size());
+    each_object(root, [&](const host::Object& o) {
         for (const auto& c : o.components())
             each_event(*c, [&](const host::Event& e) {
-                for (const host::EventBinding& b : e.bindings())
-                    if (b.op && b.op->name == "_SubTaskComplete" &&
-                        b.component.get() == &sub_task) {
-                        out.push_back({host::Ref<host::Component>(c.get()), &e});
-                        return;
+                for (const host::EventBinding& b : e.bindings()) {
+                    if (!b.op || b.op->name != "_SubTaskComplete") continue;
+                    const host::Component* called = b.component.get();
+                    for (std::size_t i = 0; i < sub_tasks.size(); ++i) {
+                        auto& list = out[i];
+                        // One entry per event, however often it calls the same sub-task.
+                        if (called == sub_tasks[i] && (list.empty() || list.back().event != &e))
+                            list.push_back({host::Ref<host::Component>(c.get()), &e});
                     }
+                }
             });
     });
-    return out;
 }
 
 Aim aim_of(const Reporter& reporter, const LevelIndex& level, const host::CollectControl* player) {
@@ -161,6 +173,10 @@ Aim aim_of(const Reporter& reporter, const LevelIndex& level, const host::Collec
         if (!zone->object().active_in_world()) return {};
         return destination_aim(*zone, *reporter.event, level, player);
     }
+    if (const auto* spot = dynamic_cast<const TaskSpot*>(c);
+        spot && !spot->tool().empty() && !(player && holds(*player, spot->tool())))
+        if (host::Object* tool = nearest_free(spot->tool(), level, player, spot->object()))
+            return {tool};
     if (const auto* course = dynamic_cast<const CheckpointManager*>(c)) {
         const auto& points = course->checkpoints;
         const auto i = static_cast<std::size_t>(course->currentCheckpoint);

@@ -6,6 +6,8 @@
 //   the sub-task, the nearest such thing lying free (one no destination has counted first); while
 //   the player holds one, the destination, and once the player stands over it, nothing more to
 //   go to: the sub-task is still the current one, but the thing only has to be let go;
+// - a spot that wants a tool in hand (the watering can): while the player holds none, the
+//   nearest such tool lying free; then the spot;
 // - the driving course or the parking spot: the car while nobody drives it; then the course's
 //   checkpoint now shown, or the spot;
 // - anything else (a spot the player walks into, a thing whose pick-up reports, a progress spot):
@@ -52,9 +54,12 @@ struct LevelIndex {
 /// The level's index, over all of its objects, active or not.
 [[nodiscard]] LevelIndex index_level(host::Object& level);
 
-/// The events in the level that call sub_task's completion, in tree order.
-[[nodiscard]] std::vector<Reporter> reporters_of(const SubTaskHandler& sub_task,
-                                                 const host::Object& level);
+/// For each of sub_tasks, the events under root (active or not) that call its completion, in tree
+/// order, appended to the list of the same index in out (which gets one list per sub-task). A
+/// control of the interface reports some sub-tasks, so the whole tree is looked at.
+void collect_reporters(const host::Object& root,
+                       const std::vector<const SubTaskHandler*>& sub_tasks,
+                       std::vector<std::vector<Reporter>>& out);
 
 /// Where a reporter leads now.
 struct Aim {
