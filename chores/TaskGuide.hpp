@@ -6,6 +6,7 @@
 // what the guide writes but the drawing and the map, so it changes no chore's play.
 #include <vector>
 
+#include "chores/SubTaskHandler.hpp"
 #include "chores/task_target.hpp"
 #include "host/host.hpp"
 
