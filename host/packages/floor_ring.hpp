@@ -14,7 +14,7 @@ public:
     /// Metres from the centre to the ring's outer edge.
     float radius = 0.7f;
     /// Metres across the ring's band.
-    float width = 0.12f;
+    float width = 0.15f;
     /// The height of the floor under the spot (world y, metres): the ring lies just above it.
     float floor = 0;
     Color colour{1.0f, 0.82f, 0.1f, 0.9f};

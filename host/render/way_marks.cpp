@@ -68,14 +68,15 @@ void add_label(const RoomLabel& label, const Mat4& vp, Vec3 eye, float width, fl
     const float lift = std::isfinite(label.height) ? label.height : 0.0f;
     const Vec3 p = label.object().transform().position() + Vec3{0, lift, 0};
     const float distance = (p - eye).length();
-    if (!(distance > 0.01f) || !(distance <= label.max_distance)) return;
+    if (!(distance >= std::max(label.min_distance, 0.01f)) || !(distance <= label.max_distance))
+        return;
     const MarkerPlacement at = place_marker(vp, p, width, height, 0);
     if (!at.on_screen) return;
     // Letters `size` metres high at that distance: the projection's vertical scale gives pixels.
     const float metres_to_pixels = vp.at(1, 1) * height / 2 / distance;
     const float wanted = label.size * metres_to_pixels;
     const int pixels =
-        static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 0.0f, 12.0f, 40.0f));
+        static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 0.0f, 12.0f, 32.0f));
     scratch.clear();
     const Rect probe{at.x - width, at.y - height, 2 * width, 2 * height};
     const TextExtent extent =
