@@ -869,8 +869,9 @@ void BM_House_CameraCast(benchmark::State& state) {
 // finds the way (the task guide working out the marker's target and the lit rings every frame, the
 // camera rig's cast, the map markers); the other has those components switched off. per_frame is
 // seconds per frame with them, without is the same without them, share is (per_frame - without) /
-// without (the target is at most 5 %), and marked is 1 when the guide's marker had a target at the
-// last frame (the headphones or the kitchen: the guide really worked).
+// without (the target is at most 5 %); per_guide is one more frame of the guide alone, timed apart
+// after each house frame, and guide_share its ratio to per_frame; marked is 1 when the guide's
+// marker had a target at the last frame (the headphones or the kitchen: the guide really worked).
 void BM_House_WayFindingFrame(benchmark::State& state) {
     PhysicalHouse with(delivery(), 0), without(delivery(), 0);
     if (!with.ok() || !without.ok()) {
@@ -885,8 +886,13 @@ void BM_House_WayFindingFrame(benchmark::State& state) {
     switch_off(static_cast<host::TargetMarker*>(nullptr));
     switch_off(static_cast<host::ThirdPersonCamera*>(nullptr));
     switch_off(static_cast<host::MiniMapItem*>(nullptr));
+    const auto guides = with.rt->find_all<TaskGuide>();
+    if (guides.empty()) {
+        state.SkipWithError("the house has no task guide");
+        return;
+    }
     long k = 0;
-    double with_s = 0, without_s = 0;
+    double with_s = 0, without_s = 0, guide_s = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         with.frame(k);
@@ -894,11 +900,18 @@ void BM_House_WayFindingFrame(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         without.frame(k);
         without_s += seconds_since(start);
+        // One more of the guide's frames apart from the house's, as the camera cast is timed:
+        // its own cost, which the difference of two whole frames hides in their noise.
+        start = std::chrono::steady_clock::now();
+        guides.front()->on_tick();
+        guide_s += seconds_since(start);
         ++k;
     }
     state.counters["per_frame"] = with_s / static_cast<double>(k);
     state.counters["without"] = without_s / static_cast<double>(k);
     state.counters["share"] = (with_s - without_s) / without_s;
+    state.counters["per_guide"] = guide_s / static_cast<double>(k);
+    state.counters["guide_share"] = guide_s / with_s;
     state.counters["marked"] = host::current_target(*with.rt) ? 1 : 0;
 }
 

@@ -68,8 +68,14 @@ void TaskGuide::on_tick() {
     std::erase_if(tracked_, [&](const Tracked& t) { return !live(t); });
     if (tracked_.empty() && (frames_since_scan_ < 0 || ++frames_since_scan_ >= rescan_frames))
         scan();
+    // The player's hands and the marker are looked up again only once gone: a lookup walks the
+    // object's components, which each frame would cost more than the rest of the guide.
     const host::Object* p = player.get();
-    const auto* hands = p ? p->get_component<host::CollectControl>() : nullptr;
+    if (p && (!hands_ || &hands_->object() != p))
+        hands_ = host::Ref<host::CollectControl>(p->get_component<host::CollectControl>());
+    if (!marker_)
+        marker_ = host::Ref<host::TargetMarker>(object().get_component<host::TargetMarker>());
+    const host::CollectControl* hands = p ? hands_.get() : nullptr;
     // Every sub-task left has its target, for the rings; the first that leads anywhere is the
     // marker's, even when the player is already there (it then marks nothing rather than jump to
     // the next sub-task while this one is being finished).
@@ -88,7 +94,7 @@ void TaskGuide::on_tick() {
         }
         if (aim.target) targets_.push_back(aim.target);
     }
-    if (auto* marker = object().get_component<host::TargetMarker>())
+    if (host::TargetMarker* marker = marker_.get())
         marker->target = host::Ref<host::Object>(marked);
     light_rings();
 }

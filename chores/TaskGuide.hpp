@@ -9,6 +9,8 @@
 #include "chores/SubTaskHandler.hpp"
 #include "chores/task_target.hpp"
 #include "host/host.hpp"
+#include "host/packages/collect_control.hpp"
+#include "host/packages/target_marker.hpp"
 
 class TaskGuide : public host::Component {
 public:
@@ -40,5 +42,7 @@ private:
     /// This frame's target of each sub-task left that has one, in order.
     std::vector<host::Object*> targets_;
     host::Ref<SubTaskHandler> current_;
+    host::Ref<host::CollectControl> hands_;
+    host::Ref<host::TargetMarker> marker_;
     int frames_since_scan_ = -1;  // a first look on the first frame
 };

@@ -84,9 +84,8 @@ host::Object* nearest_free(std::string_view kind, const LevelIndex& level,
     return best;
 }
 
-Aim destination_aim(DropZone& zone, const host::Event& event, const LevelIndex& level,
+Aim destination_aim(DropZone& zone, std::string_view kind, const LevelIndex& level,
                     const host::CollectControl* player) {
-    const std::string_view kind = zone.kind_fired_by(event);
     if (kind.empty()) return {&zone.object()};
     if (player && holds(*player, kind)) {
         if (stands_over(*player, zone.object())) return {nullptr, true};
@@ -158,8 +157,11 @@ void collect_reporters(const host::Object& root,
                     for (std::size_t i = 0; i < sub_tasks.size(); ++i) {
                         auto& list = out[i];
                         // One entry per event, however often it calls the same sub-task.
-                        if (called == sub_tasks[i] && (list.empty() || list.back().event != &e))
-                            list.push_back({host::Ref<host::Component>(c.get()), &e});
+                        if (called != sub_tasks[i] || (!list.empty() && list.back().event == &e))
+                            continue;
+                        auto* zone = dynamic_cast<DropZone*>(c.get());
+                        list.push_back({host::Ref<host::Component>(c.get()), &e,
+                                        zone ? zone->kind_fired_by(e) : std::string_view{}});
                     }
                 }
             });
@@ -171,7 +173,7 @@ Aim aim_of(const Reporter& reporter, const LevelIndex& level, const host::Collec
     if (!c || !reporter.event) return {};
     if (auto* zone = dynamic_cast<DropZone*>(c)) {
         if (!zone->object().active_in_world()) return {};
-        return destination_aim(*zone, *reporter.event, level, player);
+        return destination_aim(*zone, reporter.kind, level, player);
     }
     if (const auto* spot = dynamic_cast<const TaskSpot*>(c);
         spot && !spot->tool().empty() && !(player && holds(*player, spot->tool())))

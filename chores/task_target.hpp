@@ -33,6 +33,9 @@ namespace task_target {
 struct Reporter {
     host::Ref<host::Component> component;
     const host::Event* event = nullptr;
+    /// For a destination, the Name of the kind whose count fires the event (read once: asking
+    /// the destination builds its list of kinds).
+    std::string_view kind;
 };
 
 /// An object the level switches on, and the object whose component does it.
