@@ -23,13 +23,36 @@ bool TaskGuide::live(const Tracked& t) const {
     return s && s->object().active_in_world();
 }
 
+void TaskGuide::find_levels() {
+    std::vector<SubTaskHandler*> all;
+    for (const auto& root : runtime().roots())
+        root->get_components_in_children(all, true);
+    for (SubTaskHandler* s : all) {
+        host::Object& level = level_of(s->object());
+        if (std::none_of(known_levels_.begin(), known_levels_.end(),
+                         [&](const host::Ref<host::Object>& l) { return l.get() == &level; }))
+            known_levels_.emplace_back(&level);
+    }
+}
+
 void TaskGuide::scan() {
     frames_since_scan_ = 0;
+    // The finished chore's rings go out with it.
+    for (const task_target::LevelIndex& level : levels_)
+        for (const auto& ref : level.rings)
+            if (auto* ring = dynamic_cast<host::FloorRing*>(ref.get())) ring->live = false;
     levels_.clear();
     tracked_.clear();
+    // Only the levels being played are walked: looking through the whole scene while none is
+    // (the result screens between chores) would cost a frame's worth every look.
+    if (!levels_found_) {
+        find_levels();
+        levels_found_ = true;
+    }
     std::vector<SubTaskHandler*> found;
-    for (const auto& root : runtime().roots())
-        root->get_components_in_children(found);
+    for (const auto& level : known_levels_)
+        if (const host::Object* l = level.get(); l && l->active_in_world())
+            l->get_components_in_children(found);
     if (found.empty()) return;
     for (SubTaskHandler* s : found) {
         host::Object& level = level_of(s->object());

@@ -33,10 +33,14 @@ private:
         std::vector<task_target::Reporter> reporters;
     };
 
+    /// Every chore level of the scene, played or not: the parents of the sub-task lists.
+    void find_levels();
     void scan();
     [[nodiscard]] bool live(const Tracked& t) const;
     void light_rings();
 
+    std::vector<host::Ref<host::Object>> known_levels_;
+    bool levels_found_ = false;
     std::vector<task_target::LevelIndex> levels_;
     std::vector<Tracked> tracked_;
     /// This frame's target of each sub-task left that has one, in order.
