@@ -75,6 +75,7 @@
 #include "app/step_applier.hpp"
 #include "app/walk.hpp"
 #include "chores/PaintingHandler.hpp"
+#include "chores/TaskGuide.hpp"
 #include "chores/vWeaponConstrain.hpp"
 #include "core/GameManager.hpp"
 #include "core/Game_Manager.hpp"
@@ -83,6 +84,8 @@
 #include "host/components/rigid_body.hpp"
 #include "host/level/build_list.hpp"
 #include "host/nav/recast_navigation.hpp"
+#include "host/packages/minimap.hpp"
+#include "host/packages/target_marker.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/vehicle.hpp"
@@ -861,6 +864,57 @@ void BM_House_CameraCast(benchmark::State& state) {
     state.counters["share"] = casts_s / frames_s;
 }
 
+// The way-finding's share of a house frame: the delivery's frames played on two houses side by
+// side, frame for frame in turn so that a busy machine slows both alike. One house keeps what
+// finds the way (the task guide working out the marker's target and the lit rings every frame, the
+// camera rig's cast, the map markers); the other has those components switched off. per_frame is
+// seconds per frame with them, without is the same without them, share is (per_frame - without) /
+// without (the target is at most 5 %); per_guide is one more frame of the guide alone, timed apart
+// after each house frame, and guide_share its ratio to per_frame; marked is 1 when the guide's
+// marker had a target at the last frame (the headphones or the kitchen: the guide really worked).
+void BM_House_WayFindingFrame(benchmark::State& state) {
+    PhysicalHouse with(delivery(), 0), without(delivery(), 0);
+    if (!with.ok() || !without.ok()) {
+        state.SkipWithError(with.ok() ? without.problem.c_str() : with.problem.c_str());
+        return;
+    }
+    auto switch_off = [&]<class T>(T*) {
+        for (T* c : without.rt->find_all<T>())
+            c->set_enabled(false);
+    };
+    switch_off(static_cast<TaskGuide*>(nullptr));
+    switch_off(static_cast<host::TargetMarker*>(nullptr));
+    switch_off(static_cast<host::ThirdPersonCamera*>(nullptr));
+    switch_off(static_cast<host::MiniMapItem*>(nullptr));
+    const auto guides = with.rt->find_all<TaskGuide>();
+    if (guides.empty()) {
+        state.SkipWithError("the house has no task guide");
+        return;
+    }
+    long k = 0;
+    double with_s = 0, without_s = 0, guide_s = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        with.frame(k);
+        with_s += seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        without.frame(k);
+        without_s += seconds_since(start);
+        // One more of the guide's frames apart from the house's, as the camera cast is timed:
+        // its own cost, which the difference of two whole frames hides in their noise.
+        start = std::chrono::steady_clock::now();
+        guides.front()->on_tick();
+        guide_s += seconds_since(start);
+        ++k;
+    }
+    state.counters["per_frame"] = with_s / static_cast<double>(k);
+    state.counters["without"] = without_s / static_cast<double>(k);
+    state.counters["share"] = (with_s - without_s) / without_s;
+    state.counters["per_guide"] = guide_s / static_cast<double>(k);
+    state.counters["guide_share"] = guide_s / with_s;
+    state.counters["marked"] = host::current_target(*with.rt) ? 1 : 0;
+}
+
 // 2,000 frames are 40 s of play: with the 1.5 s before them, the 0:59 countdown still runs.
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Iterations(2000)->Repetitions(5)->UseRealTime();
@@ -879,6 +933,7 @@ void own_world(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_House_BareStep)->Apply(sizes);
 BENCHMARK(BM_House_Frame)->Apply(sizes);
 BENCHMARK(BM_House_CameraCast)->Apply(sizes);
+BENCHMARK(BM_House_WayFindingFrame)->Apply(own_world);
 BENCHMARK(BM_House_LaundryBareStep)->Apply(own_world);
 BENCHMARK(BM_House_LaundryFrame)->Apply(own_world);
 BENCHMARK(BM_House_FenceBareStep)->Apply(own_world);

@@ -35,6 +35,12 @@ void DropZone::log(std::string_view line) {
     if (rules_.chatty) runtime().log().info(line);
 }
 
+std::string_view DropZone::kind_fired_by(const host::Event& event) {
+    for (const Wanted& k : wanted())
+        if (k.on_max == &event) return k.kind;
+    return {};
+}
+
 vWeaponConstrain* DropZone::lying_free(host::Collider& other) {
     if (!other.object().compare_tag(holdable_tag)) return nullptr;
     auto* w = other.object().get_component<vWeaponConstrain>();

@@ -20,6 +20,10 @@ public:
     /// collider to hear anything. Each destination's describe takes it over with base<DropZone>().
     static void describe(host::TypeBuilder<DropZone>& t);
 
+    /// The Name of the holdables whose count fires event (one of this destination's OnMax
+    /// events); empty for any other event. The task guide reads it to know what goes here.
+    [[nodiscard]] std::string_view kind_fired_by(const host::Event& event);
+
 protected:
     /// How a destination treats the DropedOnce of what it counts.
     enum class Once {

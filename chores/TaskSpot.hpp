@@ -22,6 +22,9 @@ public:
 
     static void describe(host::TypeBuilder<TaskSpot>& t);
 
+    /// The Name of what the spot wants in the player's right hand; empty: nothing.
+    [[nodiscard]] std::string_view tool() const { return tool_; }
+
 protected:
     /// tool: the Name of what the player must hold in the right hand for the spot to notice it
     /// walking in or out; empty: the player, whatever it holds.

@@ -24,6 +24,7 @@
 #include "chores/ShowerTubManager.hpp"
 #include "chores/SmartPhoneManager.hpp"
 #include "chores/SubTaskHandler.hpp"
+#include "chores/TaskGuide.hpp"
 #include "chores/ThrowPaintHandler.hpp"
 #include "chores/TutorialHandler.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
@@ -58,6 +59,7 @@ void register_game_types(host::TypeRegistry& r) {
     r.add<SubTaskHandler>("SubTaskHandler");
     r.add<Instruction_Script>("Instruction_Script");
     r.add<TutorialTriggerHandler>("TutorialTriggerHandler");
+    r.add<TaskGuide>("TaskGuide");
     r.add<TutorialHandler>("TutorialHandler");
     r.add<FadeControl>("FadeControl");
     register_chore_tasks(r);

@@ -67,6 +67,9 @@ struct FieldInfo {
     std::function<void(Component&, const FieldValue&, BuildSink&)> apply;
     /// The field's current value, as field_json shows it.
     std::function<FieldShown(const Component&)> read;
+    /// For an event field, the event itself: what a guide follows to learn which component calls
+    /// which operation. Empty for every other field.
+    std::function<const Event*(const Component&)> event;
 };
 
 /// A field the type's components share within one game: set and read without a component, in the
@@ -387,6 +390,10 @@ TypeBuilder<T>& TypeBuilder<T>::field_at(std::string name, At at) {
         FieldTraits<F>::apply(at(static_cast<T&>(c)), v, sink);
     };
     f.read = [at](const Component& c) { return field_json(at(static_cast<const T&>(c))); };
+    if constexpr (std::is_same_v<F, Event>)
+        f.event = [at](const Component& c) -> const Event* {
+            return &at(static_cast<const T&>(c));
+        };
     info_.fields.push_back(std::move(f));
     return *this;
 }

@@ -68,6 +68,8 @@ public:
     Color doorway_color{0.93f, 0.9f, 0.82f, 0.9f};
     Color player_color{0.2f, 0.55f, 1.0f, 1};
     Color marker_color{1.0f, 0.78f, 0.1f, 1};
+    /// The current target's pip: the way-finding marker's own colour, brighter than a marker's.
+    Color target_color{1.0f, 0.95f, 0.3f, 1};
 
     static void describe(TypeBuilder<MiniMap>& t) {
         t.field("rect", &MiniMap::rect, &map_rect_problem);
@@ -81,6 +83,7 @@ public:
         t.field("doorway_color", &MiniMap::doorway_color);
         t.field("player_color", &MiniMap::player_color);
         t.field("marker_color", &MiniMap::marker_color);
+        t.field("target_color", &MiniMap::target_color);
     }
 };
 

@@ -3,11 +3,14 @@
 #include "host/packages/collect_control.hpp"
 #include "host/packages/collectable.hpp"
 #include "host/packages/door.hpp"
+#include "host/packages/floor_ring.hpp"
 #include "host/packages/joystick_press.hpp"
 #include "host/packages/melee_manager.hpp"
 #include "host/packages/minimap.hpp"
 #include "host/packages/minimap_view.hpp"
 #include "host/packages/on_screen_joystick.hpp"
+#include "host/packages/room_label.hpp"
+#include "host/packages/target_marker.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
 #include "host/packages/throw_manager.hpp"
@@ -28,6 +31,9 @@ void register_package_types(TypeRegistry& r) {
     r.add<JoystickPress>("JoystickPress");
     r.add<OnScreenJoystick>("OnScreenJoystick");
     r.add<Vehicle>("Vehicle");
+    r.add<TargetMarker>("TargetMarker");
+    r.add<FloorRing>("FloorRing");
+    r.add<RoomLabel>("RoomLabel");
 }
 
 }  // namespace host

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 
+#include "host/object.hpp"
 #include "host/render/font.hpp"
 #include "host/render/glyph_atlas.hpp"
 #include "host/render/interface_batch.hpp"
 #include "host/render/interface_pass.hpp"
 #include "host/render/scene_contents.hpp"
+#include "host/render/text_layout.hpp"
+#include "host/render/way_marks.hpp"
 #include "host/render/widget_layout.hpp"
 #include "host/render/world_pass.hpp"
 #include "host/runtime.hpp"
@@ -23,7 +26,11 @@ namespace {
 class GlFrameDrawer final : public FrameDrawer {
 public:
     explicit GlFrameDrawer(std::unique_ptr<Font> font)
-        : font_(std::move(font)), atlas_(*font_), batch_(atlas_) {}
+        : font_(std::move(font)),
+          atlas_(*font_),
+          batch_(atlas_),
+          marks_(atlas_),
+          measure_(atlas_) {}
 
     bool make_passes(std::string& error) {
         world_ = WorldPass::create(error);
@@ -42,6 +49,7 @@ public:
         gather_scene(rt, scene_);
         if (scene_.camera) {
             world_->draw(scene_, width, height);
+            draw_way_marks(width, height);
         } else {
             glClearColor(background_colour.r, background_colour.g, background_colour.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -53,9 +61,22 @@ public:
     }
 
 private:
+    /// The markers and room names over the world, under the widgets.
+    void draw_way_marks(int width, int height) {
+        if (scene_.marks.markers.empty() && scene_.marks.labels.empty()) return;
+        marks_.clear();
+        add_way_marks(scene_.marks, view_projection_of(*scene_.camera, width, height),
+                      scene_.camera->object().transform().position(), static_cast<float>(width),
+                      static_cast<float>(height), measure_, glyphs_, marks_);
+        if (!marks_.vertices().empty()) interface_->draw(marks_.vertices(), width, height);
+    }
+
     std::unique_ptr<Font> font_;
     GlyphAtlas atlas_;
     InterfaceBatch batch_;
+    InterfaceBatch marks_;
+    TextLayout measure_;
+    std::vector<PlacedGlyph> glyphs_;
     std::unique_ptr<WorldPass> world_;
     std::unique_ptr<InterfacePass> interface_;
     SceneContents scene_;

@@ -61,6 +61,8 @@ public:
     void add_text(std::string_view text, int pixel_size, const Rect& box, TextAnchor anchor,
                   Color c);
     void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
+    /// Starts an empty batch for pieces added one by one.
+    void clear() { vertices_.clear(); }
 
 private:
     /// `parent`: the window rectangle of the nearest widget it lies in, if any.

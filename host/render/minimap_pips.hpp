@@ -18,7 +18,8 @@ struct MapPip {
 };
 
 /// Replaces out with the map's pips: every MiniMapItem in the map's world that is active, enabled
-/// and visible, at its object's position in the map's marker colour, in tree order.
+/// and visible, at its object's position in the map's marker colour, in tree order; then the
+/// current sub-task's target (what the way-finding marker points at) in the map's target colour.
 void gather_minimap_pips(const MiniMap& map, std::vector<MapPip>& out);
 
 }  // namespace host::render

@@ -6,7 +6,9 @@
 
 #include "host/components/line_renderer.hpp"
 #include "host/components/render.hpp"
+#include "host/packages/floor_ring.hpp"
 #include "host/render/camera_fade.hpp"
+#include "host/render/way_marks.hpp"
 
 namespace host {
 class Runtime;
@@ -21,6 +23,10 @@ struct SceneContents {
     /// Enabled renderers and lines active in the world, in tree order.
     std::vector<const Renderer*> renderers;
     std::vector<const LineRenderer*> lines;
+    /// Enabled live floor rings active in the world.
+    std::vector<const FloorRing*> rings;
+    /// Enabled target markers and room labels active in the world, in tree order.
+    WayMarks marks;
     /// The camera's line of sight to the player, when its rig has one: what covers it is drawn
     /// faded.
     std::optional<Sight> sight;

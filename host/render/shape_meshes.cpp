@@ -74,6 +74,17 @@ std::vector<Vec3> plane() {
 
 }  // namespace
 
+void append_flat_ring(Vec3 centre, float inner, float outer, std::vector<Vec3>& out) {
+    // Twice the slices of the round shapes: a ring is seen from above, where its outline shows.
+    constexpr int ring_segments = 2 * segments;
+    auto at = [&](int i, float r) {
+        const float a = 2 * pi * static_cast<float>(i) / ring_segments;
+        return centre + Vec3{r * std::cos(a), 0, r * std::sin(a)};
+    };
+    for (int i = 0; i < ring_segments; ++i)
+        quad(out, at(i, inner), at(i, outer), at(i + 1, outer), at(i + 1, inner));
+}
+
 std::vector<Vec3> unit_mesh(Renderer::Shape shape) {
     switch (shape) {
         case Renderer::Shape::sphere:

@@ -14,4 +14,7 @@ namespace host::render {
 /// Triangles as consecutive corner triples.
 [[nodiscard]] std::vector<Vec3> unit_mesh(Renderer::Shape shape);
 
+/// Appends a flat ring lying in x-z around centre, from inner to outer metres out, as triangles.
+void append_flat_ring(Vec3 centre, float inner, float outer, std::vector<Vec3>& out);
+
 }  // namespace host::render

@@ -1,5 +1,7 @@
 #include "host/render/world_pass.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "host/object.hpp"
@@ -113,6 +115,27 @@ void build_ribbon(const LineRenderer& line, Vec3 eye, std::vector<RibbonVertex>&
     }
 }
 
+void build_floor_ring(const FloorRing& ring, std::vector<RibbonVertex>& out) {
+    const float outer = ring.radius, inner = std::max(ring.radius - ring.width, 0.0f);
+    if (!(outer > 0) || !std::isfinite(outer) || !std::isfinite(ring.floor)) return;
+    const Color c = clamped(ring.colour);
+    if (!(c.a > 0)) return;
+    Vec3 centre = ring.object().transform().position();
+    centre.y = ring.floor + ring_lift;
+    std::vector<Vec3> corners;
+    append_flat_ring(centre, inner, outer, corners);
+    for (const Vec3& v : corners)
+        out.push_back({{v.x, v.y, v.z}, {c.r, c.g, c.b, c.a}});
+}
+
+Mat4 view_projection_of(const Camera& camera, int width, int height) {
+    const Transform& tf = camera.object().transform();
+    return perspective(camera.field_of_view,
+                       static_cast<float>(width) / static_cast<float>(std::max(height, 1)),
+                       near_plane, far_plane) *
+           view_matrix(tf.position(), tf.rotation());
+}
+
 std::unique_ptr<WorldPass> WorldPass::create(std::string& error) {
     std::unique_ptr<WorldPass> pass(new WorldPass);
     pass->shaded_ = Program(link_program("world", shaded_vertex, shaded_fragment, error));
@@ -165,13 +188,8 @@ std::unique_ptr<WorldPass> WorldPass::create(std::string& error) {
 
 void WorldPass::draw(const SceneContents& contents, int width, int height) {
     const Camera& camera = *contents.camera;
-    const Transform& tf = camera.object().transform();
-    const Vec3 eye = tf.position();
-    const Mat4 view_projection =
-        perspective(camera.field_of_view,
-                    static_cast<float>(width) / static_cast<float>(std::max(height, 1)), near_plane,
-                    far_plane) *
-        view_matrix(eye, tf.rotation());
+    const Vec3 eye = camera.object().transform().position();
+    const Mat4 view_projection = view_projection_of(camera, width, height);
 
     glClearColor(sky_colour.r, sky_colour.g, sky_colour.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -209,6 +227,8 @@ void WorldPass::draw(const SceneContents& contents, int width, int height) {
     ribbons_.clear();
     for (const LineRenderer* line : contents.lines)
         build_ribbon(*line, eye, ribbons_);
+    for (const FloorRing* ring : contents.rings)
+        build_floor_ring(*ring, ribbons_);
     if (!ribbons_.empty()) {
         upload(ribbon_vertices_.get(), ribbons_, ribbon_capacity_);
         glUseProgram(ribbon_.get());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/render/gl_program.hpp"
+#include "host/render/matrices.hpp"
 #include "host/render/scene_contents.hpp"
 #include "host/render/world_batches.hpp"
 
@@ -26,6 +27,14 @@ struct RibbonVertex {
 
 /// Appends the line's ribbon, width metres wide and turned to face eye at each point.
 void build_ribbon(const LineRenderer& line, Vec3 eye, std::vector<RibbonVertex>& out);
+
+/// Metres a floor ring lies above its floor, so that the floor does not cover it.
+inline constexpr float ring_lift = 0.02f;
+/// Appends the ring's band, flat on its floor under its object, in its colour.
+void build_floor_ring(const FloorRing& ring, std::vector<RibbonVertex>& out);
+
+/// The camera's view and projection for a window of width x height pixels.
+[[nodiscard]] Mat4 view_projection_of(const Camera& camera, int width, int height);
 
 class WorldPass {
 public:
