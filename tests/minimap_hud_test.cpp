@@ -17,6 +17,7 @@
 #include "host/packages/minimap.hpp"
 #include "host/packages/minimap_view.hpp"
 #include "host/packages/on_screen_joystick.hpp"
+#include "host/packages/target_marker.hpp"
 #include "host/render/font.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/render/glyph_atlas.hpp"
@@ -138,11 +139,20 @@ TEST_F(HouseMiniMap, APressOnTheMapReachesWhatLiesUnderIt) {
 
 TEST_F(HouseMiniMap, ShowsTheMarkersThatAreActiveAndVisibleOnly) {
     std::vector<render::MapPip> pips;
+    // The markers' pips; the current target's pip, which comes last, is checked on its own.
     auto gathered = [&] {
         render::gather_minimap_pips(*map, pips);
+        std::erase_if(pips, [&](const render::MapPip& p) { return p.color == map->target_color; });
         return pips.size();
     };
-    // On the first day's breakfast no marker is shown yet.
+    // On the first day's breakfast no marker is shown yet, but the way-finding target is.
+    render::gather_minimap_pips(*map, pips);
+    const host::Object* target = host::current_target(game->runtime());
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(pips.size(), 1u);
+    EXPECT_EQ(pips[0].color, map->target_color);
+    EXPECT_FLOAT_EQ(pips[0].position.x, target->transform().position().x);
+    EXPECT_FLOAT_EQ(pips[0].position.z, target->transform().position().z);
     EXPECT_EQ(gathered(), 0u);
     host::MiniMapItem& first = marker("Marker_0");
     first.object().transform().set_position({8, 0, -4});
