@@ -36,6 +36,9 @@ public:
     /// screen-wide transition (a fade from black) sets it off, so the controls it passes over
     /// stay pressable while it plays.
     bool catches_pointers = true;
+    /// Drawn over every other widget of its canvas, whatever comes after it in the tree: a hint
+    /// hand pointing at a control on a panel that opens over the hand's own screen.
+    bool on_top = false;
 
     /// In [0, 1], whatever level data set.
     [[nodiscard]] float fill_amount() const { return clamped(fill_); }
@@ -50,6 +53,7 @@ public:
         t.field("filled", &Image::filled);
         t.field("fill_amount", &Image::fill_);
         t.field("catches_pointers", &Image::catches_pointers);
+        t.field("on_top", &Image::on_top);
     }
 
 private:

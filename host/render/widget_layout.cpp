@@ -24,22 +24,41 @@ bool has_size(const Rect& r) {
     return r.w > 0 && r.h > 0;
 }
 
-struct Window {
-    int width, height;
-    std::vector<Widget>& out;
-};
-
 /// Where a widget's subtree is moved from where the rectangles put it, in canvas units.
 struct Shift {
     float x = 0, y = 0;
 };
 
+/// A subtree drawn on top: laid out after the rest of its root, where it was met.
+struct Deferred {
+    Object* object;
+    CanvasFit fit;
+    float canvas_h;
+    int depth, parent;
+    Shift shift;
+};
+
+struct Window {
+    int width, height;
+    std::vector<Widget>& out;
+    std::vector<Deferred> on_top;
+};
+
+bool drawn_on_top(const Object& o) {
+    const Image* image = o.get_component<Image>();
+    return image && image->enabled() && image->on_top;
+}
+
 /// Lays out o's subtree. A canvas not yet found (fit null) starts at the first object with a
 /// sized rectangle; below it every rectangle counts from the canvas's lower-left corner, moved by
 /// `shift` (what a placed or stacked ancestor moved).
 void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int parent, Shift shift,
-             Window& window) {
+             Window& window, bool deferred = false) {
     if (!o.active_in_world()) return;
+    if (fit && !deferred && drawn_on_top(o)) {
+        window.on_top.push_back({&o, *fit, canvas_h, depth, parent, shift});
+        return;
+    }
     CanvasFit own;
     Rect r = o.rect;
     if (!fit && has_size(r)) {
@@ -121,9 +140,17 @@ std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
 
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out) {
     out.clear();
-    Window window{width, height, out};
-    for (const auto& root : rt.roots())
+    Window window{width, height, out, {}};
+    for (const auto& root : rt.roots()) {
         lay_out(*root, nullptr, 0, 0, -1, {}, window);
+        // What is drawn on top comes after the rest of its canvas, in the order met (one met
+        // inside another such subtree after that one); a parent still comes before its children.
+        for (std::size_t i = 0; i < window.on_top.size(); ++i) {
+            const Deferred d = window.on_top[i];  // a copy: laying it out may add to the list
+            lay_out(*d.object, &d.fit, d.canvas_h, d.depth, d.parent, d.shift, window, true);
+        }
+        window.on_top.clear();
+    }
 }
 
 Ring ring_in(const Rect& r) {

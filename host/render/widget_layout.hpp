@@ -43,7 +43,8 @@ struct Widget {
 };
 
 /// Every widget active in the world with a rectangle of some size, in drawing order: tree order
-/// over the roots, a parent before its children, so a later widget is drawn over an earlier one.
+/// over the roots, a parent before its children, so a later widget is drawn over an earlier one;
+/// a subtree whose Image is `on_top` comes after the rest of its root's widgets.
 [[nodiscard]] std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height);
 /// The same into out (emptied first), which keeps its room from frame to frame.
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out);
