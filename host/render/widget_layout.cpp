@@ -29,9 +29,10 @@ struct Shift {
     float x = 0, y = 0;
 };
 
-/// A subtree drawn on top: laid out after the rest of its root, where it was met.
+/// A subtree drawn over another object: laid out right after that object's subtree.
 struct Deferred {
     Object* object;
+    const Object* over;
     CanvasFit fit;
     float canvas_h;
     int depth, parent;
@@ -41,13 +42,18 @@ struct Deferred {
 struct Window {
     int width, height;
     std::vector<Widget>& out;
-    std::vector<Deferred> on_top;
+    std::vector<Deferred> waiting;
+    /// The objects whose subtrees are laid out, for a picture drawn over one of them.
+    std::vector<const Object*> laid_out;
 };
 
-bool drawn_on_top(const Object& o) {
+/// The object o's picture is drawn over; null when it is drawn where the tree puts it.
+const Object* drawn_over(const Object& o) {
     const Image* image = o.get_component<Image>();
-    return image && image->enabled() && image->on_top;
+    return image && image->enabled() ? image->drawn_over.get() : nullptr;
 }
+
+void lay_out_waiting(const Object* over, Window& window);
 
 /// Lays out o's subtree. A canvas not yet found (fit null) starts at the first object with a
 /// sized rectangle; below it every rectangle counts from the canvas's lower-left corner, moved by
@@ -55,8 +61,10 @@ bool drawn_on_top(const Object& o) {
 void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int parent, Shift shift,
              Window& window, bool deferred = false) {
     if (!o.active_in_world()) return;
-    if (fit && !deferred && drawn_on_top(o)) {
-        window.on_top.push_back({&o, *fit, canvas_h, depth, parent, shift});
+    if (const Object* over = fit && !deferred ? drawn_over(o) : nullptr;
+        over &&
+        std::find(window.laid_out.begin(), window.laid_out.end(), over) == window.laid_out.end()) {
+        window.waiting.push_back({&o, over, *fit, canvas_h, depth, parent, shift});
         return;
     }
     CanvasFit own;
@@ -106,6 +114,22 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int par
         }
         lay_out(*c, fit, canvas_h, child_depth, child_parent, child_shift, window);
     }
+    if (!fit) return;
+    window.laid_out.push_back(&o);
+    lay_out_waiting(&o, window);
+}
+
+void lay_out_waiting(const Object* over, Window& window) {
+    // Each in the order met; one drawn over a subtree laid out here comes after that one.
+    for (std::size_t i = 0; i < window.waiting.size();) {
+        if (over && window.waiting[i].over != over) {
+            ++i;
+            continue;
+        }
+        const Deferred d = window.waiting[i];  // a copy: laying it out may add to the list
+        window.waiting.erase(window.waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        lay_out(*d.object, &d.fit, d.canvas_h, d.depth, d.parent, d.shift, window, true);
+    }
 }
 
 bool is_control(const Object& o) {
@@ -140,16 +164,12 @@ std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
 
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out) {
     out.clear();
-    Window window{width, height, out, {}};
+    Window window{width, height, out, {}, {}};
     for (const auto& root : rt.roots()) {
         lay_out(*root, nullptr, 0, 0, -1, {}, window);
-        // What is drawn on top comes after the rest of its canvas, in the order met (one met
-        // inside another such subtree after that one); a parent still comes before its children.
-        for (std::size_t i = 0; i < window.on_top.size(); ++i) {
-            const Deferred d = window.on_top[i];  // a copy: laying it out may add to the list
-            lay_out(*d.object, &d.fit, d.canvas_h, d.depth, d.parent, d.shift, window, true);
-        }
-        window.on_top.clear();
+        // Drawn over what this root does not show (inactive, elsewhere): at the end of its canvas.
+        lay_out_waiting(nullptr, window);
+        window.laid_out.clear();
     }
 }
 

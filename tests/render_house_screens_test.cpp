@@ -1,8 +1,10 @@
-// The shipped house's result screens take the whole screen's presses: while one shows, a thumb
-// where the HUD's Jump, Pick or Drop are drawn presses none of them, and the screen's own control
-// still takes its press.
+// The shipped house's screens as a thumb meets them: the story's hint hand over the story, its OK
+// still pressable under the hand, and the result screens taking the whole screen's presses: while
+// one shows, a thumb where the HUD's Jump, Pick or Drop are drawn presses none of them, and the
+// screen's own control still takes its press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -15,18 +17,15 @@ namespace {
 
 constexpr int width = 1280, height = 720;
 
-class ResultPanels : public ::testing::Test {
+/// The house on a new player's first day, its story up.
+class ShippedHouse : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         game = host_test::open_shipped_game(dir, 1, error);
         ASSERT_TRUE(game) << error;
-        host::Runtime& rt = game->runtime();
         seconds(0.5);
-        ASSERT_EQ(app::apply_step(app::steps::Click{"Canvas/Story/Ok"}, rt, game->platform()),
-                  std::nullopt);
-        seconds(0.5);
-        gm = GameManager::Instance(rt).get();
+        gm = GameManager::Instance(game->runtime()).get();
         ASSERT_NE(gm, nullptr);
     }
 
@@ -53,6 +52,35 @@ protected:
     host_test::TempDir dir;
     std::unique_ptr<app::GameAssembly> game;
     GameManager* gm = nullptr;
+};
+
+TEST_F(ShippedHouse, TheStorysHintHandIsDrawnOverTheStoryAndItsOkTakesThePressUnderTheHand) {
+    const auto widgets = host::render::lay_out_widgets(game->runtime(), width, height);
+    const auto* hand =
+        host::render::widget_of(widgets, game->runtime().find("Canvas/HUD/Hands/Okay"));
+    const auto* ok = host::render::widget_of(widgets, game->runtime().find("Canvas/Story/Ok"));
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_GT(hand, ok) << "drawn after the story's button";
+    const host::Rect& r = hand->window_rect;
+    const host::Rect& b = ok->window_rect;
+    // A point under both the hand and the button.
+    const float x = std::max(r.x, b.x) + 2, y = std::max(r.y, b.y) + 2;
+    ASSERT_TRUE(x < r.x + r.w && x < b.x + b.w && y < r.y + r.h && y < b.y + b.h);
+    EXPECT_EQ(host::render::pointer_target(widgets, x, y), ok->object);
+}
+
+/// The first chore under way: the story closed, the HUD's controls up.
+class ResultPanels : public ShippedHouse {
+protected:
+    void SetUp() override {
+        ShippedHouse::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(app::apply_step(app::steps::Click{"Canvas/Story/Ok"}, game->runtime(),
+                                  game->platform()),
+                  std::nullopt);
+        seconds(0.5);
+    }
 };
 
 const char* const hud_controls[] = {"Canvas/HUD/Controls/Jump", "Canvas/HUD/Controls/Action",
