@@ -93,7 +93,7 @@ TEST_F(ResultPanels, TheHudsControlsTakePressesWhileTheChoreIsPlayed) {
 
 struct ResultCase {
     const char* name;
-    void (GameManager::*show)();  // null: the panel is switched on as level data would
+    void (*show)(GameManager&);  // null: the panel is switched on as level data would
     const char* panel;
     const char* own_control;  // the screen's own control, which still takes its press
 };
@@ -107,7 +107,7 @@ class EachResult : public ResultPanels, public ::testing::WithParamInterface<Res
 TEST_P(EachResult, TakesThePressesMeantForTheHudsControls) {
     const ResultCase& c = GetParam();
     if (c.show) {
-        (gm->*c.show)();
+        c.show(*gm);
     } else {
         host::Object* panel = game->runtime().find(c.panel);
         ASSERT_NE(panel, nullptr) << c.panel;
@@ -128,18 +128,19 @@ TEST_P(EachResult, TakesThePressesMeantForTheHudsControls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, EachResult,
-    ::testing::Values(
-        // The last task of a chore done: the complete screen over the house, where the family
-        // dances (no blocker, the HUD left as it was).
-        ResultCase{"TaskCompleted", &GameManager::TaskCompleted, "Canvas/LevelComplete",
-                   "Canvas/LevelComplete/Collect"},
-        ResultCase{"LevelComplete", &GameManager::LevelComplete, "Canvas/GameComplete", ""},
-        ResultCase{"LevelFailed", &GameManager::GameOver, "Canvas/LevelFailed",
-                   "Canvas/LevelFailed/Revive"},
-        ResultCase{"LevelDraw", &GameManager::LevelDraw, "Canvas/LevelDraw", ""},
-        ResultCase{"DayComplete", nullptr, "Canvas/DayComplete", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shipped, EachResult,
+                         ::testing::Values(
+                             // The last task of a chore done: the complete screen over the house,
+                             // where the family dances (no blocker, the HUD left as it was).
+                             ResultCase{"TaskCompleted", [](GameManager& g) { g.TaskCompleted(); },
+                                        "Canvas/LevelComplete", "Canvas/LevelComplete/Collect"},
+                             ResultCase{"LevelComplete", [](GameManager& g) { g.LevelComplete(); },
+                                        "Canvas/GameComplete", ""},
+                             ResultCase{"LevelFailed", [](GameManager& g) { g.GameOver(); },
+                                        "Canvas/LevelFailed", "Canvas/LevelFailed/Revive"},
+                             ResultCase{"LevelDraw", [](GameManager& g) { g.LevelDraw(); },
+                                        "Canvas/LevelDraw", ""},
+                             ResultCase{"DayComplete", nullptr, "Canvas/DayComplete", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -218,4 +218,21 @@ TEST_F(Layout, APictureDrawnOverAPanelComesRightAfterItAndCanLetPressesThrough) 
     EXPECT_EQ(order(), (Order{&canvas, &hud, &day, &story, &ok, &pause, &hand, &finger, &other}));
 }
 
+TEST_F(Layout, PicturesDrawnOverOthersThatAreDrawnOverOthersAllComeRightAfterTheirs) {
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    host::Object& a = widget("A", {0, 0, 10, 10}, &canvas);   // over X, which lies in B
+    host::Object& b = widget("B", {20, 0, 10, 10}, &canvas);  // over Y
+    host::Object& x = widget("X", {20, 0, 5, 5}, &b);
+    host::Object& c = widget("C", {40, 0, 10, 10}, &canvas);  // over Y, after B
+    host::Object& y = widget("Y", {60, 0, 10, 10}, &canvas);
+    host::Object& z = widget("Z", {80, 0, 10, 10}, &canvas);
+    a.add_component<host::Image>().drawn_over = &x;
+    b.add_component<host::Image>().drawn_over = &y;
+    c.add_component<host::Image>().drawn_over = &y;
+    std::vector<const host::Object*> order;
+    for (const auto& w : lay_out_widgets(rt, 1920, 1080))
+        order.push_back(w.object);
+    EXPECT_EQ(order, (std::vector<const host::Object*>{&canvas, &y, &b, &x, &a, &c, &z}));
+}
+
 }  // namespace

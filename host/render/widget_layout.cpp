@@ -120,15 +120,17 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int par
 }
 
 void lay_out_waiting(const Object* over, Window& window) {
-    // Each in the order met; one drawn over a subtree laid out here comes after that one.
+    // Each in the order met; one drawn over a subtree laid out here comes after that one. Laying
+    // one out may take others off the list or add to it, so the search starts over each time.
     for (std::size_t i = 0; i < window.waiting.size();) {
         if (over && window.waiting[i].over != over) {
             ++i;
             continue;
         }
-        const Deferred d = window.waiting[i];  // a copy: laying it out may add to the list
+        const Deferred d = window.waiting[i];
         window.waiting.erase(window.waiting.begin() + static_cast<std::ptrdiff_t>(i));
         lay_out(*d.object, &d.fit, d.canvas_h, d.depth, d.parent, d.shift, window, true);
+        i = 0;
     }
 }
 
