@@ -7,7 +7,8 @@
 // Counters: per_frame is seconds per frame (SI prefixes: "4m" is 4 ms); renderers the renderers
 // drawn; logic_share, on the drawn frame, is the logic frame's time over the logic frame and the
 // drawing together (measured in the same run, outside the timing). Without a display each is
-// skipped with the reason. RENDER_BENCH_SCREENSHOT=FILE.png keeps the first drawn frame.
+// skipped with the reason. RENDER_BENCH_SCREENSHOT=FILE.png keeps the first drawn frame. The
+// interface of the frame alone (layout and triangles) is measured without a display.
 // The figures are wall-clock time: the software renderer draws on threads of its own.
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,10 @@
 
 #include "bench/house_scene.hpp"
 #include "core/GameManager.hpp"
+#include "host/render/font.hpp"
 #include "host/render/frame_drawer.hpp"
+#include "host/render/glyph_atlas.hpp"
+#include "host/render/interface_batch.hpp"
 #include "host/render/scene_contents.hpp"
 #include "tests/gl_window.hpp"
 
@@ -105,5 +109,42 @@ void BM_Render_ClearFloor(benchmark::State& state) {
     per_frame(state);
 }
 BENCHMARK(BM_Render_ClearFloor)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+
+// The interface of that frame alone, no OpenGL: the widgets laid out and turned into triangles
+// (every text fitted to its rectangle), beside its floor, the layout alone.
+void BM_Render_HouseInterface(benchmark::State& state) {
+    House h;
+    if (!h.ok) return state.SkipWithError("the house did not load");
+    std::string error;
+    auto font = host::render::Font::open(host::render::default_font_file, error);
+    if (!font) return state.SkipWithError(error.c_str());
+    host::render::GlyphAtlas atlas(*font);
+    host::render::InterfaceBatch batch(atlas);
+    std::vector<host::render::Widget> widgets;
+    for (auto _ : state) {
+        host::render::lay_out_widgets(*h.rt, kWidth, kHeight, widgets);
+        batch.build(widgets, nullptr, {});
+        benchmark::DoNotOptimize(batch.vertices().data());
+    }
+    per_frame(state);
+    state.counters["widgets"] = static_cast<double>(widgets.size());
+    state.counters["vertices"] = static_cast<double>(batch.vertices().size());
+}
+BENCHMARK(BM_Render_HouseInterface)->Unit(benchmark::kMicrosecond)->MinTime(1)->UseRealTime();
+
+void BM_Render_HouseInterfaceLayoutFloor(benchmark::State& state) {
+    House h;
+    if (!h.ok) return state.SkipWithError("the house did not load");
+    std::vector<host::render::Widget> widgets;
+    for (auto _ : state) {
+        host::render::lay_out_widgets(*h.rt, kWidth, kHeight, widgets);
+        benchmark::DoNotOptimize(widgets.data());
+    }
+    per_frame(state);
+}
+BENCHMARK(BM_Render_HouseInterfaceLayoutFloor)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1)
+    ->UseRealTime();
 
 }  // namespace

@@ -182,10 +182,10 @@ public:
     struct Rewards {
         host::Ref<host::Text> MyBalanceDisplay_DayComplete, MyBalanceDisplay_Gameplay,
             MyBalanceDisplay_LevelComplete, MyBalanceDisplay_LevelFailed,
-            MyBalanceDisplay_LevelRevive;
+            MyBalanceDisplay_LevelRevive, MyBalanceDisplay_LevelDraw;
         // What the chore just finished paid, beside the balance it went into: the balance alone
         // does not tell a player what this chore was worth.
-        host::Ref<host::Text> RewardDisplay_LevelComplete;
+        host::Ref<host::Text> RewardDisplay_LevelComplete, RewardDisplay_LevelDraw;
         host::Ref<host::Text> MyStars_Display;
         const host::Template* Gem = nullptr;
         host::Ref<host::Object> Gem_Start_Pos, Gem_End_Pos;
@@ -330,6 +330,8 @@ public:
     void CashReward(int Cash);
     /// Pays a finished chore and shows what it paid on the complete screen.
     void ChorePaid(int Cash);
+    /// Pays a drawn chore and shows what it paid on the draw screen.
+    void DrawPaid(int Cash);
     void StarReward(int Stars);
     void UpdateAllCashText();
     void AnimateGems();
@@ -378,6 +380,12 @@ private:
                          int count);
     void UnlockStatus(const ButtonList& CheckList, int CheckId);
     void ShowTrayPage();
+    /// Pays Cash into the balance and writes on display what went in.
+    void PaidOn(int Cash, const host::Ref<host::Text>& display);
+    /// Shows the shop's page ItemTray_index alone (none when it is past the pages).
+    void ShowItemPage();
+    /// The shop's page holding item button Item; the first page when none holds it.
+    [[nodiscard]] int ItemPageOf(int Item) const;
     void Purchase(int _Price);
     void UnlockedPopup(int RandomNumer);
     void UpdatePriceList();
@@ -426,6 +434,7 @@ private:
     struct ShopState {
         int LevelTray_index = 0;
         int MySelected_Item = 0;
+        int ItemTray_index = 0;      // the shop's page shown; not kept between visits
         std::vector<int> PriceList;  // designer data: the price of the k-th random unlock
         int ItemPrice = 0;
         int Total_UnlockedItems = 0;

@@ -82,7 +82,7 @@ void GameManager::LevelDraw() {
     Show(screens.Panel_GamePlay, false);
     Show(screens.Panel_LevelDraw, true);
     Game_Manager::Instance(runtime()).IsPopup = true;
-    CashReward(25);
+    DrawPaid(25);
     ResultAdsOnce("Success");
 }
 

@@ -11,10 +11,26 @@ void GameManager::CashReward(int Cash) {
     UpdateAllCashText();
 }
 
-void GameManager::ChorePaid(int Cash) {
+namespace {
+/// What a result screen says went into the balance: "+N", or that nothing did (a balance at the
+/// top of what it can hold takes no more, a chore may pay nothing) rather than a "+0".
+std::string paid_text(long long paid) {
+    return paid > 0 ? "+" + std::to_string(paid) : "No reward";
+}
+}  // namespace
+
+void GameManager::PaidOn(int Cash, const host::Ref<host::Text>& display) {
+    const long long before = runtime().store().get_int(Keys::MyBalance);
     CashReward(Cash);
-    if (host::Text* t = rewards.RewardDisplay_LevelComplete.get())
-        t->text = "+" + std::to_string(Cash);
+    if (host::Text* t = display.get()) t->text = paid_text(progress.MyBalance - before);
+}
+
+void GameManager::ChorePaid(int Cash) {
+    PaidOn(Cash, rewards.RewardDisplay_LevelComplete);
+}
+
+void GameManager::DrawPaid(int Cash) {
+    PaidOn(Cash, rewards.RewardDisplay_LevelDraw);
 }
 
 void GameManager::StarReward(int Stars) {
@@ -29,7 +45,7 @@ void GameManager::UpdateAllCashText() {
     for (auto* widget :
          {&rewards.MyBalanceDisplay_DayComplete, &rewards.MyBalanceDisplay_Gameplay,
           &rewards.MyBalanceDisplay_LevelComplete, &rewards.MyBalanceDisplay_LevelFailed,
-          &rewards.MyBalanceDisplay_LevelRevive})
+          &rewards.MyBalanceDisplay_LevelRevive, &rewards.MyBalanceDisplay_LevelDraw})
         if (host::Text* t = widget->get()) t->text = text;
 }
 

@@ -1,5 +1,8 @@
 // Level selection and the shop: lock policies, the lock badges and selection marks of the button
-// rows, paging, level stepping and the random unlock paid with cash.
+// rows, paging (one page of levels or items shown at a time), level stepping and the random
+// unlock paid with cash.
+#include <algorithm>
+
 #include "core/GameManager.hpp"
 #include "core/progress_keys.hpp"
 
@@ -62,6 +65,22 @@ void GameManager::ShowTrayPage() {
             levelSelection.Level_Tray[static_cast<std::size_t>(shopState.LevelTray_index)].get());
 }
 
+void GameManager::ShowItemPage() {
+    DisableObject(shop.Item_Tray);
+    if (shopState.ItemTray_index >= 0 &&
+        shopState.ItemTray_index < static_cast<int>(shop.Item_Tray.size()))
+        EnableObject(shop.Item_Tray[static_cast<std::size_t>(shopState.ItemTray_index)].get());
+}
+
+int GameManager::ItemPageOf(int Item) const {
+    if (Item < 0 || Item >= static_cast<int>(shop.ItemButton.size())) return 0;
+    const host::Button* b = shop.ItemButton[static_cast<std::size_t>(Item)].get();
+    for (const host::Object* o = b ? &b->object() : nullptr; o; o = o->parent())
+        for (std::size_t page = 0; page < shop.Item_Tray.size(); ++page)
+            if (shop.Item_Tray[page].get() == o) return static_cast<int>(page);
+    return 0;
+}
+
 void GameManager::LevelSelectionRefresh() {
     ApplyLockPolicy(levelSelection.LevelButton, levelSelection.LockAll_Levels,
                     levelSelection.UnlockAll_Levels, levelSelection.Unlock_LimitedLevels,
@@ -77,6 +96,9 @@ void GameManager::ShopRefresh() {
                     shop.Unlock_LimitedItems, shop.ItemsToUnlock);
     shopState.MySelected_Item = runtime().store().get_int(Keys::MySelected_Item);
     UnlockStatus(shop.ItemButton, shopState.MySelected_Item);
+    // The shop opens on the page of the item worn, so the selection mark is in sight.
+    shopState.ItemTray_index = ItemPageOf(shopState.MySelected_Item);
+    ShowItemPage();
 }
 
 void GameManager::ClickResponce_Level(int Level) {
@@ -105,10 +127,14 @@ void GameManager::Next(const std::string& SceneName) {
         ShowTrayPage();
         UnlockStatus(levelSelection.LevelButton, progress.MySelected_Level);
     } else if (SceneName == "Inventory") {
-        const int items = static_cast<int>(shop.Item_Tray.size());
-        shopState.MySelected_Item =
-            shopState.MySelected_Item < items - 1 ? shopState.MySelected_Item + 1 : 0;
-        UnlockStatus(shop.ItemButton, shopState.MySelected_Item);
+        // The arrows page through the items, round from the last page to the first; which item
+        // is worn stays the player's own choice (a tap on it).
+        const int pages = static_cast<int>(shop.Item_Tray.size());
+        shopState.ItemTray_index =
+            shopState.ItemTray_index >= 0 && shopState.ItemTray_index < pages - 1
+                ? shopState.ItemTray_index + 1
+                : 0;
+        ShowItemPage();
     }
 }
 
@@ -123,9 +149,11 @@ void GameManager::Previous(const std::string& SceneName) {
         runtime().store().set_int(Keys::LevelTray_index, shopState.LevelTray_index);
         ShowTrayPage();
     } else if (SceneName == "Inventory") {
-        shopState.MySelected_Item = shopState.MySelected_Item > 0
-                                        ? shopState.MySelected_Item - 1
-                                        : static_cast<int>(shop.Item_Tray.size()) - 1;
+        const int pages = static_cast<int>(shop.Item_Tray.size());
+        shopState.ItemTray_index = shopState.ItemTray_index > 0 && shopState.ItemTray_index < pages
+                                       ? shopState.ItemTray_index - 1
+                                       : std::max(pages - 1, 0);
+        ShowItemPage();
     }
 }
 
@@ -168,6 +196,9 @@ void GameManager::UnlockRandom() {
             Purchase(shopState.PriceList[static_cast<std::size_t>(k)]);
         UnlockedPopup(r);
         ClickResponce_Item(r);
+        // The item just unlocked is worn: its page comes up with it.
+        shopState.ItemTray_index = ItemPageOf(r);
+        ShowItemPage();
         UpdatePriceList();
     }
     EnableObject(shop.ItemUnlocked_Popup.get());

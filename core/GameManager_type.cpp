@@ -123,6 +123,8 @@ void GameManager::describe(host::TypeBuilder<GameManager>& t) {
     t.field("MyBalanceDisplay_LevelFailed", &G::rewards, &G::Rewards::MyBalanceDisplay_LevelFailed);
     t.field("MyBalanceDisplay_LevelRevive", &G::rewards, &G::Rewards::MyBalanceDisplay_LevelRevive);
     t.field("RewardDisplay_LevelComplete", &G::rewards, &G::Rewards::RewardDisplay_LevelComplete);
+    t.field("MyBalanceDisplay_LevelDraw", &G::rewards, &G::Rewards::MyBalanceDisplay_LevelDraw);
+    t.field("RewardDisplay_LevelDraw", &G::rewards, &G::Rewards::RewardDisplay_LevelDraw);
     t.field("Gem", &G::rewards, &G::Rewards::Gem)
         .field("Gem_Start_Pos", &G::rewards, &G::Rewards::Gem_Start_Pos)
         .field("Gem_End_Pos", &G::rewards, &G::Rewards::Gem_End_Pos);

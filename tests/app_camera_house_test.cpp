@@ -4,31 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 
-#include "app/game_assembly.hpp"
-#include "app/game_runtime.hpp"
 #include "app/step_applier.hpp"
 #include "app/walk.hpp"
 #include "host/packages/third_person_camera.hpp"
 #include "host/packages/third_person_controller.hpp"
-#include "tests/host_probes.hpp"
+#include "tests/shipped_game.hpp"
 
 namespace {
 
 class HouseCamera : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::AssemblyOptions options;
-        options.file = options.build_list = build_list;
-        options.store_file = dir.path("progress.db");
-        std::ostringstream err;
-        game = app::GameAssembly::make(options, err);
-        ASSERT_TRUE(game) << err.str();
+        std::string error;
+        game = host_test::open_shipped_game(dir, 1, error);
+        ASSERT_TRUE(game) << error;
         host::Runtime& rt = game->runtime();
-        rt.set_load_frames(app::Scenario{}.load_frames);
-        ASSERT_TRUE(app::open_scene(game->build_list(), rt, build_list, 1, err)) << err.str();
         seconds(0.5);
         ASSERT_EQ(apply(app::steps::Click{"Canvas/Story/Ok"}), std::nullopt);
         seconds(0.5);
@@ -97,7 +89,6 @@ protected:
     }
 
     static constexpr double frame_time = 0.02;
-    const std::string build_list = CHORES_SOURCE_DIR "/data/build.json";
     host_test::TempDir dir;
     std::unique_ptr<app::GameAssembly> game;
     host::Object* player = nullptr;

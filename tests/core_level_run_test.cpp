@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -326,6 +327,42 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"LevelComplete",
                                 static_cast<void (GameManager::*)()>(&GameManager::LevelComplete)}),
     [](const auto& info) { return std::string(info.param.first); });
+
+// The draw screen shows its pay beside the balance too, and says so when nothing went in.
+struct DrawPayCase {
+    const char* name;
+    int balance_before;
+    int balance_after;
+    const char* paid;
+};
+std::ostream& operator<<(std::ostream& os, const DrawPayCase& c) {
+    return os << c.name;
+}
+
+class DrawPay : public Results, public ::testing::WithParamInterface<DrawPayCase> {};
+
+TEST_P(DrawPay, ShowsOnTheDrawScreenBesideTheBalance) {
+    const DrawPayCase& c = GetParam();
+    rt.store().set_int(Keys::MyBalance, c.balance_before);
+    auto& balance = rt.create_object("Cash", level_draw).add_component<host::Text>();
+    auto& paid = rt.create_object("Reward", level_draw).add_component<host::Text>();
+    GameManager& gm = ready(0);
+    gm.rewards.MyBalanceDisplay_LevelDraw = &balance;
+    gm.rewards.RewardDisplay_LevelDraw = &paid;
+    gm.LevelDraw();
+
+    EXPECT_TRUE(shown(level_draw));
+    EXPECT_EQ(stored(Keys::MyBalance), c.balance_after);
+    EXPECT_EQ(balance.text, std::to_string(c.balance_after));
+    EXPECT_EQ(paid.text, c.paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawPay,
+    ::testing::Values(DrawPayCase{"PaysTwentyFive", 10, 35, "+25"},
+                      DrawPayCase{"NearlyFullTakesWhatFits", INT_MAX - 5, INT_MAX, "+5"},
+                      DrawPayCase{"AFullBalanceTakesNothing", INT_MAX, INT_MAX, "No reward"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Results, LevelCompleteAfterADelayWaitsForIt) {
     GameManager& gm = ready(0);

@@ -96,7 +96,7 @@ struct PagingCase {
     const char* screen;      // "LevelSelection" or "Inventory"
     int stored;              // the stored page or item
     std::vector<int> steps;  // +1 Next, -1 Previous
-    int shown;               // the page shown, or the item button marked as selected
+    int shown;               // the page shown
 };
 std::ostream& operator<<(std::ostream& os, const PagingCase& c) {
     return os << c.name;
@@ -104,19 +104,20 @@ std::ostream& operator<<(std::ostream& os, const PagingCase& c) {
 
 class StoredPage : public ControllerWorld, public ::testing::WithParamInterface<PagingCase> {
 protected:
-    /// Three pages for the level selection, and three unlocked item buttons (children: lock
-    /// badge, selection mark, unlocked mark) with an inventory page each.
+    /// Three pages for the level selection, and three shop pages holding an unlocked item
+    /// button each (children: lock badge, selection mark, unlocked mark).
     GameManager& paged_controller() {
         for (int i = 0; i < 3; ++i) {
             host::Object& page = rt.create_object("Page" + std::to_string(i), level_selection);
             page.set_active(false);
             pages.emplace_back(&page);
-            host::Object& item = rt.create_object("Item", shop);
+            host::Object& item_page = rt.create_object("ItemPage" + std::to_string(i), shop);
+            item_pages.emplace_back(&item_page);
+            host::Object& item = rt.create_object("Item", &item_page);
             item.add_component<host::Image>();
             items.emplace_back(&item.add_component<host::Button>());
             for (const char* child : {"Lock", "Selected", "Unlocked"})
                 rt.create_object(child, &item).set_active(false);
-            item_pages.emplace_back(&rt.create_object("ItemPage" + std::to_string(i), shop));
         }
         return controller([&](GameManager& g) {
             g.levelSelection.Level_Tray = pages;
@@ -126,10 +127,11 @@ protected:
         });
     }
 
-    [[nodiscard]] int shown_page() const {
+    /// The one page of `of` shown; -1 for none, -2 for more than one.
+    [[nodiscard]] static int shown_page(const ObjectArray& of) {
         int shown = -1;
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            if (pages[i]->active_self()) shown = static_cast<int>(i);
+        for (std::size_t i = 0; i < of.size(); ++i)
+            if (of[i]->active_self()) shown = shown == -1 ? static_cast<int>(i) : -2;
         return shown;
     }
     [[nodiscard]] int selected_item() const {
@@ -163,10 +165,13 @@ TEST_P(StoredPage, StepsFromTheEndsOfIntWithoutWrapping) {
     }
 
     if (levels) {
-        EXPECT_EQ(shown_page(), c.shown);
+        EXPECT_EQ(shown_page(pages), c.shown);
         EXPECT_EQ(rt.store().get_int(Keys::LevelTray_index), c.shown);
     } else {
-        EXPECT_EQ(selected_item(), c.shown);
+        EXPECT_EQ(shown_page(item_pages), c.shown);
+        // Paging shows other items; the one worn stays marked where it is.
+        EXPECT_EQ(selected_item(), c.stored >= 0 && c.stored < 3 ? c.stored : -1);
+        EXPECT_EQ(rt.store().get_int(Keys::MySelected_Item), c.stored);
     }
 }
 
@@ -176,9 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"NextPageAfterTheLargestInt", "LevelSelection", INT_MAX, {1}, 0},
         PagingCase{"PreviousPageBeforeTheSmallestInt", "LevelSelection", INT_MIN, {-1}, 2},
         PagingCase{"NextPageInTheMiddle", "LevelSelection", 1, {1}, 2},
-        PagingCase{"NextItemAfterTheLargestInt", "Inventory", INT_MAX, {1}, 0},
-        PagingCase{"PreviousItemsBeforeTheSmallestInt", "Inventory", INT_MIN, {-1, -1, 1}, 2},
-        PagingCase{"NextItemInTheMiddle", "Inventory", 0, {1}, 1}),
+        // The shop opens on the page of the stored item (the first when there is no such
+        // item) and its arrows page round at both ends.
+        PagingCase{"NextItemPageAfterTheLargestInt", "Inventory", INT_MAX, {1}, 1},
+        PagingCase{"PreviousItemPagesBeforeTheSmallestInt", "Inventory", INT_MIN, {-1, -1, 1}, 2},
+        PagingCase{"NextItemPageInTheMiddle", "Inventory", 0, {1}, 1},
+        PagingCase{"TheShopOpensOnTheWornItemsPage", "Inventory", 1, {}, 1},
+        PagingCase{"NextItemPageFromTheLastIsTheFirst", "Inventory", 2, {1}, 0},
+        PagingCase{"PreviousItemPageFromTheFirstIsTheLast", "Inventory", 0, {-1}, 2},
+        PagingCase{"ItemPagesRoundTripBackToTheStart", "Inventory", 1, {1, 1, 1, -1, -1, -1}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the stored day and start ----

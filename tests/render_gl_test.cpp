@@ -211,6 +211,27 @@ TEST_F(RenderGl, APictureOverTheWholeOfItsParentIsAFrameThatLetsItShow) {
     EXPECT_LE(off_by(window.pixel(91, 120), rim), 1) << "the frame's rim";
 }
 
+TEST_F(RenderGl, AScreensPictureOverTheWholeCanvasCoversTheScreenUnderIt) {
+    // The menu's button, then a screen laid over the whole canvas with a picture of its own (a
+    // shop): the canvas shows nothing, so the picture is a background and not a frame.
+    host::Object& canvas = rt.create_object("Canvas");
+    canvas.rect = {0, 0, W, H};
+    host::Object& menu = rt.create_object("Menu", &canvas);
+    menu.rect = {0, 0, W, H};
+    host::Object& play = rt.create_object("Play", &menu);
+    play.rect = {20, 20, 100, 40};  // window (20, 180) to (120, 220)
+    play.add_component<host::Button>();
+    host::Sprite panel{"Panel", "", 64, 64};
+    host::Object& shop = rt.create_object("Shop", &canvas);
+    shop.rect = {0, 0, W, H};
+    shop.add_component<host::Image>().sprite = &panel;
+    draw();
+    const Color background = render::placeholder_colour("Panel");
+    // (Away from the middle, where the picture's name is written.)
+    for (auto [x, y] : {std::pair{70, 200}, std::pair{300, 20}, std::pair{2, 2}})
+        EXPECT_LE(off_by(window.pixel(x, y), background), 1) << x << ", " << y;
+}
+
 TEST_F(RenderGl, TheHighestDepthCameraIsTheOneSeenThrough) {
     host::Camera& low = camera();
     low.depth = 5;

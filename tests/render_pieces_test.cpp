@@ -412,4 +412,32 @@ TEST_F(RenderText, FillsShowTheirShareAsABarOrAClockwiseSweep) {
         EXPECT_LE(v.x, r.x + r.w / 2 + 1e-4f);
 }
 
+TEST_F(RenderText, ATextTooLongForItsRectangleIsShrunkTillItsLinesLieInside) {
+    render::InterfaceBatch batch(*atlas);
+    const Rect row{40, 120, 280, 40};  // a task row's text at 1280 x 720
+    struct Case {
+        const char* text;
+        int size;
+        bool shrunk;
+    } cases[] = {
+        {"Fry the eggs", 23, false},
+        {"Carry the laundry basket to the washing machine", 23, true},
+        {"Put every one of the scattered toys back into the toy box", 23, true},
+        {"", 23, false},
+    };
+    for (const Case& c : cases) {
+        const int size = batch.fitting_size(c.text, c.size, row);
+        EXPECT_EQ(size < c.size, c.shrunk) << c.text;
+        EXPECT_GE(size, render::min_fitted_text_size) << c.text;
+        batch.build({}, nullptr, {});
+        batch.add_text(c.text, size, row, host::TextAnchor::middle_center, {1, 1, 1, 1});
+        for (const auto& v : batch.vertices()) {
+            EXPECT_GE(v.y, row.y) << c.text;
+            EXPECT_LE(v.y, row.y + row.h) << c.text;
+        }
+    }
+    // No room at all: the smallest size, and no endless search for one.
+    EXPECT_EQ(batch.fitting_size("Fry the eggs", 23, {0, 0, 0, 0}), render::min_fitted_text_size);
+}
+
 }  // namespace

@@ -168,4 +168,71 @@ TEST_F(Layout, AStackPutsItsRowsOneUnderTheOtherAndAPlacedWidgetIsCentredOnItsPo
     EXPECT_EQ(ws[7].window_rect, (Rect{1484, 64, 32, 32})) << "its child moved along";
 }
 
+TEST_F(Layout, APictureDrawnOverAPanelComesRightAfterItAndCanLetPressesThrough) {
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    host::Object& hud = widget("HUD", {0, 0, 1920, 1080}, &canvas);
+    host::Object& day = widget("Day", {40, 980, 300, 70}, &hud);
+    host::Object& hands = rt.create_object("Hands", &hud);  // no rectangle: not a widget
+    host::Object& hand = widget("Okay", {1000, 300, 100, 100}, &hands);
+    host::Object& finger = widget("Finger", {1010, 310, 20, 20}, &hand);
+    host::Object& story = widget("Story", {510, 240, 900, 600}, &canvas);
+    story.add_component<host::Image>();
+    host::Object& ok = widget("Ok", {800, 280, 320, 110}, &story);
+    ok.add_component<host::Button>();
+    host::Object& pause = widget("Pause", {510, 240, 900, 600}, &canvas);  // opens over both
+    host::Object& other = widget("OtherCanvas", {0, 0, 1920, 1080});       // a root of its own
+    auto& picture = hand.add_component<host::Image>();
+    picture.drawn_over = &story;
+    picture.catches_pointers = false;
+    auto order = [&] {
+        std::vector<const host::Object*> objects;
+        for (const auto& w : lay_out_widgets(rt, 1920, 1080))
+            objects.push_back(w.object);
+        return objects;
+    };
+    using Order = std::vector<const host::Object*>;
+
+    EXPECT_EQ(order(), (Order{&canvas, &hud, &day, &story, &ok, &hand, &finger, &pause, &other}))
+        << "over the story and its button, under the panel after it, its child along";
+    const auto ws = lay_out_widgets(rt, 1920, 1080);
+    EXPECT_EQ(ws[5].parent, 1) << "still a child of the HUD";
+    EXPECT_EQ(ws[6].parent, 5);
+    EXPECT_EQ(ws[5].window_rect, (Rect{1000, 680, 100, 100}));
+    pause.set_active(false);
+    // Over the Ok button the hand lets the press through to it; one that caught presses would
+    // hide the button.
+    EXPECT_EQ(pointer_target(lay_out_widgets(rt, 1920, 1080), 1050, 730), &ok);
+    picture.catches_pointers = true;
+    EXPECT_EQ(pointer_target(lay_out_widgets(rt, 1920, 1080), 1050, 730), nullptr);
+    pause.set_active(true);
+
+    story.set_active(false);  // nothing to be drawn over: at the end of its canvas
+    EXPECT_EQ(order(), (Order{&canvas, &hud, &day, &pause, &hand, &finger, &other}));
+    story.set_active(true);
+    const Order in_place{&canvas, &hud, &day, &hand, &finger, &story, &ok, &pause, &other};
+    picture.drawn_over = &day;  // over an object laid out before it: where it is
+    EXPECT_EQ(order(), in_place);
+    picture.drawn_over = {};
+    EXPECT_EQ(order(), in_place);
+    picture.drawn_over = &canvas;  // over the whole of the canvas it lies in: after all of it
+    EXPECT_EQ(order(), (Order{&canvas, &hud, &day, &story, &ok, &pause, &hand, &finger, &other}));
+}
+
+TEST_F(Layout, PicturesDrawnOverOthersThatAreDrawnOverOthersAllComeRightAfterTheirs) {
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    host::Object& a = widget("A", {0, 0, 10, 10}, &canvas);   // over X, which lies in B
+    host::Object& b = widget("B", {20, 0, 10, 10}, &canvas);  // over Y
+    host::Object& x = widget("X", {20, 0, 5, 5}, &b);
+    host::Object& c = widget("C", {40, 0, 10, 10}, &canvas);  // over Y, after B
+    host::Object& y = widget("Y", {60, 0, 10, 10}, &canvas);
+    host::Object& z = widget("Z", {80, 0, 10, 10}, &canvas);
+    a.add_component<host::Image>().drawn_over = &x;
+    b.add_component<host::Image>().drawn_over = &y;
+    c.add_component<host::Image>().drawn_over = &y;
+    std::vector<const host::Object*> order;
+    for (const auto& w : lay_out_widgets(rt, 1920, 1080))
+        order.push_back(w.object);
+    EXPECT_EQ(order, (std::vector<const host::Object*>{&canvas, &y, &b, &x, &a, &c, &z}));
+}
+
 }  // namespace

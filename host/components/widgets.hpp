@@ -7,6 +7,7 @@
 #include "host/component.hpp"
 #include "host/event.hpp"
 #include "host/math.hpp"
+#include "host/object.hpp"
 #include "host/type_registry.hpp"
 
 namespace host {
@@ -36,6 +37,10 @@ public:
     /// screen-wide transition (a fade from black) sets it off, so the controls it passes over
     /// stay pressable while it plays.
     bool catches_pointers = true;
+    /// When set, the picture and what is under it are drawn right after this object's widgets
+    /// rather than where the tree puts them: a hint hand pointing at a control of a panel that
+    /// opens over the hand's own screen (and under any panel that opens over that one).
+    Ref<Object> drawn_over;
 
     /// In [0, 1], whatever level data set.
     [[nodiscard]] float fill_amount() const { return clamped(fill_); }
@@ -50,6 +55,7 @@ public:
         t.field("filled", &Image::filled);
         t.field("fill_amount", &Image::fill_);
         t.field("catches_pointers", &Image::catches_pointers);
+        t.field("drawn_over", &Image::drawn_over);
     }
 
 private:

@@ -113,13 +113,18 @@ void InterfaceBatch::add_text(std::string_view text, int pixel_size, const Rect&
 }
 
 namespace {
+/// Whether o draws a picture or panel of its own (a live Image, or a Button's neutral panel).
+bool shows_own_picture(const Object& o) {
+    return live(o.get_component<Image>()) || live(o.get_component<Button>());
+}
 bool encloses(const Rect& outer, const Rect& inner) {
     return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
            outer.y + outer.h >= inner.y + inner.h;
 }
 }  // namespace
 
-void InterfaceBatch::add_widget(const Widget& w, const Object* pressed, const Rect* parent) {
+void InterfaceBatch::add_widget(const Widget& w, const Object* pressed,
+                                const ParentWidget* parent) {
     const Object& o = *w.object;
     const Rect& r = w.window_rect;
     const auto* image = o.get_component<Image>();
@@ -140,9 +145,11 @@ void InterfaceBatch::add_widget(const Widget& w, const Object* pressed, const Re
                                                           static_cast<float>(sprite->height))
                                           : fill_style_of(r.w, r.h);
             add_fill(r, image->fill_amount(), style, c);
-        } else if (sprite && parent && encloses(r, *parent)) {
-            // A picture over the whole of its parent's is a frame around it (a selection ring):
-            // its placeholder is the rim only, so what it frames still shows.
+        } else if (sprite && parent && parent->shows_something && encloses(r, parent->rect)) {
+            // A picture over the whole of a parent that shows a picture or panel of its own is a
+            // frame around it (a selection ring): its placeholder is the rim only, so what it
+            // frames still shows. Over a parent that shows nothing (a canvas, a bare panel) it is
+            // a screen's background, and covers whatever lies under it.
             const float rim = std::clamp(std::min(r.w, r.h) * 0.05f, 2.0f, 8.0f);
             add_rect({r.x, r.y, r.w, rim}, c);
             add_rect({r.x, r.y + r.h - rim, r.w, rim}, c);
@@ -177,8 +184,24 @@ void InterfaceBatch::add_widget(const Widget& w, const Object* pressed, const Re
                     minimap_pips_);
     }
     if (const auto* text = o.get_component<Text>(); live(text) && text->font_size > 0)
-        add_text(text->text, pixel_size_of(static_cast<float>(text->font_size) * w.scale), r,
-                 TextAnchor::middle_center, clamped(text->color));
+        add_text(text->text,
+                 fitting_size(text->text,
+                              pixel_size_of(static_cast<float>(text->font_size) * w.scale), r),
+                 r, TextAnchor::middle_center, clamped(text->color));
+}
+
+int InterfaceBatch::fitting_size(std::string_view text, int pixel_size, const Rect& box) {
+    // A text laid out for a short line (a task row's name) would otherwise wrap out of its
+    // rectangle into the widget under it. Smaller by a tenth at a time, down to a size still
+    // read on a phone; one that does not fit even then is drawn at that size.
+    int size = pixel_size;
+    while (true) {
+        glyphs_.clear();
+        const TextExtent e =
+            layout_.lay_out(text, size, box, TextAnchor::middle_center, true, glyphs_);
+        if ((e.height <= box.h && e.width <= box.w) || size <= min_fitted_text_size) return size;
+        size = std::max(min_fitted_text_size, std::min(size - 1, size * 9 / 10));
+    }
 }
 
 void InterfaceBatch::build(const std::vector<Widget>& widgets, const Object* pressed,
@@ -188,10 +211,15 @@ void InterfaceBatch::build(const std::vector<Widget>& widgets, const Object* pre
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto generation = atlas_.generation();
         vertices_.clear();
-        for (const Widget& w : widgets)
-            add_widget(
-                w, pressed,
-                w.parent >= 0 ? &widgets[static_cast<std::size_t>(w.parent)].window_rect : nullptr);
+        for (const Widget& w : widgets) {
+            if (w.parent < 0) {
+                add_widget(w, pressed, nullptr);
+                continue;
+            }
+            const Widget& p = widgets[static_cast<std::size_t>(w.parent)];
+            const ParentWidget parent{p.window_rect, shows_own_picture(*p.object)};
+            add_widget(w, pressed, &parent);
+        }
         for (const DrawnLabel& l : labels) {
             const Label& label = l.label;
             const int size = label.font_size > 0

@@ -8,6 +8,8 @@
 //   name always the same colour) tinted by the image's colour, with the name written small in
 //   its middle when it fits and the widget has no text of its own or in a child; without a
 //   sprite, a rectangle of the image's colour;
+// - a picture over the whole of a parent that shows a picture of its own is a frame (its rim
+//   only); over a parent that shows nothing it is a background that covers what lies under it;
 // - a filled Image shows fill_amount of it: a square picture (its longer side at most 1.25 times
 //   the shorter; the sprite's pixel size decides, else the rectangle's) as a clockwise sweep from
 //   twelve o'clock over its rectangle; a wide one as a bar from the left; a tall one as a bar
@@ -15,7 +17,8 @@
 // - a Button without an Image of its own: a neutral panel with a darker rim;
 // - a Button that is not interactable: its picture or panel greyed; the pressed one: darker;
 // - a Text: in its colour at font_size times the canvas's scale, centred in its rectangle and
-//   wrapped at its width;
+//   wrapped at its width; one whose lines would stand out of its rectangle is drawn smaller,
+//   till they fit (not below min_fitted_text_size);
 // - a label: at its font size (0 or less: default_label_size) where its anchor says, wrapped at
 //   its rectangle's width;
 // - a MiniMap: the map of the world it shows, over its picture if it has one (minimap_drawing).
@@ -32,6 +35,8 @@ namespace host::render {
 inline constexpr int default_label_size = 16;
 /// The sprite names written on placeholder pictures: at most this many pixels high.
 inline constexpr int sprite_name_size = 12;
+/// A Text too long for its rectangle is shrunk to fit, but not below this many pixels.
+inline constexpr int min_fitted_text_size = 10;
 
 struct UiVertex {
     float x, y;  // window pixels from the upper-left corner
@@ -63,10 +68,18 @@ public:
     void add_triangle(float x0, float y0, float x1, float y1, float x2, float y2, Color c);
     /// Starts an empty batch for pieces added one by one.
     void clear() { vertices_.clear(); }
+    /// The largest size up to pixel_size at which text, wrapped, lies inside box.
+    [[nodiscard]] int fitting_size(std::string_view text, int pixel_size, const Rect& box);
 
 private:
-    /// `parent`: the window rectangle of the nearest widget it lies in, if any.
-    void add_widget(const Widget& w, const Object* pressed, const Rect* parent);
+    /// The nearest widget a widget lies in: its window rectangle, and whether it draws a picture
+    /// or panel of its own.
+    struct ParentWidget {
+        Rect rect;
+        bool shows_something = false;
+    };
+    /// `parent`: null for a canvas.
+    void add_widget(const Widget& w, const Object* pressed, const ParentWidget* parent);
 
     GlyphAtlas& atlas_;
     TextLayout layout_;

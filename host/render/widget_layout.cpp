@@ -24,27 +24,54 @@ bool has_size(const Rect& r) {
     return r.w > 0 && r.h > 0;
 }
 
+/// Where a widget's subtree is moved from where the rectangles put it, in canvas units.
+struct Shift {
+    float x = 0, y = 0;
+};
+
+/// A subtree drawn over another object: laid out right after that object's subtree.
+struct Deferred {
+    Object* object;
+    const Object* over;
+    CanvasFit fit;
+    float canvas_h;
+    int depth, parent;
+    Shift shift;
+};
+
 struct Window {
     int width, height;
     std::vector<Widget>& out;
     const ShownTest* shown;  // null: what is active in the world
+    std::vector<Deferred> waiting;
+    /// The objects whose subtrees are laid out, for a picture drawn over one of them.
+    std::vector<const Object*> laid_out;
 
     [[nodiscard]] bool shows(const Object& o) const {
         return shown ? (*shown)(o) : o.active_in_world();
     }
 };
 
-/// Where a widget's subtree is moved from where the rectangles put it, in canvas units.
-struct Shift {
-    float x = 0, y = 0;
-};
+/// The object o's picture is drawn over; null when it is drawn where the tree puts it.
+const Object* drawn_over(const Object& o) {
+    const Image* image = o.get_component<Image>();
+    return image && image->enabled() ? image->drawn_over.get() : nullptr;
+}
+
+void lay_out_waiting(const Object* over, Window& window);
 
 /// Lays out o's subtree. A canvas not yet found (fit null) starts at the first object with a
 /// sized rectangle; below it every rectangle counts from the canvas's lower-left corner, moved by
 /// `shift` (what a placed or stacked ancestor moved).
 void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int parent, Shift shift,
-             Window& window) {
+             Window& window, bool deferred = false) {
     if (!window.shows(o)) return;
+    if (const Object* over = fit && !deferred ? drawn_over(o) : nullptr;
+        over &&
+        std::find(window.laid_out.begin(), window.laid_out.end(), over) == window.laid_out.end()) {
+        window.waiting.push_back({&o, over, *fit, canvas_h, depth, parent, shift});
+        return;
+    }
     CanvasFit own;
     Rect r = o.rect;
     if (!fit && has_size(r)) {
@@ -92,6 +119,24 @@ void lay_out(Object& o, const CanvasFit* fit, float canvas_h, int depth, int par
         }
         lay_out(*c, fit, canvas_h, child_depth, child_parent, child_shift, window);
     }
+    if (!fit) return;
+    window.laid_out.push_back(&o);
+    lay_out_waiting(&o, window);
+}
+
+void lay_out_waiting(const Object* over, Window& window) {
+    // Each in the order met; one drawn over a subtree laid out here comes after that one. Laying
+    // one out may take others off the list or add to it, so the search starts over each time.
+    for (std::size_t i = 0; i < window.waiting.size();) {
+        if (over && window.waiting[i].over != over) {
+            ++i;
+            continue;
+        }
+        const Deferred d = window.waiting[i];
+        window.waiting.erase(window.waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        lay_out(*d.object, &d.fit, d.canvas_h, d.depth, d.parent, d.shift, window, true);
+        i = 0;
+    }
 }
 
 bool is_control(const Object& o) {
@@ -124,19 +169,28 @@ std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
     return out;
 }
 
+namespace {
+void lay_out_roots(const Runtime& rt, Window& window) {
+    for (const auto& root : rt.roots()) {
+        lay_out(*root, nullptr, 0, 0, -1, {}, window);
+        // Drawn over what this root does not show (inactive, elsewhere): at the end of its canvas.
+        lay_out_waiting(nullptr, window);
+        window.laid_out.clear();
+    }
+}
+}  // namespace
+
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out) {
     out.clear();
-    Window window{width, height, out, nullptr};
-    for (const auto& root : rt.roots())
-        lay_out(*root, nullptr, 0, 0, -1, {}, window);
+    Window window{width, height, out, nullptr, {}, {}};
+    lay_out_roots(rt, window);
 }
 
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out,
                      const ShownTest& shown) {
     out.clear();
-    Window window{width, height, out, &shown};
-    for (const auto& root : rt.roots())
-        lay_out(*root, nullptr, 0, 0, -1, {}, window);
+    Window window{width, height, out, &shown, {}, {}};
+    lay_out_roots(rt, window);
 }
 
 Ring ring_in(const Rect& r) {

@@ -44,7 +44,9 @@ struct Widget {
 };
 
 /// Every widget active in the world with a rectangle of some size, in drawing order: tree order
-/// over the roots, a parent before its children, so a later widget is drawn over an earlier one.
+/// over the roots, a parent before its children, so a later widget is drawn over an earlier one;
+/// a subtree whose Image is `drawn_over` an object comes right after that object's subtree (at the
+/// end of its root when that object is not laid out).
 [[nodiscard]] std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height);
 /// The same into out (emptied first), which keeps its room from frame to frame.
 void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widget>& out);
