@@ -12,6 +12,7 @@
 #include "host/render/interface_batch.hpp"
 #include "host/render/interface_pass.hpp"
 #include "host/render/scene_contents.hpp"
+#include "host/render/text_layout.hpp"
 #include "host/render/widget_layout.hpp"
 #include "host/render/world_pass.hpp"
 #include "host/runtime.hpp"
@@ -23,7 +24,7 @@ namespace {
 class GlFrameDrawer final : public FrameDrawer {
 public:
     explicit GlFrameDrawer(std::unique_ptr<Font> font)
-        : font_(std::move(font)), atlas_(*font_), batch_(atlas_) {}
+        : font_(std::move(font)), atlas_(*font_), batch_(atlas_), measure_(atlas_) {}
 
     bool make_passes(std::string& error) {
         world_ = WorldPass::create(error);
@@ -52,10 +53,41 @@ public:
         interface_->draw(batch_.vertices(), width, height);
     }
 
+    [[nodiscard]] const std::vector<Widget>& drawn_widgets() const override { return widgets_; }
+
+    std::optional<Rect> text_ink(std::string_view text, int pixel_size, const Rect& box) override {
+        // Laid out as InterfaceBatch lays a Text out, so the extent is the one drawn.
+        glyphs_.clear();
+        measure_.lay_out(text, pixel_size, box, TextAnchor::middle_center, true, glyphs_);
+        std::optional<Rect> ink;
+        float x1 = 0, y1 = 0;
+        for (const PlacedGlyph& g : glyphs_) {
+            const float gx1 = g.x + static_cast<float>(g.cell.w),
+                        gy1 = g.y + static_cast<float>(g.cell.h);
+            if (!ink) {
+                ink = Rect{g.x, g.y, 0, 0};
+                x1 = gx1;
+                y1 = gy1;
+                continue;
+            }
+            ink->x = std::min(ink->x, g.x);
+            ink->y = std::min(ink->y, g.y);
+            x1 = std::max(x1, gx1);
+            y1 = std::max(y1, gy1);
+        }
+        if (ink) {
+            ink->w = x1 - ink->x;
+            ink->h = y1 - ink->y;
+        }
+        return ink;
+    }
+
 private:
     std::unique_ptr<Font> font_;
     GlyphAtlas atlas_;
     InterfaceBatch batch_;
+    TextLayout measure_;
+    std::vector<PlacedGlyph> glyphs_;
     std::unique_ptr<WorldPass> world_;
     std::unique_ptr<InterfacePass> interface_;
     SceneContents scene_;

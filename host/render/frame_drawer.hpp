@@ -5,7 +5,12 @@
 //
 // It needs a current OpenGL 3.3 core context and keeps to what OpenGL ES 3.0 also has.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/render/widget_layout.hpp"
 
 namespace host {
 class Object;
@@ -43,6 +48,14 @@ public:
 
     /// Draws the frame into a framebuffer of width x height pixels.
     virtual void draw(Runtime& rt, int width, int height, const FrameInput& input) = 0;
+
+    /// The widgets as the last draw laid them out (a knob under a thumb moved with it), in
+    /// drawing order: what a screenshot of that frame shows. Empty before the first draw.
+    [[nodiscard]] virtual const std::vector<Widget>& drawn_widgets() const = 0;
+    /// The window rectangle the glyphs of text cover when drawn as a Text of pixel_size centred
+    /// in box and wrapped at its width; nullopt when no glyph would be drawn.
+    [[nodiscard]] virtual std::optional<Rect> text_ink(std::string_view text, int pixel_size,
+                                                       const Rect& box) = 0;
 };
 
 /// Writes the current framebuffer's width x height pixels as a PNG file; false with the reason in
