@@ -2,8 +2,9 @@
 // A check over one screenshot's sidecar (what `chores play` writes beside each F12 picture; see
 // app/play_sidecar.hpp): what a person looking at that frame would find wrong.
 // - covered: a visible control whose centre the pointer's hit test gives to something else. A
-//   control wholly hidden under a modal panel is no fault when the panel has a control of its own
-//   that a person can press (the story's OK over the HUD, say);
+//   control wholly hidden under a modal panel is no fault when a control a person can press is
+//   drawn over the panel (the story's OK over the HUD, say), or the panel is a screen of its own
+//   over the whole window (loading, a count-in): nothing of what is under it shows;
 // - spilling: a text whose glyphs reach out of its own rectangle;
 // - marker: in the house, a way-finding marker the frame lists that is not on the screen.
 // Each fault is printed with the screenshot's file name, so a run's report says where to look.
@@ -59,13 +60,12 @@ inline bool in_subtree(const nlohmann::json& widgets, int i, int root) {
     return false;
 }
 
-/// Whether a control of root's subtree is its own under the hit test: a person can press it.
-inline bool has_own_control(const nlohmann::json& widgets, int root) {
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
+/// Whether a control drawn after widget m (over it) is its own under the hit test: a person
+/// facing the panel m has something to press.
+inline bool control_over(const nlohmann::json& widgets, std::size_t m) {
+    for (std::size_t i = m + 1; i < widgets.size(); ++i) {
         const auto& w = widgets[i];
-        if (w.value("button", false) && w.contains("hit") && w["hit"] == w["path"] &&
-            in_subtree(widgets, static_cast<int>(i), root))
-            return true;
+        if (w.value("button", false) && w.contains("hit") && w["hit"] == w["path"]) return true;
     }
     return false;
 }
@@ -113,16 +113,23 @@ inline std::vector<Fault> faults_of(const nlohmann::json& sidecar) {
             const std::string under =
                 w.contains("under") && w["under"].is_string() ? w["under"].get<std::string>() : "";
             const int cover = under.empty() ? -1 : topmost_at(widgets, under, cx, cy);
-            // Wholly hidden under a panel of another subtree that offers a control of its own.
+            // Wholly hidden under a canvas's panel of another subtree (what takes the press, or
+            // one of its ancestors) that stops the pointer itself, and that is either a screen of
+            // its own over the whole window (the loading screen, a count-in's blocker: nothing
+            // under it shows) or has a control a person can press drawn over it.
             bool hidden = false;
             for (int m = cover; m >= 0 && !hidden;
                  m = widgets[static_cast<std::size_t>(m)].value("parent", -1)) {
                 const auto& mw = widgets[static_cast<std::size_t>(m)];
-                if (mw.value("parent", -1) < 0) break;  // the canvas is no panel
+                const int up = mw.value("parent", -1);
+                if (up < 0) break;  // the canvas is no panel
+                // A modal is one of a canvas's own panels, not a piece inside another panel.
+                const bool modal = widgets[static_cast<std::size_t>(up)].value("parent", 0) < 0;
                 const auto mb = box_of(mw.value("rect", nlohmann::json()));
-                hidden = mb && encloses(*mb, *rect) &&
-                         !in_subtree(widgets, static_cast<int>(i), m) &&
-                         has_own_control(widgets, m);
+                hidden =
+                    modal && mb && mw.value("catches", false) && encloses(*mb, *rect) &&
+                    !in_subtree(widgets, static_cast<int>(i), m) &&
+                    (encloses(*mb, screen) || control_over(widgets, static_cast<std::size_t>(m)));
             }
             if (!hidden) {
                 std::ostringstream s;

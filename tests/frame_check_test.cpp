@@ -32,7 +32,11 @@ json widget(const std::string& path, std::vector<double> rect, int parent,
     return w;
 }
 
-json frame(std::vector<json> widgets, bool house = false) {
+/// A frame of those widgets; the ones at see_through let the pointer through themselves.
+json frame(std::vector<json> widgets, bool house = false,
+           std::vector<std::size_t> see_through = {}) {
+    for (std::size_t i : see_through)
+        widgets[i]["catches"] = false;
     json j = {{"screenshot", "chores-screenshot-1.png"}, {"window", {1280, 720}}};
     if (house) j["player"] = {{"at", {0, 0, 0}}};
     j["widgets"] = widgets;
@@ -57,15 +61,31 @@ TEST(FrameCheck, FindsCoveredControlsSpillingTextAndMarkersOffTheScreen) {
         {"a modal with its own OK wholly over the HUD",
          frame({canvas, widget("Canvas/HUD", {0, 0, 1280, 720}, 0),
                 widget("Canvas/HUD/Jump", {1100, 600, 100, 100}, 1, "-", "Canvas/Story"),
-                widget("Canvas/Story", {0, 0, 1280, 720}, 0),
+                widget("Canvas/Story", {100, 0, 1180, 720}, 0),
                 widget("Canvas/Story/Ok", {540, 500, 200, 70}, 3, "Canvas/Story/Ok")}),
          {}},
         {"a modal whose own OK is covered too offers nothing",
          frame({canvas, widget("Canvas/HUD/Jump", {1100, 600, 100, 100}, 0, "-", "Canvas/Story"),
-                widget("Canvas/Story", {0, 0, 1280, 720}, 0),
+                widget("Canvas/Story", {100, 0, 1180, 720}, 0),
                 widget("Canvas/Story/Ok", {540, 500, 200, 70}, 2, "-", "Canvas/Hint"),
                 widget("Canvas/Hint", {500, 450, 300, 200}, 0)}),
          {"covered Canvas/HUD/Jump", "covered Canvas/Story/Ok"}},
+        {"a loading screen over the whole window hides what is under it",
+         frame({canvas, widget("Canvas/Play", {100, 100, 200, 80}, 0, "-", "Canvas/Loading/Bar"),
+                widget("Canvas/Loading", {0, 0, 1280, 720}, 0),
+                widget("Canvas/Loading/Bar", {0, 100, 1280, 100}, 2)}),
+         {}},
+        {"a see-through loading screen whose ring still stops the pointer",
+         frame({canvas, widget("Canvas/Sound", {600, 320, 80, 80}, 0, "-", "Canvas/Loading/Ring"),
+                widget("Canvas/Loading", {0, 0, 1280, 720}, 0),
+                widget("Canvas/Loading/Ring", {593, 346, 93, 93}, 2)},
+               false, {2}),
+         {"covered Canvas/Sound"}},
+        {"a blocker with a control of another panel drawn over it",
+         frame({canvas, widget("Canvas/HUD/Jump", {1100, 600, 100, 100}, 0, "-", "Canvas/Blocker"),
+                widget("Canvas/Blocker", {100, 0, 1180, 720}, 0),
+                widget("Canvas/StartGame", {540, 500, 200, 70}, 0, "Canvas/StartGame")}),
+         {}},
         {"a panel over only a part of a button hides it from no one",
          frame({canvas, widget("Canvas/Play", {100, 100, 200, 80}, 0, "-", "Canvas/Popup"),
                 widget("Canvas/Popup", {150, 50, 400, 300}, 0),
