@@ -74,11 +74,19 @@ TEST(PlayPlayerRun, TheFirstTwoDaysWithAFailureTheShopTheLevelsAndTheSettings) {
     const std::vector<Leg> from_washroom =
         through({"KidWashroom/RoomSide", "KidWashroom/HallSide"});
     const std::vector<Leg> parents = through({"ParentRoom/HallSide", "ParentRoom/RoomSide"});
+    const std::vector<Leg> parent_washroom =
+        through({"ParentWashroom/HallSide", "ParentWashroom/RoomSide"});
+    const std::vector<Leg> from_parent_washroom =
+        through({"ParentWashroom/RoomSide", "ParentWashroom/HallSide"});
+    const std::vector<Leg> front_door = through({"FrontDoor/HallSide", "FrontDoor/RoomSide"});
     std::vector<std::string> paths = {
-        "Chores/Mother/Breakfast/Stove", "Chores/Mother/Breakfast/Toaster",
+        "Chores/Mother/Breakfast/Stove",     "Chores/Mother/Breakfast/Toaster",
         "Chores/Mother/Breakfast/TableSide", "Chores/Father/CarKeys/CarKey",
-        "Chores/Father/CarKeys/Phone"};
-    for (const auto* legs : {&kitchen, &washroom, &parents})
+        "Chores/Father/CarKeys/Phone",       "Chores/Mother/Laundry/MachineSide",
+        "Chores/Mother/Laundry/Shirt",       "Chores/Mother/Laundry/LineSide",
+        "Chores/Father/Shelf/ToolboxSide",   "Chores/Father/Shelf/Screwdriver",
+        "Chores/Father/Shelf/Book",          "Chores/Father/Shelf/ShelfSide"};
+    for (const auto* legs : {&kitchen, &washroom, &parents, &parent_washroom, &front_door})
         for (const Leg& l : *legs)
             paths.push_back(l.to);
     const auto places = play_test::places_in_scene(run.path(), 1, paths);
@@ -112,11 +120,15 @@ TEST(PlayPlayerRun, TheFirstTwoDaysWithAFailureTheShopTheLevelsAndTheSettings) {
     WindowPlayer player(game, shots, artifacts, known);
     ASSERT_TRUE(player.find_window(patience)) << game.log();
     auto walk = [&](const std::vector<Leg>& legs) {
-        for (const Leg& l : legs)
-            if (!player.walk_to(l.to, places.at(l.to), l.within, l.ends))
+        for (const Leg& l : legs) {
+            const auto place = places.find(l.to);
+            if (place == places.end()) {
+                player.problem = "no place for " + l.to + " in the level data";
                 return false;
-            else if (player.ended)
-                break;
+            }
+            if (!player.walk_to(l.to, place->second, l.within, l.ends)) return false;
+            if (player.ended) break;
+        }
         return true;
     };
     const auto fail = [&] { return player.problem + "\n" + game.log(); };
@@ -159,9 +171,35 @@ TEST(PlayPlayerRun, TheFirstTwoDaysWithAFailureTheShopTheLevelsAndTheSettings) {
     ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/Drop/Press"))) << fail();
     ASSERT_TRUE(player.press_away(at_path("Canvas/LevelComplete/Collect"))) << fail();
 
-    // Day 2 in the house: its story, the settings from the HUD, and home through the pause.
+    // Day 2: the laundry from the washing machine to the line outside the front door, then
+    // dad's toolbox opened, its screwdriver taken out and the book put back on the shelf.
     ASSERT_TRUE(player.look_until(
         [](const Frame& f) { return text_at(f, "Canvas/HUD/Day") == "Day 2"; }, "day 2"))
+        << fail();
+    ASSERT_TRUE(player.press_away(at_path("Canvas/Story/Ok"))) << fail();
+    ASSERT_TRUE(walk(parent_washroom)) << fail();
+    ASSERT_TRUE(walk({{"Chores/Mother/Laundry/MachineSide", 0.3}})) << fail();
+    ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/ChoreActions/OpenMachine"))) << fail();
+    ASSERT_TRUE(walk({{"Chores/Mother/Laundry/Shirt", 1.0}})) << fail();
+    ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/Action"))) << fail();
+    ASSERT_TRUE(walk(from_parent_washroom)) << fail();
+    ASSERT_TRUE(walk(front_door)) << fail();
+    ASSERT_TRUE(walk({{"Chores/Mother/Laundry/LineSide", 0.3, "Canvas/LevelComplete"}})) << fail();
+    ASSERT_TRUE(player.press_away(at_path("Canvas/LevelComplete/Collect"))) << fail();
+    ASSERT_TRUE(player.press_away(at_path("Canvas/Story/Ok"))) << fail();
+    ASSERT_TRUE(walk({{"Chores/Father/Shelf/ToolboxSide", 0.3}})) << fail();
+    ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/ChoreActions/OpenToolbox"))) << fail();
+    ASSERT_TRUE(walk({{"Chores/Father/Shelf/Screwdriver", 1.0}})) << fail();
+    ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/Action"))) << fail();
+    ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/Drop/Press"))) << fail();
+    ASSERT_TRUE(walk({{"Chores/Father/Shelf/Book", 0.8}})) << fail();
+    ASSERT_TRUE(player.press(at_path("Canvas/HUD/Controls/Action"))) << fail();
+    ASSERT_TRUE(walk({{"Chores/Father/Shelf/ShelfSide", 0.3, "Canvas/LevelComplete"}})) << fail();
+    ASSERT_TRUE(player.press_away(at_path("Canvas/LevelComplete/Collect"))) << fail();
+
+    // Day 3 in the house: its story, the settings from the HUD, and home through the pause.
+    ASSERT_TRUE(player.look_until(
+        [](const Frame& f) { return text_at(f, "Canvas/HUD/Day") == "Day 3"; }, "day 3"))
         << fail();
     ASSERT_TRUE(player.press_away(at_path("Canvas/Story/Ok"))) << fail();
     ASSERT_TRUE(player.press_away(at_path("Canvas/HUD/Settings"))) << fail();
@@ -169,7 +207,7 @@ TEST(PlayPlayerRun, TheFirstTwoDaysWithAFailureTheShopTheLevelsAndTheSettings) {
     ASSERT_TRUE(player.press_away(at_path("Canvas/HUD/Pause"))) << fail();
     ASSERT_TRUE(player.press_away(at_path("Canvas/Pause/Home"))) << fail();
 
-    // The level selection shows the way on to day 2.
+    // The level selection once more, with the days played open.
     ASSERT_TRUE(player.press_away(at_path("Canvas/Menu/Levels"))) << fail();
     ASSERT_TRUE(player.look_until(
         [](const Frame& f) { return draws(f, "Canvas/LevelSelection/Back"); }, "the levels"))
