@@ -54,7 +54,7 @@ bool write_frame_sidecar(const std::string& png_file, const nlohmann::ordered_js
     const std::string file = sidecar_file_of(png_file);
     std::string problem;
     if (!host::replace_data_file(file, sidecar.dump(1) + "\n", problem)) {
-        why = "cannot write the screenshot's sidecar " + file + ": " + problem;
+        why = "its sidecar " + file + ": " + problem;
         return false;
     }
     return true;
