@@ -93,15 +93,31 @@ inline std::vector<Fault> faults_of(const nlohmann::json& sidecar) {
         out.push_back({"sidecar", "", "no window size or widget list"});
         return out;
     }
+    // Every widget as the sidecar's writer gives it, so that nothing below reads a wrong type or
+    // a parent out of the list.
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const auto& w = widgets[i];
+        const bool sound =
+            w.is_object() && w.contains("path") && w["path"].is_string() && w.contains("rect") &&
+            box_of(w["rect"]) && w.contains("parent") && w["parent"].is_number_integer() &&
+            w["parent"].get<long long>() >= -1 &&
+            w["parent"].get<long long>() < static_cast<long long>(i) &&
+            (!w.contains("text") || w["text"].is_string()) &&
+            (!w.contains("under") || w["under"].is_string() || w["under"].is_null()) &&
+            (!w.contains("button") || w["button"].is_boolean()) &&
+            (!w.contains("catches") || w["catches"].is_boolean());
+        if (!sound) {
+            out.push_back(
+                {"sidecar", "",
+                 "widget " + std::to_string(i) + " does not read: " + w.dump().substr(0, 200)});
+            return out;
+        }
+    }
     const Box screen{0, 0, window[0].get<double>(), window[1].get<double>()};
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const auto& w = widgets[i];
         const std::string path = w.value("path", "");
-        const auto rect = box_of(w.value("rect", nlohmann::json()));
-        if (!rect) {
-            out.push_back({"sidecar", path, "widget " + std::to_string(i) + " has no rect"});
-            continue;
-        }
+        const auto rect = box_of(w["rect"]);
         const double cx = rect->x + rect->w / 2, cy = rect->y + rect->h / 2;
         const bool on_screen = cx >= 0 && cy >= 0 && cx < screen.w && cy < screen.h;
         const auto hit = w.value("hit", nlohmann::json());
@@ -151,7 +167,11 @@ inline std::vector<Fault> faults_of(const nlohmann::json& sidecar) {
     // the screen: a marker off it leads nowhere.
     if (sidecar.contains("player") && sidecar.contains("markers") && sidecar["markers"].is_array())
         for (const auto& m : sidecar["markers"]) {
-            const double x = m.value("x", -1.0), y = m.value("y", -1.0);
+            const auto coordinate = [&](const char* k) {
+                return m.is_object() && m.contains(k) && m[k].is_number() ? m[k].get<double>()
+                                                                          : -1.0;
+            };
+            const double x = coordinate("x"), y = coordinate("y");
             if (!(x >= 0 && y >= 0 && x < screen.w && y < screen.h))
                 out.push_back({"marker", "",
                                "the target marker at (" + std::to_string(x) + ", " +

@@ -89,7 +89,7 @@ TEST(FrameCheck, FindsCoveredControlsSpillingTextAndMarkersOffTheScreen) {
         {"a panel over only a part of a button hides it from no one",
          frame({canvas, widget("Canvas/Play", {100, 100, 200, 80}, 0, "-", "Canvas/Popup"),
                 widget("Canvas/Popup", {150, 50, 400, 300}, 0),
-                widget("Canvas/Popup/Ok", {300, 200, 100, 50}, 3, "Canvas/Popup/Ok")}),
+                widget("Canvas/Popup/Ok", {300, 200, 100, 50}, 2, "Canvas/Popup/Ok")}),
          {"covered Canvas/Play"}},
         {"a control inside a panel covered by its own sibling",
          frame({canvas, widget("Canvas/Shop", {0, 0, 1280, 720}, 0),
@@ -140,6 +140,8 @@ TEST(FrameCheck, AMarkerListedInTheHouseMustBeOnTheScreen) {
         {"above it", true, json::array({{{"x", 640}, {"y", -4}}}), 1},
         {"one of two off", true, json::array({{{"x", 5}, {"y", 5}}, {{"x", 5}, {"y", 900}}}), 1},
         {"no place given", true, json::array({json::object()}), 1},
+        {"a place that is no number", true, json::array({{{"x", "left"}, {"y", 3}}}), 1},
+        {"no object", true, json::array({7}), 1},
         {"on the menu, no house to find a way in", false, json::array({{{"x", 9000}, {"y", 0}}}),
          0},
     };
@@ -169,10 +171,19 @@ TEST(FrameCheck, TheReportNamesTheScreenshotAndLeavesOutTheKnownFaults) {
 }
 
 TEST(FrameCheck, ASidecarThatDoesNotReadIsAFaultNeverAPass) {
-    for (const json& j : {json::object(), json{{"window", {1280}}, {"widgets", json::array()}},
-                          json{{"window", {1280, 720}}, {"widgets", "none"}},
-                          json{{"window", {1280, 720}},
-                               {"widgets", json::array({{{"path", "A"}, {"rect", {1, 2}}}})}}}) {
+    for (const json& j :
+         {json::object(), json{{"window", {1280}}, {"widgets", json::array()}},
+          json{{"window", {1280, 720}}, {"widgets", "none"}},
+          json{{"window", {1280, 720}},
+               {"widgets", json::array({{{"path", "A"}, {"rect", {1, 2}}}})}},
+          json{{"window", {1280, 720}},
+               {"widgets",
+                json::array({{{"path", "A"}, {"rect", {0, 0, 1, 1}}, {"parent", "the canvas"}}})}},
+          json{{"window", {1280, 720}},
+               {"widgets", json::array({{{"path", "A"}, {"rect", {0, 0, 1, 1}}, {"parent", 0}}})}},
+          json{
+              {"window", {1280, 720}},
+              {"widgets", json::array({{{"path", 7}, {"rect", {0, 0, 1, 1}}, {"parent", -1}}})}}}) {
         const auto faults = frame_check::faults_of(j);
         ASSERT_EQ(faults.size(), 1u) << j.dump();
         EXPECT_EQ(faults[0].kind, "sidecar") << j.dump();

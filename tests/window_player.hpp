@@ -75,7 +75,6 @@ inline Named labelled(std::string l) {
 
 /// Where a control is drawn and whether a press at its centre reaches it.
 struct Found {
-    const json* widget = nullptr;
     double x = 0, y = 0;
     bool pressable = false;
     std::string covered_by;
@@ -87,7 +86,7 @@ inline std::optional<Found> find_control(const Frame& f, const Named& n) {
         if (!w.value("button", false) || !n.names(w)) continue;
         const auto r = frame_check::box_of(w["rect"]);
         if (!r) continue;
-        Found c{&w, r->x + r->w / 2, r->y + r->h / 2, w["hit"] == w["path"], ""};
+        Found c{r->x + r->w / 2, r->y + r->h / 2, w["hit"] == w["path"], ""};
         c.pressable = c.pressable && w.value("interactable", true);
         if (!c.pressable)
             c.covered_by = w.contains("under") && w["under"].is_string()
