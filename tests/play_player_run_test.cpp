@@ -2,10 +2,11 @@
 // (CTest runs it under Xvfb with Mesa's software renderer): the menu's settings, shop and level
 // selection looked into and closed; Play; breakfast walked with the mouse on the on-screen
 // joystick; dad's car key let run out, "Try again" and Start pressed, then carried to the kitchen
-// and his phone fetched; day 2's story; the house's settings; the pause panel's Home; and the level
-// selection again, with day 2 open. Every control is found in the frame's sidecar by its path or
-// its label and pressed at its drawn centre, and every frame looked at goes through the frame
-// check: no control covered, no text out of its box, a target marker on the screen.
+// and his phone fetched; day 2's laundry hung out and dad's toolbox; day 3's story, the house's
+// settings, the pause panel's Home; and the level selection again. Every control is found in the
+// frame's sidecar by its path or its label and pressed at its drawn centre, and every frame looked
+// at goes through the frame check: no control covered, no text out of its box, a target marker on
+// the screen.
 //
 // The frames whose interface showed something new, with their sidecars, are kept for CI in
 // CHORES_PLAYER_RUN_ARTIFACTS (the build's artifacts/player-run), emptied at the start; the run
