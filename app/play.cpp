@@ -9,6 +9,7 @@
 #include "app/game_runtime.hpp"
 #include "app/play_loop.hpp"
 #include "app/play_network.hpp"
+#include "app/play_sidecar.hpp"
 #include "app/session_recording.hpp"
 #include "host/audio/sdl_audio.hpp"
 #include "host/render/font.hpp"
@@ -36,7 +37,10 @@ public:
         const int w = window_.drawable_width(), h = window_.drawable_height();
         drawer_.draw(rt, w, h, input);
         // Read back before the swap, while the back buffer still holds this frame.
-        const bool saved = !screenshot || host::render::save_screenshot(*screenshot, w, h, why);
+        // The sidecar first, the picture after it: a script that sees the picture finds what
+        // was drawn on it beside it already.
+        const bool saved = !screenshot || (write_sidecar(rt, *screenshot, w, h, why) &&
+                                           host::render::save_screenshot(*screenshot, w, h, why));
         window_.swap();
         if (!first_shown) first_shown = std::chrono::steady_clock::now();
         return saved;
@@ -46,6 +50,11 @@ public:
     std::optional<std::chrono::steady_clock::time_point> first_shown;
 
 private:
+    bool write_sidecar(host::Runtime& rt, const std::string& png, int w, int h, std::string& why) {
+        const std::string name = std::filesystem::path(png).filename().string();
+        return write_frame_sidecar(png, frame_sidecar(rt, drawer_, w, h, name), why);
+    }
+
     host::window::SdlWindow& window_;
     host::render::FrameDrawer& drawer_;
 };

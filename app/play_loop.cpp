@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/play_controls.hpp"
+#include "app/play_sidecar.hpp"
 #include "app/step_applier.hpp"
 #include "core/time_text.hpp"
 #include "host/packages/on_screen_joystick.hpp"
@@ -100,8 +101,12 @@ std::string PlayLoop::next_screenshot_file() {
         ++screenshot_number_;
         fs::path file = fs::path(options_.screenshots) /
                         ("chores-screenshot-" + std::to_string(screenshot_number_) + ".png");
-        // Any entry of that name counts as taken, a link that leads nowhere or loops too.
-        if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return file.string();
+        // Any entry of that name counts as taken, a link that leads nowhere or loops too; and
+        // the number is taken when its sidecar's name is, so the pair always belongs together.
+        if (fs::symlink_status(file, ec).type() == fs::file_type::not_found &&
+            fs::symlink_status(sidecar_file_of(file.string()), ec).type() ==
+                fs::file_type::not_found)
+            return file.string();
     }
 }
 

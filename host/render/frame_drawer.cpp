@@ -51,6 +51,7 @@ public:
             world_->draw(scene_, width, height);
             draw_way_marks(width, height);
         } else {
+            drawn_markers_.clear();
             glClearColor(background_colour.r, background_colour.g, background_colour.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
@@ -60,14 +61,47 @@ public:
         interface_->draw(batch_.vertices(), width, height);
     }
 
+    [[nodiscard]] const std::vector<Widget>& drawn_widgets() const override { return widgets_; }
+    [[nodiscard]] const std::vector<DrawnMarker>& drawn_markers() const override {
+        return drawn_markers_;
+    }
+
+    std::optional<Rect> text_ink(std::string_view text, int pixel_size, const Rect& box) override {
+        // Laid out as InterfaceBatch lays a Text out, so the extent is the one drawn.
+        glyphs_.clear();
+        measure_.lay_out(text, pixel_size, box, TextAnchor::middle_center, true, glyphs_);
+        std::optional<Rect> ink;
+        float x1 = 0, y1 = 0;
+        for (const PlacedGlyph& g : glyphs_) {
+            const float gx1 = g.x + static_cast<float>(g.cell.w),
+                        gy1 = g.y + static_cast<float>(g.cell.h);
+            if (!ink) {
+                ink = Rect{g.x, g.y, 0, 0};
+                x1 = gx1;
+                y1 = gy1;
+                continue;
+            }
+            ink->x = std::min(ink->x, g.x);
+            ink->y = std::min(ink->y, g.y);
+            x1 = std::max(x1, gx1);
+            y1 = std::max(y1, gy1);
+        }
+        if (ink) {
+            ink->w = x1 - ink->x;
+            ink->h = y1 - ink->y;
+        }
+        return ink;
+    }
+
 private:
     /// The markers and room names over the world, under the widgets.
     void draw_way_marks(int width, int height) {
+        drawn_markers_.clear();
         if (scene_.marks.markers.empty() && scene_.marks.labels.empty()) return;
         marks_.clear();
         add_way_marks(scene_.marks, view_projection_of(*scene_.camera, width, height),
                       scene_.camera->object().transform().position(), static_cast<float>(width),
-                      static_cast<float>(height), measure_, glyphs_, marks_);
+                      static_cast<float>(height), measure_, glyphs_, marks_, &drawn_markers_);
         if (!marks_.vertices().empty()) interface_->draw(marks_.vertices(), width, height);
     }
 
@@ -81,6 +115,7 @@ private:
     std::unique_ptr<InterfacePass> interface_;
     SceneContents scene_;
     std::vector<Widget> widgets_;
+    std::vector<DrawnMarker> drawn_markers_;
 };
 
 }  // namespace

@@ -5,7 +5,13 @@
 //
 // It needs a current OpenGL 3.3 core context and keeps to what OpenGL ES 3.0 also has.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/render/way_marks.hpp"
+#include "host/render/widget_layout.hpp"
 
 #include "host/render/font.hpp"  // default_font_file
 
@@ -42,6 +48,17 @@ public:
 
     /// Draws the frame into a framebuffer of width x height pixels.
     virtual void draw(Runtime& rt, int width, int height, const FrameInput& input) = 0;
+
+    /// The widgets as the last draw laid them out (a knob under a thumb moved with it), in
+    /// drawing order: what a screenshot of that frame shows. Empty before the first draw.
+    [[nodiscard]] virtual const std::vector<Widget>& drawn_widgets() const = 0;
+    /// The window rectangle the glyphs of text cover when drawn as a Text of pixel_size centred
+    /// in box and wrapped at its width; nullopt when no glyph would be drawn.
+    [[nodiscard]] virtual std::optional<Rect> text_ink(std::string_view text, int pixel_size,
+                                                       const Rect& box) = 0;
+    /// The way-finding markers the last draw showed over the world (a diamond, or an arrow at the
+    /// window's edge), in window pixels. Empty before the first draw and without a camera.
+    [[nodiscard]] virtual const std::vector<DrawnMarker>& drawn_markers() const = 0;
 };
 
 /// Writes the current framebuffer's width x height pixels as a PNG file; false with the reason in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "host/object.hpp"
 #include "host/render/colours.hpp"
@@ -44,11 +45,13 @@ void add_arrow(InterfaceBatch& batch, float x, float y, float angle, float size,
                        back_y - vy * half, c);
 }
 
-void add_marker(const TargetMarker& marker, const Object& marked, const Mat4& vp, float width,
-                float height, InterfaceBatch& batch) {
+/// The marker's placement when it is drawn (a diamond, or an arrow at the edge), else nullopt.
+std::optional<MarkerPlacement> add_marker(const TargetMarker& marker, const Object& marked,
+                                          const Mat4& vp, float width, float height,
+                                          InterfaceBatch& batch) {
     const float size =
         std::clamp(std::isfinite(marker.pixel_size) ? marker.pixel_size : 0.0f, 0.0f, 256.0f);
-    if (!(size > 0)) return;
+    if (!(size > 0)) return std::nullopt;
     const Color c = clamped(marker.colour);
     const float lift = std::isfinite(marker.height) ? marker.height : 0.0f;
     const MarkerPlacement at =
@@ -56,10 +59,12 @@ void add_marker(const TargetMarker& marker, const Object& marked, const Mat4& vp
     if (at.on_screen) {
         add_diamond(batch, at.x, at.y, size * 0.4f + 3, size * 0.5f + 3, outline_colour);
         add_diamond(batch, at.x, at.y, size * 0.4f, size * 0.5f, c);
-    } else if (marker.edge_arrow) {
-        add_arrow(batch, at.x, at.y, at.angle, size * 1.25f + 6, outline_colour);
-        add_arrow(batch, at.x, at.y, at.angle, size * 1.25f, c);
+        return at;
     }
+    if (!marker.edge_arrow) return std::nullopt;
+    add_arrow(batch, at.x, at.y, at.angle, size * 1.25f + 6, outline_colour);
+    add_arrow(batch, at.x, at.y, at.angle, size * 1.25f, c);
+    return at;
 }
 
 void add_label(const RoomLabel& label, const Mat4& vp, Vec3 eye, float width, float height,
@@ -124,12 +129,15 @@ MarkerPlacement place_marker(const Mat4& view_projection, Vec3 point, float widt
 
 void add_way_marks(const WayMarks& marks, const Mat4& view_projection, Vec3 eye, float width,
                    float height, TextLayout& layout, std::vector<PlacedGlyph>& scratch,
-                   InterfaceBatch& batch) {
+                   InterfaceBatch& batch, std::vector<DrawnMarker>* drawn) {
+    if (drawn) drawn->clear();
     for (const RoomLabel* label : marks.labels)
         add_label(*label, view_projection, eye, width, height, layout, scratch, batch);
     for (const TargetMarker* marker : marks.markers)
         if (const Object* marked = marker->marked())
-            add_marker(*marker, *marked, view_projection, width, height, batch);
+            if (auto at = add_marker(*marker, *marked, view_projection, width, height, batch);
+                at && drawn)
+                drawn->push_back({marked, *at});
 }
 
 }  // namespace host::render

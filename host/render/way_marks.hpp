@@ -44,10 +44,17 @@ struct WayMarks {
     std::vector<const RoomLabel*> labels;
 };
 
+/// A marker as drawn in one frame: what it marks and where its diamond or edge arrow stands.
+struct DrawnMarker {
+    const Object* marked = nullptr;
+    MarkerPlacement at;
+};
+
 /// Appends the markers and labels to batch, seen from eye through view_projection in a window of
-/// width x height pixels; layout measures the labels' text.
+/// width x height pixels; layout measures the labels' text. Each marker drawn is added to drawn
+/// when it is given (emptied first).
 void add_way_marks(const WayMarks& marks, const Mat4& view_projection, Vec3 eye, float width,
                    float height, TextLayout& layout, std::vector<PlacedGlyph>& scratch,
-                   InterfaceBatch& batch);
+                   InterfaceBatch& batch, std::vector<DrawnMarker>* drawn = nullptr);
 
 }  // namespace host::render
