@@ -17,6 +17,10 @@ void GameManager::ShowLoadingScreen() {
     Show(screens.Panel_Loading_Camera, true);
     Show(screens.Panel_Loading_Overlay, true);
     DisableObject(screens.LevelCompleteCharacters);
+    // The pause and settings panels belong to the screen being left: a press through the
+    // loading screen must not resume or retune a game that is going away.
+    Show(screens.Panel_Pause, false);
+    Show(screens.Panel_Settings, false);
     Game_Manager::Instance(runtime()).IsPopup = true;
 }
 

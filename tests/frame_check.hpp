@@ -133,6 +133,8 @@ inline std::vector<Fault> faults_of(const nlohmann::json& sidecar) {
             // one of its ancestors) that stops the pointer itself, and that is either a screen of
             // its own over the whole window (the loading screen, a count-in's blocker: nothing
             // under it shows) or has a control a person can press drawn over it.
+            // The hiding piece may be the panel itself or one inside it (a result panel's
+            // backdrop over the whole window, under the panel's own buttons).
             bool hidden = false;
             for (int m = cover; m >= 0 && !hidden;
                  m = widgets[static_cast<std::size_t>(m)].value("parent", -1)) {
@@ -141,11 +143,14 @@ inline std::vector<Fault> faults_of(const nlohmann::json& sidecar) {
                 if (up < 0) break;  // the canvas is no panel
                 // A modal is one of a canvas's own panels, not a piece inside another panel.
                 const bool modal = widgets[static_cast<std::size_t>(up)].value("parent", 0) < 0;
-                const auto mb = box_of(mw.value("rect", nlohmann::json()));
-                hidden =
-                    modal && mb && mw.value("catches", false) && encloses(*mb, *rect) &&
-                    !in_subtree(widgets, static_cast<int>(i), m) &&
-                    (encloses(*mb, screen) || control_over(widgets, static_cast<std::size_t>(m)));
+                const auto hides = [&](const nlohmann::json& piece) {
+                    const auto b = box_of(piece.value("rect", nlohmann::json()));
+                    return b && piece.value("catches", false) && encloses(*b, *rect) &&
+                           (encloses(*b, screen) ||
+                            control_over(widgets, static_cast<std::size_t>(m)));
+                };
+                hidden = modal && !in_subtree(widgets, static_cast<int>(i), m) &&
+                         (hides(mw) || hides(widgets[static_cast<std::size_t>(cover)]));
             }
             if (!hidden) {
                 std::ostringstream s;

@@ -100,23 +100,9 @@ TEST(PlayPlayerRun, TheFirstTwoDaysWithAFailureTheShopTheLevelsAndTheSettings) {
     // Faults of the screens, known and left to their owners; each is still looked for, and any
     // other fault fails the run.
     const std::vector<frame_check::Known> known = {
-        // The shop's Next shows page 1's items over page 0's, which stay up under them.
-        {"covered", "Canvas/Shop/Pages/Page_0/Item"},
-        // The level selection has no panel of its own: its tiles and Back lie over the menu's
-        // buttons, which stay up beneath.
-        {"covered", "Canvas/Menu/Play"},
-        {"covered", "Canvas/Menu/Levels"},
-        {"covered", "Canvas/Menu/RateUs"},
-        {"covered", "Canvas/Menu/MoreGames"},
         // Without a network the ads' no-internet prompt is up, on a canvas drawn before the
-        // game's: the game's panels lie over its Retry.
+        // game's: the game's panels lie over its Retry, so the game goes on offline.
         {"covered", "Ads_Mediator/Canvas_Prompts/No_Internet_Panel/Retry"},
-        // The loading screen's backdrop lets the pointer through to the panels left up under
-        // it, and its ring in the middle takes what lands there.
-        {"covered", "Canvas/Settings/Sound"},
-        {"covered", "Canvas/Pause/Resume"},
-        // Day 2's task list: the washing machine's line is taller than its row.
-        {"spilling", "Canvas/HUD/TaskList/Open the washing machine/Text"},
     };
     WindowPlayer player(game, shots, artifacts, known);
     ASSERT_TRUE(player.find_window(patience)) << game.log();
