@@ -140,7 +140,14 @@ inline std::vector<Fault> faults_of(const nlohmann::json& sidecar) {
                  m = widgets[static_cast<std::size_t>(m)].value("parent", -1)) {
                 const auto& mw = widgets[static_cast<std::size_t>(m)];
                 const int up = mw.value("parent", -1);
-                if (up < 0) break;  // the canvas is no panel
+                if (up < 0) {
+                    // Another canvas's own shade over the whole window (a prompt drawn over
+                    // every screen) hides all of the canvases under it.
+                    const auto cb = box_of(mw.value("rect", nlohmann::json()));
+                    hidden = cb && mw.value("catches", false) && encloses(*cb, screen) &&
+                             !in_subtree(widgets, static_cast<int>(i), m);
+                    break;
+                }
                 // A modal is one of a canvas's own panels, not a piece inside another panel.
                 const bool modal = widgets[static_cast<std::size_t>(up)].value("parent", 0) < 0;
                 const auto hides = [&](const nlohmann::json& piece) {

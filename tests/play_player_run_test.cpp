@@ -97,13 +97,8 @@ TEST(PlayPlayerRun, TheFirstTwoDaysWithAFailureTheShopTheLevelsAndTheSettings) {
     PlaySession game(run.path());
     ASSERT_TRUE(game.start(
         {"--store", run.path("progress.db"), "--echo", "--screenshots", shots.string()}));
-    // Faults of the screens, known and left to their owners; each is still looked for, and any
-    // other fault fails the run.
-    const std::vector<frame_check::Known> known = {
-        // Without a network the ads' no-internet prompt is up, on a canvas drawn before the
-        // game's: the game's panels lie over its Retry, so the game goes on offline.
-        {"covered", "Ads_Mediator/Canvas_Prompts/No_Internet_Panel/Retry"},
-    };
+    // Faults of the screens known and left to their owners (none now); any other fails the run.
+    const std::vector<frame_check::Known> known = {};
     WindowPlayer player(game, shots, artifacts, known);
     ASSERT_TRUE(player.find_window(patience)) << game.log();
     auto walk = [&](const std::vector<Leg>& legs) {

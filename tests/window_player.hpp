@@ -73,6 +73,9 @@ inline Named labelled(std::string l) {
     return {"", std::move(l)};
 }
 
+/// The offline notice's button that plays on without the network.
+inline const Named offline_notice{"Ads_Mediator/Canvas_Prompts/No_Internet_Panel/Close", ""};
+
 /// Where a control is drawn and whether a press at its centre reaches it.
 struct Found {
     double x = 0, y = 0;
@@ -161,6 +164,13 @@ public:
         while (Clock::now() < until) {
             const auto f = look();
             if (!f) break;
+            // Without a network the game's notice comes up over every screen: a person plays on
+            // offline and goes back to what they meant to press.
+            if (const auto notice = find_control(*f, offline_notice);
+                notice && notice->pressable && n.said() != offline_notice.said()) {
+                if (!click(*notice)) break;
+                continue;
+            }
             if (const auto c = find_control(*f, n); c && c->pressable)
                 return click(*c);
             else if (c)

@@ -19,6 +19,7 @@ void register_component_types(TypeRegistry& r) {
     r.add<Button>("Button");
     r.add<ImageFade>("ImageFade");
     r.add<VerticalLayoutGroup>("VerticalLayoutGroup");
+    r.add<CanvasOrder>("CanvasOrder");
     r.add<AudioSource>("AudioSource");
     r.add<Camera>("Camera");
     r.add<Renderer>("Renderer");

@@ -93,4 +93,15 @@ public:
     }
 };
 
+/// Where a canvas is drawn among the others: canvases are drawn in the order of their trees, and
+/// one with a higher order after them (over them, and first under the pointer). On a canvas or on
+/// the root of its tree; without one the order is 0. A prompt that must stay above every scene's
+/// screens (the no-internet notice, whose tree is made before the scene's) sets a higher one.
+class CanvasOrder : public Component {
+public:
+    int order = 0;
+
+    static void describe(TypeBuilder<CanvasOrder>& t) { t.field("order", &CanvasOrder::order); }
+};
+
 }  // namespace host

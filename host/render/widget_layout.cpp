@@ -170,8 +170,28 @@ std::vector<Widget> lay_out_widgets(const Runtime& rt, int width, int height) {
 }
 
 namespace {
+/// The draw order of root's canvas: a CanvasOrder on the root or on one of its children.
+int canvas_order(const Object& root) {
+    if (const auto* c = root.get_component<CanvasOrder>(); c && c->enabled()) return c->order;
+    for (const auto& child : root.children())
+        if (const auto* c = child->get_component<CanvasOrder>(); c && c->enabled()) return c->order;
+    return 0;
+}
+
 void lay_out_roots(const Runtime& rt, Window& window) {
+    // Stable: trees of one order keep the order they stand in.
+    std::vector<std::pair<int, Object*>> ordered;
+    ordered.reserve(rt.roots().size());
+    bool any = false;
     for (const auto& root : rt.roots()) {
+        const int order = canvas_order(*root);
+        any = any || order != 0;
+        ordered.emplace_back(order, root.get());
+    }
+    if (any)
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, root] : ordered) {
         lay_out(*root, nullptr, 0, 0, -1, {}, window);
         // Drawn over what this root does not show (inactive, elsewhere): at the end of its canvas.
         lay_out_waiting(nullptr, window);
