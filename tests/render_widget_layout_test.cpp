@@ -106,6 +106,28 @@ TEST_F(Layout, APointerLandsOnTheTopmostControlUnlessAPanelCoversIt) {
     EXPECT_EQ(pointer_target(lay_out_widgets(rt, 1920, 1080), 1650, 900), nullptr);
 }
 
+TEST_F(Layout, ACanvasWithAHigherOrderIsDrawnAndHitOverTreesMadeAfterIt) {
+    // The prompt layer's tree is made first, under a holder as the ads' is.
+    host::Object& holder = rt.create_object("Prompts");
+    host::Object& prompts = widget("Canvas_Prompts", {0, 0, 1920, 1080}, &holder);
+    host::Object& retry = widget("Retry", {800, 500, 320, 120}, &prompts);
+    retry.add_component<host::Button>();
+    host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
+    widget("Story", {0, 0, 1920, 1080}, &canvas).add_component<host::Image>();
+
+    auto first_of = [](const std::vector<host::render::Widget>& ws) { return ws.front().object; };
+    auto ws = lay_out_widgets(rt, 1920, 1080);
+    EXPECT_EQ(first_of(ws), &prompts) << "trees in the order they were made";
+    EXPECT_EQ(pointer_target(ws, 960, 520), nullptr) << "the story covers the Retry";
+
+    prompts.add_component<host::CanvasOrder>().order = 10;
+    ws = lay_out_widgets(rt, 1920, 1080);
+    EXPECT_EQ(first_of(ws), &canvas);
+    EXPECT_EQ(pointer_target(ws, 960, 520), &retry);
+    prompts.get_component<host::CanvasOrder>()->order = -1;  // under a tree of order 0
+    EXPECT_EQ(first_of(lay_out_widgets(rt, 1920, 1080)), &prompts);
+}
+
 TEST_F(Layout, AJoystickTakesWhatLandsInItsRingAndPassesItsCornersOnAndItsKnobMovesAlong) {
     host::Object& canvas = widget("Canvas", {0, 0, 1920, 1080});
     host::Object& under = widget("Under", {0, 0, 600, 600}, &canvas);
