@@ -1,0 +1,32 @@
+#pragma once
+// How the bot walks the player to a target: along the straight path the navigation mesh gives
+// from where the player stands, steering the joystick axes from corner to corner as a thumb
+// would. The path is looked up again when the target changes, every little while (things move,
+// doors open), and when the player strays; without a mesh or a path it heads straight for the
+// target, which walls then stop.
+#include <vector>
+
+#include "host/math.hpp"
+#include "host/runtime.hpp"
+
+namespace app {
+
+class PathWalk {
+public:
+    /// Before a frame: the axes set towards target (the floor's x and z only); false, with the
+    /// axes let go, once the player is within `within` metres of it.
+    bool steer(host::Runtime& rt, host::Object& player, const host::Object& target, double within);
+    /// Lets go of the axes and forgets the path.
+    void stop(host::Runtime& rt);
+
+private:
+    void find_path(host::Runtime& rt, host::Vec3 from, host::Vec3 to);
+
+    const host::Object* target_ = nullptr;
+    host::Vec3 aimed_at_{};
+    std::vector<host::Vec3> corners_;
+    std::size_t next_ = 0;
+    double found_at_ = -1;
+};
+
+}  // namespace app
