@@ -204,6 +204,7 @@ int BotRun::play(host::Runtime& rt) {
         }
         if (rt.quit_requested()) return give_up(rt, "the game quit");
         if (!follow(rt)) return status_;
+        player_.set_level(chore_ ? chore_->level.get() : nullptr);
     }
     player_.let_go(rt);
     summary(rt);

@@ -15,6 +15,11 @@ using Controller = host::ThirdPersonController;
 constexpr double path_lifetime = 1.0;
 // How near a corner the player comes before heading for the next.
 constexpr double corner_reach = 0.25;
+// Headway looked at every this many seconds; less than this many metres is none; a step aside
+// lasts this long.
+constexpr double headway_every = 0.5;
+constexpr double no_headway = 0.05;
+constexpr double aside_for = 0.6;
 
 double floor_distance(host::Vec3 a, host::Vec3 b) {
     return std::hypot(b.x - a.x, b.z - a.z);
@@ -60,7 +65,18 @@ bool PathWalk::steer(host::Runtime& rt, host::Object& player, const host::Object
     if (const auto* c = player.get_component<Controller>()) forward = c->forward();
     const host::Vec3 right{forward.z, 0, -forward.x};
     const float inv = static_cast<float>(1 / d);
-    const host::Vec3 dir{(to.x - from.x) * inv, 0, (to.z - from.z) * inv};
+    host::Vec3 dir{(to.x - from.x) * inv, 0, (to.z - from.z) * inv};
+    const double now = rt.clock().real_time();
+    if (checked_when_ < 0 || now - checked_when_ >= headway_every) {
+        if (checked_when_ >= 0 && floor_distance(checked_at_, from) < no_headway &&
+            now >= aside_until_) {
+            aside_until_ = now + aside_for;
+            aside_ = -aside_;
+        }
+        checked_at_ = from;
+        checked_when_ = now;
+    }
+    if (now < aside_until_) dir = {dir.z * aside_, 0, -dir.x * aside_};
     rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
     rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
     return true;
@@ -70,6 +86,7 @@ void PathWalk::stop(host::Runtime& rt) {
     rt.input().set_axis(Controller::horizontal_axis, 0);
     rt.input().set_axis(Controller::vertical_axis, 0);
     target_ = nullptr;
+    checked_when_ = aside_until_ = -1;
     corners_.clear();
     next_ = 0;
 }

@@ -27,6 +27,12 @@ private:
     std::vector<host::Vec3> corners_;
     std::size_t next_ = 0;
     double found_at_ = -1;
+    // Where the player stood at the last check for progress, and when; a player held up by
+    // something the mesh does not know (a chore's furniture) steps aside for a moment.
+    host::Vec3 checked_at_{};
+    double checked_when_ = -1;
+    double aside_until_ = -1;
+    float aside_ = 1;  // which way: 1 right, -1 left, taken in turn
 };
 
 }  // namespace app

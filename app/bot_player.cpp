@@ -1,13 +1,16 @@
 #include "app/bot_player.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "app/bot_thumb.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TaskGuide.hpp"
 #include "host/packages/collect_control.hpp"
+#include "host/packages/floor_ring.hpp"
 #include "host/packages/target_marker.hpp"
+#include "host/packages/vehicle.hpp"
 
 namespace app {
 
@@ -49,6 +52,14 @@ constexpr const char* drop_control = "Canvas/HUD/Controls/Drop/Press";
 // anything else (a spot is walked into).
 constexpr double take_within = 0.8;
 constexpr double spot_within = 0.2;
+constexpr double put_down_within = 2.5;
+// A car is got into from beside its door: its body keeps the player farther off than a spot.
+constexpr double car_within = 2.0;
+// While the way-finder marks nothing for this long the bot looks round the level's spots (the
+// floor rings a designer puts where something is done), staying at each a little: standing there
+// brings up the controls the spot offers.
+constexpr double unmarked_wait = 1.0;
+constexpr double stay_at_spot = 1.0;
 
 std::string place(host::Vec3 p) {
     char s[64];
@@ -60,11 +71,43 @@ host::CollectControl* hands_of(host::Object* player) {
     return player ? player->get_component<host::CollectControl>() : nullptr;
 }
 
+double floor_distance(host::Vec3 a, host::Vec3 b) {
+    return std::hypot(b.x - a.x, b.z - a.z);
+}
+
 bool holds_anything(const host::CollectControl& hands) {
     return hands.left_hand_item.get() || hands.right_hand_item.get();
 }
 
 }  // namespace
+
+void BotPlayer::set_level(host::Object* level) {
+    if (level == level_.get()) return;
+    level_ = host::Ref<host::Object>(level);
+    spot_ = 0;
+    unmarked_since_ = at_spot_since_ = -1;
+}
+
+host::Object* BotPlayer::spot_to_visit(host::Runtime& rt, host::Object* player) {
+    const host::Object* level = level_.get();
+    if (!level || !player) return nullptr;
+    std::vector<host::FloorRing*> rings;
+    level->get_components_in_children(rings);
+    if (rings.empty()) return nullptr;
+    const double now = rt.clock().real_time();
+    spot_ %= rings.size();
+    host::Object& spot = rings[spot_]->object();
+    if (floor_distance(player->transform().position(), spot.transform().position()) <=
+        spot_within + 0.1) {
+        if (at_spot_since_ < 0) at_spot_since_ = now;
+        if (now - at_spot_since_ >= stay_at_spot) {
+            spot_ = (spot_ + 1) % rings.size();
+            at_spot_since_ = -1;
+            return &rings[spot_]->object();
+        }
+    }
+    return &spot;
+}
 
 TaskGuide* BotPlayer::guide(host::Runtime& rt) {
     TaskGuide* g = guide_.get();
@@ -106,19 +149,42 @@ void BotPlayer::look(host::Runtime& rt) {
             if (host::Object* t = marker->target.get(); t && t->active_in_world()) target = t;
     host::Object* player = find_player(rt);
     host::CollectControl* hands = hands_of(player);
-    if (hands && target && hands->nearest_free_item() == target && tap(rt, action_control)) {
-        next_look_ = now + after_tap;
-        return;
-    }
-    // The marker shows nothing while the thing in hand only has to be let go where it is.
-    if (hands && g && g->current_sub_task() && !target && holds_anything(*hands) &&
+    const bool in_reach = hands && target && hands->nearest_free_item() == target;
+    // A hand already full takes nothing: what it holds goes down first, a few steps short of the
+    // thing to take so that it is not what the hands then find nearest.
+    const bool to_take = target && target->compare_tag(host::CollectControl::pick_up_tag);
+    if (to_take && hands && holds_anything(*hands) && player &&
+        floor_distance(player->transform().position(), target->transform().position()) <=
+            put_down_within &&
         tap(rt, drop_control)) {
         next_look_ = now + after_tap;
         return;
     }
+    if (in_reach && tap(rt, action_control)) {
+        next_look_ = now + after_tap;
+        return;
+    }
+    // A sub-task leads somewhere, yet nothing is marked: the thing in hand only has to be let
+    // go where the player stands.
+    const bool leads = g && g->current_sub_task();
+    if (hands && leads && !target && holds_anything(*hands) && tap(rt, drop_control)) {
+        next_look_ = now + after_tap;
+        return;
+    }
+    if (target || leads) {
+        unmarked_since_ = -1;
+    } else {
+        if (unmarked_since_ < 0) unmarked_since_ = now;
+        if (now - unmarked_since_ >= unmarked_wait) target = spot_to_visit(rt, player);
+    }
     walking_to_ = host::Ref<host::Object>(target);
-    within_ = target && target->compare_tag(host::CollectControl::pick_up_tag) ? take_within
-                                                                               : spot_within;
+    if (!target)
+        within_ = spot_within;
+    else if (target->get_component<host::Vehicle>())
+        within_ = car_within;
+    else
+        within_ =
+            target->compare_tag(host::CollectControl::pick_up_tag) ? take_within : spot_within;
 }
 
 void BotPlayer::act(host::Runtime& rt) {
@@ -171,6 +237,11 @@ std::string BotPlayer::doing(host::Runtime& rt) {
     s += ", target " + (target ? "\"" + target->path() + "\"" : std::string("none"));
     if (host::Object* player = find_player(rt)) {
         s += ", player at " + place(player->transform().position());
+        if (const host::CollectControl* hands = hands_of(player))
+            for (const host::Object* item :
+                 {hands->right_hand_item.get(), hands->left_hand_item.get()})
+                if (item) s += ", holding \"" + item->path() + "\"";
+
         if (target) s += ", " + place(target->transform().position()) + " to go to";
     }
     return s;

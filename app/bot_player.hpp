@@ -19,6 +19,9 @@ class BotPlayer {
 public:
     /// Before each frame: looks (every few frames) and steers (every frame).
     void act(host::Runtime& rt);
+    /// The chore level being played, or null between chores: its spots are where the bot looks
+    /// round while the way-finder marks nothing.
+    void set_level(host::Object* level);
     /// Lets go of everything held: the axes, a control under the thumb. For a scene change or
     /// the end of the run.
     void let_go(host::Runtime& rt);
@@ -29,6 +32,8 @@ private:
     void look(host::Runtime& rt);
     bool tap(host::Runtime& rt, std::string_view path);
     TaskGuide* guide(host::Runtime& rt);
+    // The next of the level's spots to look round at, while nothing is marked; null without one.
+    host::Object* spot_to_visit(host::Runtime& rt, host::Object* player);
 
     double next_look_ = 0;
     host::Ref<TaskGuide> guide_;
@@ -38,6 +43,10 @@ private:
     PathWalk path_;
     std::optional<Walk> drive_;
     host::Ref<host::Object> driving_to_;
+    host::Ref<host::Object> level_;
+    std::size_t spot_ = 0;        // the spot visited now, among the level's
+    double unmarked_since_ = -1;  // when the marker last showed nothing; -1 while it shows
+    double at_spot_since_ = -1;   // when the player reached the spot; -1 while on the way
 };
 
 }  // namespace app
