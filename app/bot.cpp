@@ -221,8 +221,8 @@ int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const int days = static_cast<int>(plan->size());
-    if (options.from != 0 && (options.from < 1 || options.from > days)) {
-        err << "chores bot: --from " << options.from << ": the plan has " << days
+    if (options.from && (*options.from < 1 || *options.from > days)) {
+        err << "chores bot: --from " << *options.from << ": the plan has " << days
             << (days == 1 ? " day" : " days") << " (1 to " << days << ")\n";
         return 1;
     }
@@ -234,9 +234,9 @@ int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
     if (!game) return 1;
     host::Runtime& rt = game->runtime();
     rt.random().seed(options.seed);
-    if (options.from != 0) {
+    if (options.from) {
         // The day and the first of its chores, as the game keeps them when a day is done.
-        const int day = options.from - 1;
+        const int day = *options.from - 1;
         int start = 0;
         for (int d = 0; d < day; ++d)
             start += std::max((*plan)[static_cast<std::size_t>(d)], 0);

@@ -4,6 +4,7 @@
 // the screen and the joystick's axes. What to do next comes from the level data: the house's
 // way-finder and the controls the HUD shows.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,11 +12,11 @@ namespace app {
 
 struct BotOptions {
     std::string build_list;
-    int days = 100;          // days to finish
-    int from = 0;            // the day to start on, from 1; 0: the store's own
-    std::string store_file;  // empty: a fresh store in memory
-    std::uint32_t seed = 1;  // the game's random draws
-    bool fail_fast = false;  // stop at the first chore failed rather than try it again
+    int days = 100;           // days to finish
+    std::optional<int> from;  // the day to start on, from 1; none: the store's own
+    std::string store_file;   // empty: a fresh store in memory
+    std::uint32_t seed = 1;   // the game's random draws
+    bool fail_fast = false;   // stop at the first chore failed rather than try it again
 };
 
 /// Simulated seconds a chore may take, tries included, before the bot gives up on it.
