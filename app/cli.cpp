@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/bake.hpp"
+#include "app/bot.hpp"
 #include "app/game_runtime.hpp"
 #include "app/plan.hpp"
 #include "app/play.hpp"
@@ -120,7 +121,7 @@ int plan(const PlanArgs& args, std::ostream& out, std::ostream& err, const DataP
     return print_plan(*build, args.scene, out, err);
 }
 
-constexpr std::array commands = {"run", "check", "plan", "play", "bake"};
+constexpr std::array commands = {"run", "check", "plan", "play", "bake", "bot"};
 
 // A file named on the command line. An empty name names nothing: it is refused rather than read
 // as a missing file, or passed over for a default.
@@ -306,6 +307,39 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         "OpenGL 3.3, a font, build list, scene or recording file that cannot be\n"
         "used; 2 a wrong command line.");
 
+    BotOptions bot_args;
+    std::string bot_build, bot_store;
+    CLI::App* bot_cmd = app.add_subcommand(
+        "bot", "Let the game play its days by itself, headless, as a player would");
+    bot_cmd
+        ->add_option("BUILD.json", bot_build,
+                     "The build list (default: the game's data/build.json)")
+        ->type_name("")
+        ->check(file_name("expected a file name"));
+    bot_cmd->add_option("--days", bot_args.days, "The days to finish (default 100)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000));
+    bot_cmd
+        ->add_option("--from", bot_args.from,
+                     "The day to start on, from 1 (default: the store's own)")
+        ->type_name("DAY");
+    bot_cmd
+        ->add_option("--store", bot_store,
+                     "Play on the progress in this SQLite store file (\"default\":\nthe "
+                     "player's own); without it, on a fresh store in memory")
+        ->type_name("FILE|default")
+        ->check(file_name("expected a file name or \"default\""));
+    bot_cmd->add_option("--seed", bot_args.seed, "The game's random draws' seed (default 1)")
+        ->type_name("N");
+    bot_cmd->add_flag("--fail-fast", bot_args.fail_fast,
+                      "Stop at the first chore failed rather than try it\nagain");
+    bot_cmd->footer(
+        "One line per chore (day, member, chore, simulated seconds, stars, result) and a\n"
+        "summary go to standard output; progress and problems to standard error.\n"
+        "Exit status: 0 every day asked for was finished; 1 a chore could not be\n"
+        "finished (what it was trying is said), or the build list or --from is wrong;\n"
+        "2 a wrong command line.");
+
     auto usage_error = [&](const std::string& what, const std::string& command) {
         const std::string name = command.empty() ? "chores" : "chores " + command;
         err << name << ": " << what << "\nRun \"" << name << " --help\" for the usage.\n";
@@ -322,7 +356,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     if (!first.starts_with("-") &&
         std::find(commands.begin(), commands.end(), first) == commands.end())
         return usage_error(
-            "unknown command " + quote(first) + " (one of run, check, plan, play, bake)", "");
+            "unknown command " + quote(first) + " (one of run, check, plan, play, bake, bot)", "");
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
     } catch (const CLI::ParseError& e) {
@@ -349,6 +383,14 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         auto build = build_list_or_default(bake_build, err, places);
         if (!build) return 1;
         return bake_nav_meshes(*build, out, err);
+    }
+    if (bot_cmd->parsed()) {
+        auto build = build_list_or_default(bot_build, err, places);
+        if (!build) return 1;
+        bot_args.build_list = *build;
+        bot_args.store_file = bot_store.empty() ? "" : store_file(bot_store);
+        if (!store_and_data_usable("chores bot", bot_args.store_file, "", err)) return 1;
+        return run_bot(bot_args, out, err);
     }
     return plan(plan_args, out, err, places);
 }
