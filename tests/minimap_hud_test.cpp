@@ -27,6 +27,7 @@
 #include "host/render/minimap_pips.hpp"
 #include "host/render/widget_layout.hpp"
 #include "tests/host_probes.hpp"
+#include "tests/shipped_game.hpp"
 
 namespace {
 
@@ -38,15 +39,10 @@ constexpr int kWidth = 1280, kHeight = 720;
 class HouseMiniMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::AssemblyOptions options;
-        options.file = options.build_list = build_list;
-        options.store_file = dir.path("progress.db");
-        std::ostringstream err;
-        game = app::GameAssembly::make(options, err);
-        ASSERT_TRUE(game) << err.str();
+        std::string error;
+        game = host_test::open_shipped_game(dir, 1, error);
+        ASSERT_TRUE(game) << error;
         host::Runtime& rt = game->runtime();
-        rt.set_load_frames(app::Scenario{}.load_frames);
-        ASSERT_TRUE(app::open_scene(game->build_list(), rt, build_list, 1, err)) << err.str();
         frames(25);
         ASSERT_EQ(app::apply_step(app::steps::Click{"Canvas/Story/Ok"}, rt, game->platform()),
                   std::nullopt);
@@ -76,7 +72,6 @@ protected:
         return *o->get_component<host::MiniMapItem>();
     }
 
-    const std::string build_list = CHORES_SOURCE_DIR "/data/build.json";
     host_test::TempDir dir;
     std::unique_ptr<app::GameAssembly> game;
     host::Object* map_object = nullptr;

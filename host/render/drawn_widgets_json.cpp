@@ -28,11 +28,6 @@ const char* control_kind(const Object& o) {
     return nullptr;
 }
 
-bool catches_pointer(const Object& o) {
-    const auto* image = o.get_component<Image>();
-    return (image && image->catches_pointers) || control_kind(o) != nullptr;
-}
-
 nlohmann::ordered_json path_or_null(const Object* o) {
     return o ? nlohmann::ordered_json(o->path()) : nlohmann::ordered_json(nullptr);
 }

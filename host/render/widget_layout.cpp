@@ -144,11 +144,6 @@ bool is_control(const Object& o) {
            o.get_component<OnScreenJoystick>();
 }
 
-bool catches_pointer(const Object& o) {
-    const Image* image = o.get_component<Image>();
-    return (image && image->catches_pointers) || is_control(o);
-}
-
 /// The nearest object from o upwards that is a control; null when o belongs to none.
 Object* control_of(Object* o) {
     for (; o; o = o->parent())
@@ -211,6 +206,11 @@ void lay_out_widgets(const Runtime& rt, int width, int height, std::vector<Widge
     out.clear();
     Window window{width, height, out, &shown, {}, {}};
     lay_out_roots(rt, window);
+}
+
+bool catches_pointer(const Object& o) {
+    const Image* image = o.get_component<Image>();
+    return (image && image->catches_pointers) || is_control(o);
 }
 
 Ring ring_in(const Rect& r) {

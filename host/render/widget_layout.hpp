@@ -71,6 +71,10 @@ struct Ring {
 /// Moves root's widget and every widget under it by (dx, dy) window pixels: a knob under a thumb.
 void move_subtree(std::vector<Widget>& widgets, const Object* root, float dx, float dy);
 
+/// Whether a press on o's widget stops there: it has an Image that catches pointers, a Button, a
+/// JoystickPress or an OnScreenJoystick.
+[[nodiscard]] bool catches_pointer(const Object& o);
+
 /// The control a pointer at window pixel (x, y) lands on: the topmost widget under it that catches
 /// pointers (it has an Image that catches pointers, a Button, a JoystickPress or an
 /// OnScreenJoystick), then the nearest object from it upwards that has one of the last three. Null
