@@ -20,6 +20,9 @@ constexpr double corner_reach = 0.25;
 constexpr double headway_every = 0.5;
 constexpr double no_headway = 0.05;
 constexpr double aside_for = 0.6;
+// The stick's tilt that turns the player round on the spot: the controller turns at full speed
+// whatever the tilt, and walks at this fraction of its pace meanwhile.
+constexpr float turning_tilt = 0.05f;
 
 double floor_distance(host::Vec3 a, host::Vec3 b) {
     return std::hypot(b.x - a.x, b.z - a.z);
@@ -80,6 +83,35 @@ bool PathWalk::steer(host::Runtime& rt, host::Object& player, const host::Object
     rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
     rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
     return true;
+}
+
+double facing_off(const host::Object& player, const host::Object& target) {
+    const auto* c = player.get_component<Controller>();
+    const host::Vec3 from = player.transform().position();
+    const host::Vec3 there = target.transform().position();
+    const host::Vec3 to{there.x - from.x, 0, there.z - from.z};
+    if (!c || std::hypot(to.x, to.z) < 1e-6) return 0;
+    return std::abs(std::remainder(host::heading_of(to) - c->facing(), 360.0));
+}
+
+bool PathWalk::face(host::Runtime& rt, host::Object& player, const host::Object& target,
+                    double aim) {
+    const auto* c = player.get_component<Controller>();
+    if (!c || facing_off(player, target) <= aim) {
+        stop(rt);
+        return true;
+    }
+    const host::Vec3 from = player.transform().position();
+    const host::Vec3 there = target.transform().position();
+    const host::Vec3 to{there.x - from.x, 0, there.z - from.z};
+    const double d = std::hypot(to.x, to.z);
+    const host::Vec3 forward = c->forward();
+    const host::Vec3 right{forward.z, 0, -forward.x};
+    const float inv = static_cast<float>(1 / d) * turning_tilt;
+    const host::Vec3 dir{to.x * inv, 0, to.z * inv};
+    rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
+    rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
+    return false;
 }
 
 void PathWalk::stop(host::Runtime& rt) {
