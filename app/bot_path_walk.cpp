@@ -28,6 +28,16 @@ double floor_distance(host::Vec3 a, host::Vec3 b) {
     return std::hypot(b.x - a.x, b.z - a.z);
 }
 
+/// Tilts the stick so that the player walks along dir on the floor (its length the tilt), as the
+/// controller reads the axes: along its forward and to its right.
+void push_stick(host::Runtime& rt, const host::Object& player, host::Vec3 dir) {
+    host::Vec3 forward{0, 0, 1};
+    if (const auto* c = player.get_component<Controller>()) forward = c->forward();
+    const host::Vec3 right{forward.z, 0, -forward.x};
+    rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
+    rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
+}
+
 }  // namespace
 
 void PathWalk::find_path(host::Runtime& rt, host::Vec3 from, host::Vec3 to) {
@@ -64,9 +74,6 @@ bool PathWalk::steer(host::Runtime& rt, host::Object& player, const host::Object
     const host::Vec3 to = corners_[next_];
     const double d = floor_distance(from, to);
     if (d < 1e-6) return true;
-    host::Vec3 forward{0, 0, 1};
-    if (const auto* c = player.get_component<Controller>()) forward = c->forward();
-    const host::Vec3 right{forward.z, 0, -forward.x};
     const float inv = static_cast<float>(1 / d);
     host::Vec3 dir{(to.x - from.x) * inv, 0, (to.z - from.z) * inv};
     const double now = rt.clock().real_time();
@@ -80,8 +87,7 @@ bool PathWalk::steer(host::Runtime& rt, host::Object& player, const host::Object
         checked_when_ = now;
     }
     if (now < aside_until_) dir = {dir.z * aside_, 0, -dir.x * aside_};
-    rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
-    rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
+    push_stick(rt, player, dir);
     return true;
 }
 
@@ -96,21 +102,15 @@ double facing_off(const host::Object& player, const host::Object& target) {
 
 bool PathWalk::face(host::Runtime& rt, host::Object& player, const host::Object& target,
                     double aim) {
-    const auto* c = player.get_component<Controller>();
-    if (!c || facing_off(player, target) <= aim) {
+    if (!player.get_component<Controller>() || facing_off(player, target) <= aim) {
         stop(rt);
         return true;
     }
     const host::Vec3 from = player.transform().position();
     const host::Vec3 there = target.transform().position();
     const host::Vec3 to{there.x - from.x, 0, there.z - from.z};
-    const double d = std::hypot(to.x, to.z);
-    const host::Vec3 forward = c->forward();
-    const host::Vec3 right{forward.z, 0, -forward.x};
-    const float inv = static_cast<float>(1 / d) * turning_tilt;
-    const host::Vec3 dir{to.x * inv, 0, to.z * inv};
-    rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
-    rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
+    const float inv = static_cast<float>(1 / std::hypot(to.x, to.z)) * turning_tilt;
+    push_stick(rt, player, {to.x * inv, 0, to.z * inv});
     return false;
 }
 
