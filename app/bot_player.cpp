@@ -133,6 +133,7 @@ bool BotPlayer::tap(host::Runtime& rt, std::string_view path) {
 void BotPlayer::look(host::Runtime& rt) {
     const double now = rt.clock().real_time();
     next_look_ = now + look_every;
+    aiming_ = false;
     for (const char* path : flow_controls)
         if (tap(rt, path)) {
             next_look_ = now + after_tap;
@@ -248,6 +249,7 @@ void BotPlayer::let_go(host::Runtime& rt) {
     path_.stop(rt);
     drive_.reset();
     walking_to_ = nullptr;
+    aiming_ = false;
 }
 
 std::string BotPlayer::doing(host::Runtime& rt) {
