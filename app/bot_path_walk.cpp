@@ -20,9 +20,22 @@ constexpr double corner_reach = 0.25;
 constexpr double headway_every = 0.5;
 constexpr double no_headway = 0.05;
 constexpr double aside_for = 0.6;
+// The stick's tilt that turns the player round on the spot: the controller turns at full speed
+// whatever the tilt, and walks at this fraction of its pace meanwhile.
+constexpr float turning_tilt = 0.05f;
 
 double floor_distance(host::Vec3 a, host::Vec3 b) {
     return std::hypot(b.x - a.x, b.z - a.z);
+}
+
+/// Tilts the stick so that the player walks along dir on the floor (its length the tilt), as the
+/// controller reads the axes: along its forward and to its right.
+void push_stick(host::Runtime& rt, const host::Object& player, host::Vec3 dir) {
+    host::Vec3 forward{0, 0, 1};
+    if (const auto* c = player.get_component<Controller>()) forward = c->forward();
+    const host::Vec3 right{forward.z, 0, -forward.x};
+    rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
+    rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
 }
 
 }  // namespace
@@ -61,9 +74,6 @@ bool PathWalk::steer(host::Runtime& rt, host::Object& player, const host::Object
     const host::Vec3 to = corners_[next_];
     const double d = floor_distance(from, to);
     if (d < 1e-6) return true;
-    host::Vec3 forward{0, 0, 1};
-    if (const auto* c = player.get_component<Controller>()) forward = c->forward();
-    const host::Vec3 right{forward.z, 0, -forward.x};
     const float inv = static_cast<float>(1 / d);
     host::Vec3 dir{(to.x - from.x) * inv, 0, (to.z - from.z) * inv};
     const double now = rt.clock().real_time();
@@ -77,9 +87,31 @@ bool PathWalk::steer(host::Runtime& rt, host::Object& player, const host::Object
         checked_when_ = now;
     }
     if (now < aside_until_) dir = {dir.z * aside_, 0, -dir.x * aside_};
-    rt.input().set_axis(Controller::horizontal_axis, dir.x * right.x + dir.z * right.z);
-    rt.input().set_axis(Controller::vertical_axis, dir.x * forward.x + dir.z * forward.z);
+    push_stick(rt, player, dir);
     return true;
+}
+
+double facing_off(const host::Object& player, const host::Object& target) {
+    const auto* c = player.get_component<Controller>();
+    const host::Vec3 from = player.transform().position();
+    const host::Vec3 there = target.transform().position();
+    const host::Vec3 to{there.x - from.x, 0, there.z - from.z};
+    if (!c || std::hypot(to.x, to.z) < 1e-6) return 0;
+    return std::abs(std::remainder(host::heading_of(to) - c->facing(), 360.0));
+}
+
+bool PathWalk::face(host::Runtime& rt, host::Object& player, const host::Object& target,
+                    double aim) {
+    if (!player.get_component<Controller>() || facing_off(player, target) <= aim) {
+        stop(rt);
+        return true;
+    }
+    const host::Vec3 from = player.transform().position();
+    const host::Vec3 there = target.transform().position();
+    const host::Vec3 to{there.x - from.x, 0, there.z - from.z};
+    const float inv = static_cast<float>(1 / std::hypot(to.x, to.z)) * turning_tilt;
+    push_stick(rt, player, {to.x * inv, 0, to.z * inv});
+    return false;
 }
 
 void PathWalk::stop(host::Runtime& rt) {

@@ -11,11 +11,19 @@
 
 namespace app {
 
+/// Degrees the player's facing is off the direction of target, either way (0 without a
+/// third-person controller or with target underfoot).
+[[nodiscard]] double facing_off(const host::Object& player, const host::Object& target);
+
 class PathWalk {
 public:
     /// Before a frame: the axes set towards target (the floor's x and z only); false, with the
     /// axes let go, once the player is within `within` metres of it.
     bool steer(host::Runtime& rt, host::Object& player, const host::Object& target, double within);
+    /// Before a frame: turns the player on the spot towards target with a touch of the stick (a
+    /// step's worth of walking at most); true, with the axes let go, once it faces target within
+    /// `aim` degrees.
+    bool face(host::Runtime& rt, host::Object& player, const host::Object& target, double aim);
     /// Lets go of the axes and forgets the path.
     void stop(host::Runtime& rt);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/bot_carry.hpp"
 #include "app/bot_thumb.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TaskGuide.hpp"
@@ -47,6 +48,7 @@ constexpr std::array chore_control_groups = {
 
 constexpr const char* action_control = "Canvas/HUD/Controls/Action";
 constexpr const char* drop_control = "Canvas/HUD/Controls/Drop/Press";
+constexpr const char* throw_control = "Canvas/HUD/Controls/Throw";
 
 // Metres from a thing to take at which the player stops (well within the hands' reach), and from
 // anything else (a spot is walked into).
@@ -86,6 +88,7 @@ void BotPlayer::set_level(host::Object* level) {
     level_ = host::Ref<host::Object>(level);
     spot_ = 0;
     unmarked_since_ = at_spot_since_ = -1;
+    device_.forget();
 }
 
 host::Object* BotPlayer::spot_to_visit(host::Runtime& rt, host::Object* player) {
@@ -130,11 +133,16 @@ bool BotPlayer::tap(host::Runtime& rt, std::string_view path) {
 void BotPlayer::look(host::Runtime& rt) {
     const double now = rt.clock().real_time();
     next_look_ = now + look_every;
+    aiming_ = false;
     for (const char* path : flow_controls)
         if (tap(rt, path)) {
             next_look_ = now + after_tap;
             return;
         }
+    if (device_.use(rt)) {
+        next_look_ = now + after_tap;
+        return;
+    }
     for (const char* group : chore_control_groups)
         if (host::Object* g = rt.find(group))
             for (const auto& child : g->children())
@@ -164,6 +172,16 @@ void BotPlayer::look(host::Runtime& rt) {
         next_look_ = now + after_tap;
         return;
     }
+    // At a destination with the thing in hand: into a bin it is thrown, from a step or two away
+    // and facing it; anywhere else it is let go once the hand holds it inside the volume.
+    const LetGo let_go =
+        hands && player && target ? let_go_at(*player, *hands, *target) : LetGo::not_yet;
+    aiming_ = let_go == LetGo::aim || let_go == LetGo::throw_now;
+    if ((let_go == LetGo::drop && tap(rt, drop_control)) ||
+        (let_go == LetGo::throw_now && tap(rt, throw_control))) {
+        next_look_ = now + after_tap;
+        return;
+    }
     // A sub-task leads somewhere, yet nothing is marked: the thing in hand only has to be let
     // go where the player stands.
     const bool leads = g && g->current_sub_task();
@@ -182,6 +200,8 @@ void BotPlayer::look(host::Runtime& rt) {
         within_ = spot_within;
     else if (target->get_component<host::Vehicle>())
         within_ = car_within;
+    else if (is_bin(*target))
+        within_ = throw_within;
     else
         within_ =
             target->compare_tag(host::CollectControl::pick_up_tag) ? take_within : spot_within;
@@ -217,7 +237,10 @@ void BotPlayer::act(host::Runtime& rt) {
         return;
     }
     drive_.reset();
-    path_.steer(rt, *player, *target, within_);
+    if (aiming_)
+        path_.face(rt, *player, *target, throw_aim / 2);
+    else
+        path_.steer(rt, *player, *target, within_);
 }
 
 void BotPlayer::let_go(host::Runtime& rt) {
@@ -226,6 +249,7 @@ void BotPlayer::let_go(host::Runtime& rt) {
     path_.stop(rt);
     drive_.reset();
     walking_to_ = nullptr;
+    aiming_ = false;
 }
 
 std::string BotPlayer::doing(host::Runtime& rt) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/bot_device.hpp"
 #include "app/bot_path_walk.hpp"
 #include "app/walk.hpp"
 #include "host/runtime.hpp"
@@ -47,6 +48,8 @@ private:
     std::size_t spot_ = 0;        // the spot visited now, among the level's
     double unmarked_since_ = -1;  // when the marker last showed nothing; -1 while it shows
     double at_spot_since_ = -1;   // when the player reached the spot; -1 while on the way
+    bool aiming_ = false;         // turning to face a bin to throw into, rather than walking
+    BotDevice device_;
 };
 
 }  // namespace app

@@ -66,6 +66,8 @@ void TaskGuide::scan() {
         tracked_.push_back(
             {host::Ref<SubTaskHandler>(s), static_cast<std::size_t>(at - levels_.begin()), {}});
     }
+    for (const auto& root : runtime().roots())
+        task_target::collect_openings(*root, levels_);
     const std::vector<const SubTaskHandler*> asked(found.begin(), found.end());
     std::vector<std::vector<task_target::Reporter>> reporters;
     for (const auto& root : runtime().roots())

@@ -2,7 +2,10 @@
 
 #include <limits>
 
+#include "chores/BriefcaseManager.hpp"
+#include "chores/DrawerManager.hpp"
 #include "chores/DropZone.hpp"
+#include "chores/FridgeManager.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TaskSpot.hpp"
 #include "chores/vWeaponConstrain.hpp"
@@ -120,6 +123,25 @@ host::Object* drive_target(host::Object& then, const LevelIndex& level) {
     return then.active_in_world() ? &then : nullptr;
 }
 
+/// What calling op on c shows, when c is furniture with contents and op one of its openings.
+const ObjectList* shown_by(const host::Component& c, std::string_view op) {
+    if (const auto* drawer = dynamic_cast<const DrawerManager*>(&c))
+        return op == "Open" ? &drawer->DrawerItems : nullptr;
+    if (const auto* briefcase = dynamic_cast<const BriefcaseManager*>(&c))
+        return op == "Open" ? &briefcase->BriefcaseItems : nullptr;
+    if (const auto* fridge = dynamic_cast<const FridgeManager*>(&c)) {
+        if (op == "EnableUpperFridgeItems") return &fridge->UpperFridgeItems;
+        if (op == "EnableLowerFridgeItems") return &fridge->LowerFridgeItems;
+    }
+    return nullptr;
+}
+
+bool lies_under(const host::Object& o, const host::Object& ancestor) {
+    for (const host::Object* up = &o; up; up = up->parent())
+        if (up == &ancestor) return true;
+    return false;
+}
+
 }  // namespace
 
 LevelIndex index_level(host::Object& level) {
@@ -142,6 +164,28 @@ LevelIndex index_level(host::Object& level) {
         }
     });
     return index;
+}
+
+void collect_openings(const host::Object& root, std::vector<LevelIndex>& levels) {
+    each_object(root, [&](const host::Object& o) {
+        for (const auto& c : o.components())
+            each_event(*c, [&](const host::Event& e) {
+                for (const host::EventBinding& b : e.bindings()) {
+                    const host::Component* furniture = b.component.get();
+                    const ObjectList* contents =
+                        b.op && furniture ? shown_by(*furniture, b.op->name) : nullptr;
+                    if (!contents) continue;
+                    for (LevelIndex& level : levels) {
+                        const host::Object* l = level.level.get();
+                        if (!l || !lies_under(furniture->object(), *l)) continue;
+                        for (const auto& item : *contents)
+                            if (item.get())
+                                level.activations.push_back(
+                                    {item, host::Ref<host::Object>(&c->object())});
+                    }
+                }
+            });
+    });
 }
 
 void collect_reporters(const host::Object& root,

@@ -13,7 +13,9 @@
 // - anything else (a spot the player walks into, a thing whose pick-up reports, a progress spot):
 //   its object, when it is active in the world and no widget; otherwise whatever the level
 //   switches it on from (a spot switched on by a pick-up leads to the thing to pick up; a button
-//   shown in a spot leads to the spot), followed a few steps back.
+//   shown in a spot leads to the spot; a thing kept inside closed furniture leads to what opens
+//   the furniture, its Open button and so the spot that shows the button), followed a few steps
+//   back.
 #include <string_view>
 #include <vector>
 
@@ -56,6 +58,12 @@ struct LevelIndex {
 
 /// The level's index, over all of its objects, active or not.
 [[nodiscard]] LevelIndex index_level(host::Object& level);
+
+/// Adds to each level's activations what opens its furniture: an event under root (active or
+/// not) that calls a drawer's or a briefcase's Open, or a fridge's opening of a compartment,
+/// switches on the contents that opening shows. The calls may come from anywhere, the
+/// interface's buttons too, so the whole tree is looked at.
+void collect_openings(const host::Object& root, std::vector<LevelIndex>& levels);
 
 /// For each of sub_tasks, the events under root (active or not) that call its completion, in tree
 /// order, appended to the list of the same index in out (which gets one list per sub-task). A

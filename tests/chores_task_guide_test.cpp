@@ -1,16 +1,21 @@
 // The house's guide on a small chore built in code: which object its marker points at as the
 // chore's sub-tasks go, and what it does with level data that leads nowhere (no reporter, a spot
 // only switched on by another switched-off spot, a reporter destroyed, the level switched off):
-// the marker passes over such a sub-task or points at nothing, and nothing hangs or crashes.
+// the marker passes over such a sub-task or points at nothing, and nothing hangs or crashes. A
+// thing kept in closed furniture leads to what opens the furniture first.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/game_runtime.hpp"
+#include "chores/BriefcaseManager.hpp"
+#include "chores/DrawerManager.hpp"
+#include "chores/FridgeManager.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TaskGuide.hpp"
 #include "chores/TutorialTriggerHandler.hpp"
+#include "host/components/widgets.hpp"
 #include "host/host.hpp"
 #include "host/packages/floor_ring.hpp"
 #include "host/packages/target_marker.hpp"
@@ -143,6 +148,76 @@ TEST_F(TaskGuideWorld, ASpotSwitchedOnByAPickUpLeadsToTheThingFirst) {
     line.object().set_active(true);
     frames();
     EXPECT_EQ(marked(), "LineSide");
+}
+
+// Hidden in furniture, the thing to take cannot be reached until the furniture is opened: the
+// marker goes to the spot that shows the furniture's Open button (a control of the interface,
+// outside the level), then to the thing once it shows. For every kind of furniture with
+// contents, and for each opening it has.
+TEST_F(TaskGuideWorld, AThingInClosedFurnitureLeadsToTheSpotThatOpensItFirst) {
+    struct Case {
+        const char* type;
+        const char* opening;
+        // Puts the thing among the furniture's contents that the opening shows.
+        void (*hold)(Object& furniture, Object& thing);
+    };
+    const Case cases[] = {
+        {"DrawerManager", "Open",
+         [](Object& f, Object& t) {
+             f.add_component<DrawerManager>().DrawerItems.emplace_back(&t);
+         }},
+        {"BriefcaseManager", "Open",
+         [](Object& f, Object& t) {
+             f.add_component<BriefcaseManager>().BriefcaseItems.emplace_back(&t);
+         }},
+        {"FridgeManager", "EnableUpperFridgeItems",
+         [](Object& f, Object& t) {
+             f.add_component<FridgeManager>().UpperFridgeItems.emplace_back(&t);
+         }},
+        {"FridgeManager", "EnableLowerFridgeItems",
+         [](Object& f, Object& t) {
+             f.add_component<FridgeManager>().LowerFridgeItems.emplace_back(&t);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.opening);
+        fresh();
+        SubTaskHandler& take = sub_task("Take");
+        Object& thing = spot("Thing", &take).object();
+        Object& furniture = rt->create_object("Furniture", level);
+        c.hold(furniture, thing);
+        thing.set_active(false);
+        Object& button = rt->create_object("OpenButton");
+        button.rect = {10, 10, 100, 100};
+        button.add_component<host::Button>().on_click.add(
+            *furniture.get_component(*rt->types().find(c.type)),
+            *rt->types().find(c.type)->op(c.opening, host::ArgKind::none));
+        button.set_active(false);
+        spot("OpenSpot", nullptr).OnPlayerEnter.add_set_active(button, true);
+        frames();
+        EXPECT_EQ(marked(), "OpenSpot");
+        EXPECT_EQ(guide->current_sub_task(), &take);
+        thing.set_active(true);
+        frames();
+        EXPECT_EQ(marked(), "Thing");
+    }
+}
+
+TEST_F(TaskGuideWorld, AnOpeningThatShowsSomethingElseLeadsNowhere) {
+    SubTaskHandler& take = sub_task("Take");
+    SubTaskHandler& next = sub_task("Next");
+    Object& thing = spot("Thing", &take).object();
+    thing.set_active(false);
+    spot("NextSpot", &next);
+    Object& furniture = rt->create_object("Fridge", level);
+    furniture.add_component<FridgeManager>().LowerFridgeItems.emplace_back(&thing);
+    // The upper compartment is opened, but the thing lies in the lower one.
+    spot("OpenSpot", nullptr)
+        .OnPlayerEnter.add(
+            *furniture.get_component<FridgeManager>(),
+            *rt->types().find("FridgeManager")->op("EnableUpperFridgeItems", host::ArgKind::none));
+    frames();
+    EXPECT_EQ(marked(), "NextSpot");
 }
 
 TEST_F(TaskGuideWorld, TheChoreSwitchedOffLeavesTheMarkerOnNothingAndSwitchedOnAgainItIsFound) {
