@@ -1,14 +1,20 @@
-// `chores bot`: the game played by itself from the menu of a fresh store, and the command lines it
-// refuses.
+// `chores bot`: the game played by itself from the menu of a fresh store, through the mode
+// screen, on several threads at once, recorded as scenarios that replay the same; and the
+// command lines it refuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/bot_progress.hpp"
 #include "app/cli.hpp"
 #include "app/data_paths.hpp"
 #include "app/run_folder.hpp"
+#include "app/scenario.hpp"
+#include "app/scenario_reader.hpp"
 
 namespace {
 
@@ -22,10 +28,12 @@ struct Played {
 // Plays with a fresh store in a folder of the test's own.
 class BotRun : public ::testing::Test {
 protected:
-    Played bot(std::vector<std::string> args) {
+    Played bot(std::vector<std::string> args, bool on_a_store_file = true) {
         args.insert(args.begin(), "bot");
-        args.push_back("--store");
-        args.push_back(folder_.path() + "/store.db");
+        if (on_a_store_file) {
+            args.push_back("--store");
+            args.push_back(folder_.path() + "/store.db");
+        }
         std::ostringstream out, err;
         const int status =
             app::run_command_line(args, out, err, {"", "/nonexistent/bin/chores", ""});
@@ -70,12 +78,92 @@ TEST_F(BotRun, RefusesWhatItCannotPlayWithAClearError) {
         {{game_build, "--from", "0"}, "--from 0: the plan has "},
         {{game_build, "--from", "-3"}, "--from -3: the plan has "},
         {{game_build, "--from", "1000000"}, "--from 1000000: the plan has "},
+        {{game_build, "--mode", "Sister"},
+         "Sister is locked on the mode screen (unlocked: Mother, Father)"},
+        {{game_build, "--mode", "Grandma"},
+         "the mode screen offers no member \"Grandma\" (it offers Mother, Father, Sister, "
+         "Brother)"},
+        {{game_build, "--mode", "all"}, "--mode all with --store: "},
     };
     for (const Refused& c : cases) {
         const Played p = bot(c.args);
-        EXPECT_EQ(p.status, 1) << c.args[1];
+        EXPECT_EQ(p.status, 1) << c.args[1] << " " << c.args[2];
         EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
-        EXPECT_EQ(p.out, "") << c.args[1];
+        EXPECT_EQ(p.out, "") << c.args[1] << " " << c.args[2];
+    }
+}
+
+TEST_F(BotRun, GoesThroughTheModeScreenIntoTheMemberAskedFor) {
+    // Any case names the member; the chores are the day's, whoever's household it is.
+    const Played p = bot({game_build, "--mode", "father", "--from", "4", "--days", "1"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.out.rfind("day 4  Mother  Dishes", 0), 0u) << p.out;
+    EXPECT_NE(p.out.find("days finished 1, chores 3, cash "), std::string::npos) << p.out;
+}
+
+// The summary without its wall-clock figures, the one part that differs from run to run.
+std::string without_wall_time(const std::string& out) {
+    return std::regex_replace(out, std::regex(", wall [0-9.]+ s, [0-9]+x real time"), "");
+}
+
+TEST(BotJobs, EveryUnlockedMemberOnTwoThreadsGivesTheSameLinesAsOneAfterTheOther) {
+    auto played = [](const char* jobs) {
+        std::ostringstream out, err;
+        const int status = app::run_command_line(
+            {"bot", game_build, "--mode", "all", "--from", "4", "--days", "1", "--jobs", jobs}, out,
+            err, {"", "/nonexistent/bin/chores", ""});
+        EXPECT_EQ(status, 0) << err.str();
+        return out.str();
+    };
+    const std::string alone = played("1");
+    EXPECT_NE(alone.find("mode Mother  day 4  Mother  Dishes"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("mode Father  day 4  Sister  Makeup"), std::string::npos) << alone;
+    EXPECT_LT(alone.find("mode Mother  day 4"), alone.find("mode Father  day 4")) << alone;
+    EXPECT_NE(alone.find("days finished 2, chores 6, "), std::string::npos) << alone;
+    EXPECT_EQ(without_wall_time(played("2")), without_wall_time(alone));
+}
+
+TEST_F(BotRun, ADayRecordedReplaysWithTheSameGameLog) {
+    const std::string dir = folder_.path() + "/days";
+    const Played p = bot({game_build, "--from", "4", "--days", "1", "--record", dir}, false);
+    ASSERT_EQ(p.status, 0) << p.err;
+    std::vector<std::string> errors;
+    const auto s = app::read_scenario(dir + "/day_004.json", errors);
+    ASSERT_TRUE(s) << (errors.empty() ? "" : errors.front());
+    std::ostringstream out, err;
+    ASSERT_EQ(app::run_scenario(*s, out, err), 0) << err.str();
+    std::string replayed;
+    std::istringstream transcript(out.str());
+    for (std::string line; std::getline(transcript, line);)
+        if (line.size() > 10 && (line.compare(8, 3, " I ") == 0 || line.compare(8, 3, " E ") == 0))
+            replayed += line + "\n";
+    std::ifstream log(dir + "/day_004.log");
+    const std::string played((std::istreambuf_iterator<char>(log)), {});
+    // The day was played to its end: the taps and the walking were all recorded.
+    EXPECT_NE(played.find("curr_Task_No : 3 / List_Today_Tasks : 3"), std::string::npos) << played;
+    EXPECT_NE(played.find(" I NextDay\n"), std::string::npos) << played;
+    EXPECT_EQ(replayed, played);
+}
+
+TEST(BotProgress, OnATerminalOneLineIsRewrittenInPlaceOtherwiseEachIsALine) {
+    struct Case {
+        bool terminal;
+        std::string says;
+    };
+    const Case cases[] = {
+        {false, "day 1, Mother Breakfast\nday 1\nchores bot: stuck\n"},
+        // The shorter line blanks what the longer left; a problem clears the line first.
+        {true, "\rday 1, Mother Breakfast\rday 1                  \r" + std::string(23, ' ') +
+                   "\rchores bot: stuck\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        app::BotProgress progress(err, c.terminal);
+        progress.show("day 1, Mother Breakfast");
+        progress.show("day 1");
+        progress.say("chores bot: stuck");
+        progress.clear();
+        EXPECT_EQ(err.str(), c.says) << c.terminal;
     }
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// The bot's progress on standard error: where each game is (the day, the chore, the simulated
+// time). On a terminal it is one line rewritten in place; otherwise one whole line each time. The
+// games on several threads share it: a line is never broken by another's.
+#include <mutex>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+class BotProgress {
+public:
+    BotProgress(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+
+    /// Whether the line is rewritten in place (a terminal): then it may be shown often.
+    [[nodiscard]] bool rewrites() const { return terminal_; }
+    /// Where a game is now.
+    void show(const std::string& line);
+    /// A line of its own that stays (a problem): the rewritten line is cleared first.
+    void say(const std::string& line);
+    /// Clears the rewritten line, before standard output is written to the same terminal and at
+    /// the end.
+    void clear();
+
+private:
+    void clear_locked();
+
+    std::mutex mutex_;
+    std::ostream& err_;
+    bool terminal_;
+    std::size_t shown_ = 0;  // the width of the line rewritten in place
+};
+
+}  // namespace app
