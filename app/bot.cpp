@@ -33,11 +33,7 @@ struct UnitResult {
     std::vector<BotDay> days;
 };
 
-// What the days of a run add up to.
-struct Totals {
-    int days = 0, chores = 0, cash = 0, stars = 0;
-    double simulated = 0;
-};
+using Totals = BotTotals;
 
 std::string day_file(const std::string& dir, const std::string& mode, int day) {
     char name[32];
@@ -50,12 +46,12 @@ public:
     Run(const BotOptions& options, std::vector<int> plan, std::ostream& err)
         : options_(options), plan_(std::move(plan)), progress_(err, options.progress_rewritten) {}
 
-    int play(std::ostream& out);
+    int play(std::ostream& out, Totals& totals);
 
 private:
     // The store's keys that start a day, as the game keeps them when the day before is done.
     [[nodiscard]] std::vector<host::StoreEntry> day_keys(int day) const;
-    [[nodiscard]] BotDayStart day_start(const Unit& u) const;
+    [[nodiscard]] BotDayStart day_start(const Unit& u);
     UnitResult play_unit(std::size_t index);
     bool find_modes();
     void share_out();
@@ -80,7 +76,7 @@ std::vector<host::StoreEntry> Run::day_keys(int day) const {
             {std::string(Keys::Start_Index_of_All_Payable_Tasks_List), start}};
 }
 
-BotDayStart Run::day_start(const Unit& u) const {
+BotDayStart Run::day_start(const Unit& u) {
     BotDayStart s;
     s.build_list = options_.build_list;
     s.plan_days = static_cast<int>(plan_.size());
@@ -89,7 +85,7 @@ BotDayStart Run::day_start(const Unit& u) const {
     s.shown = several_ ? "mode " + modes_[u.mode] + "  " : std::string();
     s.seed = options_.seed;
     s.fail_fast = options_.fail_fast;
-    s.progress = const_cast<BotProgress*>(&progress_);
+    s.progress = &progress_;
     return s;
 }
 
@@ -111,6 +107,7 @@ UnitResult Run::play_unit(std::size_t index) {
             while (index < was && !first_failed_.compare_exchange_weak(was, index)) {
             }
         }
+        if (day.problem.empty()) progress_.day_done();
         s.store = day.store;
         s.write.clear();
         result.days.push_back(std::move(day));
@@ -182,7 +179,7 @@ void Run::summary(std::ostream& out, const Totals& t) const {
     out << line;
 }
 
-int Run::play(std::ostream& out) {
+int Run::play(std::ostream& out, Totals& totals) {
     if (!options_.record_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options_.record_dir, ec);
@@ -195,6 +192,10 @@ int Run::play(std::ostream& out) {
     }
     if (!find_modes()) return 1;
     share_out();
+    int days = 0;
+    for (const Unit& u : units_)
+        days += u.days;
+    progress_.set_days(days);
     std::vector<std::promise<UnitResult>> promised(units_.size());
     std::vector<std::future<UnitResult>> results;
     for (auto& p : promised)
@@ -208,7 +209,6 @@ int Run::play(std::ostream& out) {
                 promised[i].set_value(play_unit(i));
         });
     // In the run's order, whatever order the games end in.
-    Totals totals;
     int status = 0;
     bool refused = false;
     for (std::size_t i = 0; i < units_.size() && status == 0; ++i) {
@@ -244,7 +244,7 @@ int Run::play(std::ostream& out) {
 
 }  // namespace
 
-int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
+int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err, BotTotals* totals) {
     const auto plan = day_plan(options.build_list, gameplay_scene, err);
     if (!plan) {
         err << "chores bot: " << options.build_list << ": no gameplay scene to play (scene "
@@ -263,8 +263,17 @@ int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
                "Mother --store FILE)\n";
         return 1;
     }
+    if (!options.record_dir.empty() && options.seed != 1) {
+        // A scenario's draws start from the runtime's own seed: another would not replay.
+        err << "chores bot: --record with --seed " << options.seed
+            << ": a recorded day replays with the scenarios' seed, 1; record without --seed\n";
+        return 1;
+    }
     Run run(options, *plan, err);
-    return run.play(out);
+    BotTotals played;
+    const int status = run.play(out, played);
+    if (totals) *totals = played;
+    return status;
 }
 
 }  // namespace app

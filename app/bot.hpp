@@ -33,9 +33,17 @@ inline constexpr double bot_idle_limit = 120;
 /// Times a failed chore is tried again before the bot gives up on it.
 inline constexpr int bot_tries = 3;
 
+/// What the days played add up to, as the summary line gives them.
+struct BotTotals {
+    int days = 0, chores = 0, cash = 0, stars = 0;
+    double simulated = 0;  // seconds
+};
+
 /// Plays; one line per chore and a summary on out, progress and problems on err. 0 when every
 /// day asked for was finished; 1 when a chore could not be finished (or the build list, --from,
-/// --mode or the store is wrong), with what it was trying.
-int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err);
+/// --mode or the store is wrong), with what it was trying. The totals go to `totals` too when
+/// given.
+int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err,
+            BotTotals* totals = nullptr);
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/bot_progress.hpp"
 
+#include <algorithm>
+
 namespace app {
 
 void BotProgress::clear_locked() {
@@ -9,12 +11,32 @@ void BotProgress::clear_locked() {
     err_.flush();
 }
 
-void BotProgress::show(const std::string& line) {
+void BotProgress::set_days(int days) {
+    const std::lock_guard lock(mutex_);
+    days_ = days;
+    done_ = 0;
+}
+
+void BotProgress::day_done() {
+    const std::lock_guard lock(mutex_);
+    ++done_;
+}
+
+void BotProgress::show(const std::string& what) {
     const std::lock_guard lock(mutex_);
     if (!terminal_) {
-        err_ << line << '\n';
+        err_ << what << '\n';
         return;
     }
+    std::string line;
+    if (days_ > 0) {
+        constexpr int width = 20;
+        const int filled = std::min(done_, days_) * width / days_;
+        line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+               std::string(static_cast<std::size_t>(width - filled), '.') + "] " +
+               std::to_string(done_) + "/" + std::to_string(days_) + " days  ";
+    }
+    line += what;
     // A shorter line leaves none of the longer one behind it.
     err_ << '\r' << line;
     if (line.size() < shown_) err_ << std::string(shown_ - line.size(), ' ');

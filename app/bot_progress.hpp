@@ -14,7 +14,11 @@ public:
 
     /// Whether the line is rewritten in place (a terminal): then it may be shown often.
     [[nodiscard]] bool rewrites() const { return terminal_; }
-    /// Where a game is now.
+    /// The days the run is to play, all games together: the bar's full length.
+    void set_days(int days);
+    /// A game has finished a day.
+    void day_done();
+    /// Where a game is now; on a terminal after a bar of the days done.
     void show(const std::string& line);
     /// A line of its own that stays (a problem): the rewritten line is cleared first.
     void say(const std::string& line);
@@ -29,6 +33,7 @@ private:
     std::ostream& err_;
     bool terminal_;
     std::size_t shown_ = 0;  // the width of the line rewritten in place
+    int days_ = 0, done_ = 0;
 };
 
 }  // namespace app

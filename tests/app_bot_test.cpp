@@ -84,6 +84,7 @@ TEST_F(BotRun, RefusesWhatItCannotPlayWithAClearError) {
          "the mode screen offers no member \"Grandma\" (it offers Mother, Father, Sister, "
          "Brother)"},
         {{game_build, "--mode", "all"}, "--mode all with --store: "},
+        {{game_build, "--seed", "7", "--record", "/nonexistent/days"}, "--record with --seed 7"},
     };
     for (const Refused& c : cases) {
         const Played p = bot(c.args);
@@ -150,17 +151,21 @@ TEST(BotProgress, OnATerminalOneLineIsRewrittenInPlaceOtherwiseEachIsALine) {
         bool terminal;
         std::string says;
     };
+    const std::string bar = "[##########..........] 1/2 days  ";
     const Case cases[] = {
-        {false, "day 1, Mother Breakfast\nday 1\nchores bot: stuck\n"},
+        {false, "day 1, Mother Breakfast\nday 2\nchores bot: stuck\n"},
         // The shorter line blanks what the longer left; a problem clears the line first.
-        {true, "\rday 1, Mother Breakfast\rday 1                  \r" + std::string(23, ' ') +
+        {true, "\r[....................] 0/2 days  day 1, Mother Breakfast\r" + bar + "day 2" +
+                   std::string(18, ' ') + "\r" + std::string(bar.size() + 23, ' ') +
                    "\rchores bot: stuck\n"},
     };
     for (const Case& c : cases) {
         std::ostringstream err;
         app::BotProgress progress(err, c.terminal);
+        progress.set_days(2);
         progress.show("day 1, Mother Breakfast");
-        progress.show("day 1");
+        progress.day_done();
+        progress.show("day 2");
         progress.say("chores bot: stuck");
         progress.clear();
         EXPECT_EQ(err.str(), c.says) << c.terminal;
