@@ -269,8 +269,9 @@ BotDay DayRun::play() {
     day_no_ = rt.store().get_int(Keys::curr_Day_No);
     day_.day = day_no_ + 1;
     if (day_no_ < 0 || day_no_ >= start_.plan_days) {
-        day_.problem = "the store's day " + std::to_string(day_.day) +
-                       " lies outside the plan (1 to " + std::to_string(start_.plan_days) + ")";
+        day_.problem = (start_.store_file.empty() ? "the store" : start_.store_file) +
+                       ": its day " + std::to_string(day_.day) + " lies outside the plan (1 to " +
+                       std::to_string(start_.plan_days) + ")";
         day_.refused = true;
         return std::move(day_);
     }

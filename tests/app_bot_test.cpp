@@ -15,6 +15,8 @@
 #include "app/run_folder.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
+#include "host/log.hpp"
+#include "host/store/sqlite_store.hpp"
 
 namespace {
 
@@ -92,6 +94,20 @@ TEST_F(BotRun, RefusesWhatItCannotPlayWithAClearError) {
         EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
         EXPECT_EQ(p.out, "") << c.args[1] << " " << c.args[2];
     }
+}
+
+TEST_F(BotRun, RefusesAStoreWhoseDayLiesOutsideThePlan) {
+    {
+        host::Log log;
+        host::SqliteStore store(folder_.path() + "/store.db", log);
+        store.set_int("curr_Day_No", 500);
+    }
+    const Played p = bot({game_build, "--days", "1"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_NE(p.err.find("store.db: its day 501 lies outside the plan (1 to 100)"),
+              std::string::npos)
+        << p.err;
+    EXPECT_EQ(p.out, "");
 }
 
 TEST_F(BotRun, GoesThroughTheModeScreenIntoTheMemberAskedFor) {
