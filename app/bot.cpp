@@ -99,7 +99,7 @@ UnitResult Run::play_unit(std::size_t index) {
         const std::string mode = several_ ? modes_[u.mode] : std::string();
         s.record_file = [this, mode](int day) { return day_file(options_.record_dir, mode, day); };
     }
-    for (int i = 0; i < u.days; ++i) {
+    for (int i = 0; i < u.days && !s.stopped(); ++i) {
         BotDay day = play_bot_day(s);
         const bool stop = !day.problem.empty() || day.game_complete;
         if (!day.problem.empty()) {
