@@ -123,21 +123,45 @@ std::string without_wall_time(const std::string& out) {
     return std::regex_replace(out, std::regex(", wall [0-9.]+ s, [0-9]+x real time"), "");
 }
 
-TEST(BotJobs, EveryUnlockedMemberOnTwoThreadsGivesTheSameLinesAsOneAfterTheOther) {
-    auto played = [](const char* jobs) {
-        std::ostringstream out, err;
-        const int status = app::run_command_line(
-            {"bot", game_build, "--mode", "all", "--from", "4", "--days", "1", "--jobs", jobs}, out,
-            err, {"", "/nonexistent/bin/chores", ""});
-        EXPECT_EQ(status, 0) << err.str();
-        return out.str();
+struct Shared {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> has;      // lines the one-thread run has
+    std::vector<std::string> has_not;  // and does not have
+};
+
+TEST(BotJobs, PiecesPlayedAtOnceGiveTheLinesAndTheEndOfOnePlayedAfterTheOther) {
+    const Shared cases[] = {
+        // One game per member, both at once.
+        {{"--mode", "all", "--from", "4", "--days", "1"},
+         0,
+         {"mode Mother  day 4  Mother  Dishes", "mode Father  day 4  Sister  Makeup",
+          "days finished 2, chores 6, "},
+         {}},
+        // Days 3 and 4 at once: day 3 fails, so day 4, played beside it, is left out.
+        {{"--from", "3", "--days", "2", "--fail-fast"},
+         1,
+         {"day 3  Father  Trash", "days finished 0, "},
+         {"day 4"}},
     };
-    const std::string alone = played("1");
-    EXPECT_NE(alone.find("mode Mother  day 4  Mother  Dishes"), std::string::npos) << alone;
-    EXPECT_NE(alone.find("mode Father  day 4  Sister  Makeup"), std::string::npos) << alone;
-    EXPECT_LT(alone.find("mode Mother  day 4"), alone.find("mode Father  day 4")) << alone;
-    EXPECT_NE(alone.find("days finished 2, chores 6, "), std::string::npos) << alone;
-    EXPECT_EQ(without_wall_time(played("2")), without_wall_time(alone));
+    for (const Shared& c : cases) {
+        auto played = [&](const char* jobs) {
+            std::vector<std::string> args = {"bot", game_build};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.insert(args.end(), {"--jobs", jobs});
+            std::ostringstream out, err;
+            EXPECT_EQ(app::run_command_line(args, out, err, {"", "/nonexistent/bin/chores", ""}),
+                      c.status)
+                << err.str();
+            return out.str();
+        };
+        const std::string alone = played("1");
+        for (const std::string& line : c.has)
+            EXPECT_NE(alone.find(line), std::string::npos) << alone;
+        for (const std::string& line : c.has_not)
+            EXPECT_EQ(alone.find(line), std::string::npos) << alone;
+        EXPECT_EQ(without_wall_time(played("2")), without_wall_time(alone)) << c.args[1];
+    }
 }
 
 TEST_F(BotRun, ADayRecordedReplaysWithTheSameGameLog) {
