@@ -355,9 +355,10 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
     bot_cmd->footer(
         "One line per chore (day, member, chore, simulated seconds, stars, result) and a\n"
         "summary go to standard output; progress and problems to standard error.\n"
+        "Each day is a game of its own from the menu, through the mode screen.\n"
         "Exit status: 0 every day asked for was finished; 1 a chore could not be\n"
-        "finished (what it was trying is said), or the build list or --from is wrong;\n"
-        "2 a wrong command line.");
+        "finished (what it was trying is said), or the build list, --from, --mode or\n"
+        "the store's day is wrong; 2 a wrong command line. See docs/bot.md.");
 
     auto usage_error = [&](const std::string& what, const std::string& command) {
         const std::string name = command.empty() ? "chores" : "chores " + command;
