@@ -4,9 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,8 +31,37 @@ struct Unit {
     int days = 0;
 };
 
-struct UnitResult {
-    std::vector<BotDay> days;
+// The days of a piece as its game plays them: each is written out as soon as it and everything
+// before it in the run's order is played.
+class UnitDays {
+public:
+    void add(BotDay day) {
+        {
+            const std::lock_guard lock(mutex_);
+            days_.push_back(std::move(day));
+        }
+        changed_.notify_all();
+    }
+    void end() {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+    /// The piece's i-th day once it is played; none when the piece ended before it.
+    std::optional<BotDay> take(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return days_.size() > i || ended_; });
+        if (days_.size() <= i) return std::nullopt;
+        return std::move(days_[i]);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<BotDay> days_;
+    bool ended_ = false;
 };
 
 using Totals = BotTotals;
@@ -52,7 +83,7 @@ private:
     // The store's keys that start a day, as the game keeps them when the day before is done.
     [[nodiscard]] std::vector<host::StoreEntry> day_keys(int day) const;
     [[nodiscard]] BotDayStart day_start(const Unit& u);
-    UnitResult play_unit(std::size_t index);
+    void play_unit(std::size_t index, UnitDays& days);
     bool find_modes();
     void share_out();
     void summary(std::ostream& out, const Totals& t) const;
@@ -89,9 +120,8 @@ BotDayStart Run::day_start(const Unit& u) {
     return s;
 }
 
-UnitResult Run::play_unit(std::size_t index) {
+void Run::play_unit(std::size_t index, UnitDays& days) {
     const Unit& u = units_[index];
-    UnitResult result;
     BotDayStart s = day_start(u);
     s.stopped = [this, index] { return first_failed_.load() < index; };
     if (u.first_day > 0) s.write = day_keys(u.first_day);
@@ -110,10 +140,9 @@ UnitResult Run::play_unit(std::size_t index) {
         if (day.problem.empty()) progress_.day_done();
         s.store = day.store;
         s.write.clear();
-        result.days.push_back(std::move(day));
+        days.add(std::move(day));
         if (stop) break;
     }
-    return result;
 }
 
 bool Run::find_modes() {
@@ -196,43 +225,39 @@ int Run::play(std::ostream& out, Totals& totals) {
     for (const Unit& u : units_)
         days += u.days;
     progress_.set_days(days);
-    std::vector<std::promise<UnitResult>> promised(units_.size());
-    std::vector<std::future<UnitResult>> results;
-    for (auto& p : promised)
-        results.push_back(p.get_future());
+    std::vector<UnitDays> pieces(units_.size());
     std::atomic<std::size_t> next{0};
     std::vector<std::jthread> workers;
     const int threads = std::clamp(options_.jobs, 1, static_cast<int>(units_.size()));
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&] {
-            for (std::size_t i = next++; i < units_.size(); i = next++)
-                promised[i].set_value(play_unit(i));
+            for (std::size_t i = next++; i < units_.size(); i = next++) {
+                play_unit(i, pieces[i]);
+                pieces[i].end();
+            }
         });
     // In the run's order, whatever order the games end in.
     int status = 0;
     bool refused = false;
-    for (std::size_t i = 0; i < units_.size() && status == 0; ++i) {
-        const UnitResult r = results[i].get();
-        progress_.clear();
-        for (const BotDay& d : r.days) {
-            out << d.lines;
-            totals.chores += d.chores;
-            totals.cash += d.cash;
-            totals.stars += d.stars;
-            totals.simulated += d.simulated;
-            if (!d.problem.empty()) {
-                out.flush();
+    for (std::size_t i = 0; i < units_.size() && status == 0; ++i)
+        for (std::size_t k = 0; status == 0; ++k) {
+            std::optional<BotDay> d = pieces[i].take(k);
+            if (!d) break;
+            progress_.write(out, d->lines);
+            totals.chores += d->chores;
+            totals.cash += d->cash;
+            totals.stars += d->stars;
+            totals.simulated += d->simulated;
+            if (!d->problem.empty()) {
                 progress_.say(
                     "chores bot: " + (several_ ? "mode " + modes_[units_[i].mode] + ", " : "") +
-                    d.problem);
+                    d->problem);
                 status = 1;
-                refused = d.refused;
+                refused = d->refused;
                 break;
             }
             ++totals.days;
         }
-        out.flush();
-    }
     // The pieces after a failed one stop at their next look.
     first_failed_ = 0;
     workers.clear();

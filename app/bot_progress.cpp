@@ -50,6 +50,13 @@ void BotProgress::say(const std::string& line) {
     err_ << line << '\n';
 }
 
+void BotProgress::write(std::ostream& out, const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    clear_locked();
+    out << text;
+    out.flush();
+}
+
 void BotProgress::clear() {
     const std::lock_guard lock(mutex_);
     clear_locked();

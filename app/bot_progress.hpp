@@ -22,6 +22,9 @@ public:
     void show(const std::string& line);
     /// A line of its own that stays (a problem): the rewritten line is cleared first.
     void say(const std::string& line);
+    /// Writes text to out (standard output) with the rewritten line cleared first, so that the
+    /// two never share a line of the same terminal.
+    void write(std::ostream& out, const std::string& text);
     /// Clears the rewritten line, before standard output is written to the same terminal and at
     /// the end.
     void clear();
