@@ -1,219 +1,275 @@
 #include "app/bot.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstdio>
-#include <numeric>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
-#include "app/bot_player.hpp"
-#include "app/game_assembly.hpp"
-#include "app/game_runtime.hpp"
+#include "app/bot_day.hpp"
+#include "app/bot_progress.hpp"
 #include "app/plan.hpp"
-#include "chores/Level_Settings.hpp"
-#include "core/GameManager.hpp"
 #include "core/progress_keys.hpp"
-#include "host/level/build_list.hpp"
 
 namespace app {
 
 namespace {
 
-// The game's own rule: a new day reloads scene 1, the gameplay scene; play starts at the menu.
+// The game's own rule: a new day reloads scene 1, the gameplay scene, which has the day plan.
 constexpr int gameplay_scene = 1;
-constexpr int menu_scene = 0;
-// The frame a headless run steps by, as scenarios do by default.
-constexpr double frame_time = 1.0 / 50.0;
 
-bool shown(const host::Ref<host::Object>& panel) {
-    const host::Object* o = panel.get();
-    return o && o->active_in_world();
-}
-
-std::string seconds(double s) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.1f", s);
-    return t;
-}
-
-// The chore being played: where it is in the plan and when it began.
-struct Chore {
-    host::Ref<host::Object> level;
-    int day = 0;  // from 1
-    std::string member, name;
-    double started = 0;
-    int tries = 1;
+// A piece of the run one game plays: contiguous days of one member's household.
+struct Unit {
+    std::size_t mode = 0;
+    int first_day = 0;  // from 1; 0: the store's own
+    int days = 0;
 };
 
-class BotRun {
+// The days of a piece as its game plays them: each is written out as soon as it and everything
+// before it in the run's order is played.
+class UnitDays {
 public:
-    BotRun(const BotOptions& options, std::ostream& out, std::ostream& err)
-        : options_(options), out_(out), err_(err) {}
-
-    int play(host::Runtime& rt);
+    void add(BotDay day) {
+        {
+            const std::lock_guard lock(mutex_);
+            days_.push_back(std::move(day));
+        }
+        changed_.notify_all();
+    }
+    void end() {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+    /// The piece's i-th day once it is played; none when the piece ended before it.
+    std::optional<BotDay> take(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return days_.size() > i || ended_; });
+        if (days_.size() <= i) return std::nullopt;
+        return std::move(days_[i]);
+    }
 
 private:
-    GameManager* controller(host::Runtime& rt);
-    // One look after a frame at what the game shows; false when the run has to stop.
-    bool follow(host::Runtime& rt);
-    void chore_line(host::Runtime& rt, const char* result, const std::string& stars);
-    int give_up(host::Runtime& rt, const std::string& why);
-    void summary(host::Runtime& rt);
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<BotDay> days_;
+    bool ended_ = false;
+};
+
+using Totals = BotTotals;
+
+std::string day_file(const std::string& dir, const std::string& mode, int day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "day_%03d.json", day);
+    return (std::filesystem::path(dir) / (mode.empty() ? name : mode + "_" + name)).string();
+}
+
+class Run {
+public:
+    Run(const BotOptions& options, std::vector<int> plan, std::ostream& err)
+        : options_(options), plan_(std::move(plan)), progress_(err, options.progress_rewritten) {}
+
+    int play(std::ostream& out, Totals& totals);
+
+private:
+    // The store's keys that start a day, as the game keeps them when the day before is done.
+    [[nodiscard]] std::vector<host::StoreEntry> day_keys(int day) const;
+    [[nodiscard]] BotDayStart day_start(const Unit& u);
+    void play_unit(std::size_t index, UnitDays& days);
+    bool find_modes();
+    void share_out();
+    void summary(std::ostream& out, const Totals& t) const;
 
     const BotOptions& options_;
-    std::ostream& out_;
-    std::ostream& err_;
-    BotPlayer player_;
-    host::Ref<GameManager> controller_;
-    std::optional<Chore> chore_;
-    // The level of the chore last reported, and whether it failed (then it is played again).
-    host::Ref<host::Object> last_level_;
-    bool last_failed_ = false;
-    int tries_ = 1;
-    int day_seen_ = 0;
-    int days_finished_ = 0;
-    int chores_finished_ = 0;
-    double idle_since_ = 0;
-    bool game_complete_ = false;
-    int status_ = 0;
+    std::vector<int> plan_;
+    BotProgress progress_;
+    std::vector<std::string> modes_;  // "" for the first unlocked
+    bool several_ = false;
+    std::vector<Unit> units_;
+    // The first unit that could not be played through: the ones after it are not wanted.
+    std::atomic<std::size_t> first_failed_{SIZE_MAX};
     std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
 
-GameManager* BotRun::controller(host::Runtime& rt) {
-    GameManager* gm = controller_.get();
-    if (!gm) {
-        const auto all = rt.find_all<GameManager>();
-        controller_ = gm = all.empty() ? nullptr : all.front();
+std::vector<host::StoreEntry> Run::day_keys(int day) const {
+    int start = 0;
+    for (int d = 0; d + 1 < day; ++d)
+        start += std::max(plan_[static_cast<std::size_t>(d)], 0);
+    return {{std::string(Keys::curr_Day_No), day - 1},
+            {std::string(Keys::Start_Index_of_All_Payable_Tasks_List), start}};
+}
+
+BotDayStart Run::day_start(const Unit& u) {
+    BotDayStart s;
+    s.build_list = options_.build_list;
+    s.plan_days = static_cast<int>(plan_.size());
+    s.store_file = options_.store_file;
+    s.mode = modes_[u.mode];
+    s.shown = several_ ? "mode " + modes_[u.mode] + "  " : std::string();
+    s.seed = options_.seed;
+    s.fail_fast = options_.fail_fast;
+    s.progress = &progress_;
+    return s;
+}
+
+void Run::play_unit(std::size_t index, UnitDays& days) {
+    const Unit& u = units_[index];
+    BotDayStart s = day_start(u);
+    s.stopped = [this, index] { return first_failed_.load() < index; };
+    if (u.first_day > 0) s.write = day_keys(u.first_day);
+    if (!options_.record_dir.empty()) {
+        const std::string mode = several_ ? modes_[u.mode] : std::string();
+        s.record_file = [this, mode](int day) { return day_file(options_.record_dir, mode, day); };
     }
-    return gm;
-}
-
-void BotRun::chore_line(host::Runtime& rt, const char* result, const std::string& stars) {
-    const Chore& c = *chore_;
-    out_ << "day " << c.day << "  " << c.member << "  " << c.name << "  "
-         << seconds(rt.clock().real_time() - c.started) << " s  " << stars << "  " << result
-         << "\n";
-}
-
-int BotRun::give_up(host::Runtime& rt, const std::string& why) {
-    err_ << "chores bot: " << why << "; " << player_.doing(rt) << "\n";
-    summary(rt);
-    return 1;
-}
-
-void BotRun::summary(host::Runtime& rt) {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
-    const double simulated = rt.clock().real_time();
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "days finished %d, chores %d, cash %d, simulated %.2f h, wall %.1f s, %.0fx "
-                  "real time\n",
-                  days_finished_, chores_finished_, rt.store().get_int(Keys::MyBalance),
-                  simulated / 3600, wall, wall > 0 ? simulated / wall : 0.0);
-    out_ << line;
-}
-
-bool BotRun::follow(host::Runtime& rt) {
-    const double now = rt.clock().real_time();
-    const int day = rt.store().get_int(Keys::curr_Day_No);
-    if (day != day_seen_) {
-        day_seen_ = day;
-        ++days_finished_;
-        idle_since_ = now;
-    }
-    GameManager* gm = controller(rt);
-    if (!gm) return true;
-    if (shown(gm->screens.Panel_GameComplete) && !game_complete_) {
-        // The plan's last day is over: nothing more to play.
-        game_complete_ = true;
-        if (day == 0 && days_finished_ == 0) ++days_finished_;
-    }
-    const bool complete =
-        shown(gm->screens.Panel_LevelComplete) || shown(gm->screens.Panel_GameComplete);
-    const bool failed = shown(gm->screens.Panel_LevelFailed) || shown(gm->screens.Panel_LevelDraw);
-    host::Object* level = gm->run.LevelSettings ? &gm->run.LevelSettings->object() : nullptr;
-    if (!chore_) {
-        if (level && level->active_in_world() && !complete && !failed &&
-            (level != last_level_.get() || last_failed_)) {
-            Chore c;
-            c.level = host::Ref<host::Object>(level);
-            c.day = day + 1;
-            c.member = level->parent() ? level->parent()->name() : "?";
-            c.name = level->name();
-            c.started = now;
-            c.tries = last_failed_ && level == last_level_.get() ? tries_ + 1 : 1;
-            tries_ = c.tries;
-            chore_ = c;
-            err_ << "day " << c.day << ", " << c.member << " " << c.name
-                 << (c.tries > 1 ? ", try " + std::to_string(c.tries) : std::string()) << ", at "
-                 << seconds(now) << " s\n";
-        } else if (now - idle_since_ > bot_idle_limit) {
-            status_ =
-                give_up(rt, "nothing to tap and no chore begun for " + seconds(bot_idle_limit) +
-                                " s on day " + std::to_string(day + 1));
-            return false;
+    for (int i = 0; i < u.days && !s.stopped(); ++i) {
+        BotDay day = play_bot_day(s);
+        const bool stop = !day.problem.empty() || day.game_complete;
+        if (!day.problem.empty()) {
+            std::size_t was = first_failed_.load();
+            while (index < was && !first_failed_.compare_exchange_weak(was, index)) {
+            }
         }
+        if (day.problem.empty()) progress_.day_done();
+        s.store = day.store;
+        s.write.clear();
+        days.add(std::move(day));
+        if (stop) break;
+    }
+}
+
+bool Run::find_modes() {
+    if (options_.mode != every_mode) {
+        modes_ = {options_.mode};
         return true;
     }
-    if (complete) {
-        const int collisions = gm->run.CollisionCount;
-        const std::string stars = gm->stars.CalculateStars && collisions >= 0 && collisions <= 2
-                                      ? std::to_string(3 - collisions) + " stars"
-                                      : "- stars";
-        chore_line(rt, "finished", stars);
-        ++chores_finished_;
-        last_level_ = chore_->level;
-        last_failed_ = false;
-        chore_.reset();
-        idle_since_ = now;
-        return true;
-    }
-    if (failed) {
-        chore_line(rt, "failed", "- stars");
-        last_level_ = chore_->level;
-        last_failed_ = true;
-        const int tries = chore_->tries;
-        chore_.reset();
-        idle_since_ = now;
-        if (options_.fail_fast || tries >= bot_tries) {
-            status_ = give_up(rt, "the chore failed " + std::to_string(tries) +
-                                      (tries == 1 ? " time" : " times"));
-            return false;
-        }
-        return true;
-    }
-    if (now - chore_->started > bot_chore_limit) {
-        chore_line(rt, "not finished", "- stars");
-        status_ = give_up(rt, "day " + std::to_string(chore_->day) + ", " + chore_->member + " " +
-                                  chore_->name + " not finished within " +
-                                  seconds(bot_chore_limit) + " s");
+    // The mode screen of a game of its own says which members are unlocked.
+    modes_ = {""};
+    BotDayStart s = day_start(Unit{});
+    s.offers_only = true;
+    s.progress = nullptr;
+    const BotDay seen = play_bot_day(s);
+    modes_.clear();
+    for (const ModeOffer& m : seen.offers)
+        if (m.unlocked) modes_.push_back(m.name);
+    if (modes_.empty()) {
+        progress_.say("chores bot: --mode all: " +
+                      (seen.problem.empty() ? "the mode screen has no member unlocked (it offers " +
+                                                  offer_names(seen.offers, false) + ")"
+                                            : seen.problem));
         return false;
     }
+    several_ = modes_.size() > 1;
     return true;
 }
 
-int BotRun::play(host::Runtime& rt) {
-    day_seen_ = rt.store().get_int(Keys::curr_Day_No);
-    while (days_finished_ < options_.days && !game_complete_) {
-        player_.act(rt);
-        const std::uint64_t loads = rt.scene_loads();
-        rt.step(frame_time);
-        if (rt.scene_loads() != loads) {
-            // A new scene's objects: what was held or followed is gone with the old one.
-            player_.let_go(rt);
-            controller_ = nullptr;
+void Run::share_out() {
+    const int plan_days = static_cast<int>(plan_.size());
+    for (std::size_t m = 0; m < modes_.size(); ++m) {
+        if (!options_.store_file.empty() && !options_.from) {
+            // The store says which day comes next: its days follow each other in one game.
+            units_.push_back({m, 0, options_.days});
+            continue;
         }
-        if (rt.quit_requested()) return give_up(rt, "the game quit");
-        if (!follow(rt)) return status_;
-        player_.set_level(chore_ ? chore_->level.get() : nullptr);
+        const int first = options_.from.value_or(1);
+        const int days = std::min(options_.days, plan_days - first + 1);
+        // A store file is one player's progress: its days are played in order. Otherwise the
+        // days are shared into contiguous pieces, about as many in all as there are jobs.
+        const int per_mode =
+            options_.store_file.empty()
+                ? std::max(1, (options_.jobs + static_cast<int>(modes_.size()) - 1) /
+                                  static_cast<int>(modes_.size()))
+                : 1;
+        const int pieces = std::min(per_mode, days);
+        for (int p = 0; p < pieces; ++p) {
+            const int from = first + days * p / pieces;
+            const int to = first + days * (p + 1) / pieces;
+            units_.push_back({m, from, to - from});
+        }
     }
-    player_.let_go(rt);
-    summary(rt);
-    return 0;
+}
+
+void Run::summary(std::ostream& out, const Totals& t) const {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "days finished %d, chores %d, cash %d, stars %d, simulated %.2f h, wall %.1f s, "
+                  "%.0fx real time\n",
+                  t.days, t.chores, t.cash, t.stars, t.simulated / 3600, wall,
+                  wall > 0 ? t.simulated / wall : 0.0);
+    out << line;
+}
+
+int Run::play(std::ostream& out, Totals& totals) {
+    if (!options_.record_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.record_dir, ec);
+        if (ec || !std::filesystem::is_directory(options_.record_dir)) {
+            progress_.say("chores bot: --record " + options_.record_dir +
+                          ": not a folder that can be made (" +
+                          (ec ? ec.message() : std::string("a file is there")) + ")");
+            return 1;
+        }
+    }
+    if (!find_modes()) return 1;
+    share_out();
+    int days = 0;
+    for (const Unit& u : units_)
+        days += u.days;
+    progress_.set_days(days);
+    std::vector<UnitDays> pieces(units_.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> workers;
+    const int threads = std::clamp(options_.jobs, 1, static_cast<int>(units_.size()));
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < units_.size(); i = next++) {
+                play_unit(i, pieces[i]);
+                pieces[i].end();
+            }
+        });
+    // In the run's order, whatever order the games end in.
+    int status = 0;
+    bool refused = false;
+    for (std::size_t i = 0; i < units_.size() && status == 0; ++i)
+        for (std::size_t k = 0; status == 0; ++k) {
+            std::optional<BotDay> d = pieces[i].take(k);
+            if (!d) break;
+            progress_.write(out, d->lines);
+            totals.chores += d->chores;
+            totals.cash += d->cash;
+            totals.stars += d->stars;
+            totals.simulated += d->simulated;
+            if (!d->problem.empty()) {
+                progress_.say(
+                    "chores bot: " + (several_ ? "mode " + modes_[units_[i].mode] + ", " : "") +
+                    d->problem);
+                status = 1;
+                refused = d->refused;
+                break;
+            }
+            ++totals.days;
+        }
+    // The pieces after a failed one stop at their next look.
+    first_failed_ = 0;
+    workers.clear();
+    progress_.clear();
+    // Nothing was played when the mode or the store was wrong: the error says it all.
+    if (!refused) summary(out, totals);
+    return status;
 }
 
 }  // namespace
 
-int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
+int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err, BotTotals* totals) {
     const auto plan = day_plan(options.build_list, gameplay_scene, err);
     if (!plan) {
         err << "chores bot: " << options.build_list << ": no gameplay scene to play (scene "
@@ -226,26 +282,23 @@ int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
             << (days == 1 ? " day" : " days") << " (1 to " << days << ")\n";
         return 1;
     }
-    AssemblyOptions assembly;
-    assembly.file = options.build_list;
-    assembly.build_list = options.build_list;
-    assembly.store_file = options.store_file;
-    auto game = GameAssembly::make(assembly, err);
-    if (!game) return 1;
-    host::Runtime& rt = game->runtime();
-    rt.random().seed(options.seed);
-    if (options.from) {
-        // The day and the first of its chores, as the game keeps them when a day is done.
-        const int day = *options.from - 1;
-        int start = 0;
-        for (int d = 0; d < day; ++d)
-            start += std::max((*plan)[static_cast<std::size_t>(d)], 0);
-        rt.store().set_int(Keys::curr_Day_No, day);
-        rt.store().set_int(Keys::Start_Index_of_All_Payable_Tasks_List, start);
+    if (options.mode == every_mode && !options.store_file.empty()) {
+        err << "chores bot: --mode all with --store: each member's household is played from a "
+               "fresh store of its own; play one member at a time on a store file (--mode "
+               "Mother --store FILE)\n";
+        return 1;
     }
-    if (!open_scene(game->build_list(), rt, options.build_list, menu_scene, err)) return 1;
-    BotRun run(options, out, err);
-    return run.play(rt);
+    if (!options.record_dir.empty() && options.seed != 1) {
+        // A scenario's draws start from the runtime's own seed: another would not replay.
+        err << "chores bot: --record with --seed " << options.seed
+            << ": a recorded day replays with the scenarios' seed, 1; record without --seed\n";
+        return 1;
+    }
+    Run run(options, *plan, err);
+    BotTotals played;
+    const int status = run.play(out, played);
+    if (totals) *totals = played;
+    return status;
 }
 
 }  // namespace app

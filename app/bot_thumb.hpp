@@ -6,6 +6,14 @@
 
 namespace app {
 
+class SessionRecording;
+
+/// Where the thumb's taps are written down as scenario steps (click, press, release) while a
+/// day is recorded: one per runtime, null while nothing is recorded.
+struct ThumbRecord {
+    SessionRecording* recording = nullptr;
+};
+
 /// Whether a press at the centre of o's widget lands on o (or a part of it) now.
 [[nodiscard]] bool thumb_reaches(host::Runtime& rt, const host::Object& o);
 

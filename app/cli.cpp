@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -333,12 +336,29 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         ->type_name("N");
     bot_cmd->add_flag("--fail-fast", bot_args.fail_fast,
                       "Stop at the first chore failed rather than try it\nagain");
+    bot_cmd
+        ->add_option("--mode", bot_args.mode,
+                     "The household member chosen on the mode screen, or \"all\"\nfor every "
+                     "unlocked one in turn (default: the first unlocked)")
+        ->type_name("MEMBER|all");
+    bot_cmd
+        ->add_option("--jobs", bot_args.jobs,
+                     "Games played at once, one per thread, over the members\nand ranges of "
+                     "days (default 1); the output is the same")
+        ->type_name("N")
+        ->check(CLI::Range(1, 256));
+    bot_cmd
+        ->add_option("--record", bot_args.record_dir,
+                     "Write each day as a scenario (DIR/day_NNN.json) that\nchores run replays, "
+                     "with the game's log beside it")
+        ->type_name("DIR");
     bot_cmd->footer(
         "One line per chore (day, member, chore, simulated seconds, stars, result) and a\n"
         "summary go to standard output; progress and problems to standard error.\n"
+        "Each day is a game of its own from the menu, through the mode screen.\n"
         "Exit status: 0 every day asked for was finished; 1 a chore could not be\n"
-        "finished (what it was trying is said), or the build list or --from is wrong;\n"
-        "2 a wrong command line.");
+        "finished (what it was trying is said), or the build list, --from, --mode or\n"
+        "the store's day is wrong; 2 a wrong command line. See docs/bot.md.");
 
     auto usage_error = [&](const std::string& what, const std::string& command) {
         const std::string name = command.empty() ? "chores" : "chores " + command;
@@ -390,6 +410,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         bot_args.build_list = *build;
         bot_args.store_file = bot_store.empty() ? "" : store_file(bot_store);
         if (!store_and_data_usable("chores bot", bot_args.store_file, "", err)) return 1;
+        bot_args.progress_rewritten = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
         return run_bot(bot_args, out, err);
     }
     return plan(plan_args, out, err, places);
