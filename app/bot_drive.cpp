@@ -41,6 +41,8 @@ constexpr float near_line = 1.5f;
 constexpr float near_heading = 45;
 constexpr float lined_up_room = 14;
 constexpr float line_up_reached = 2.5f;
+// Seconds of simulated time a way round or out is kept up at the most.
+constexpr double manoeuvre_limit = 30;
 // Turned more than this many degrees from the spot's way, the car turns round first.
 constexpr float facing_away = 100;
 // Metres from the centre along the line within which the car is stopped there.
@@ -197,6 +199,8 @@ BotDrive::Course BotDrive::park(const host::Vehicle& car, const host::Object& sp
     const float along = dot_floor(at - centre, dir);  // negative: short of the centre
     const float lateral = dot_floor(at - centre, side);
     const float askew = std::remainder(host::heading_of(dir) - car.heading(), 360.0f);
+    if ((going_back_ || backing_out_) && now - manoeuvre_began_ >= manoeuvre_limit)
+        going_back_ = backing_out_ = false;  // it has not got there: tried again from here
     if (!going_back_ && !backing_out_ && along > -room &&
         (along > overshoot || std::abs(lateral) > askew_offset ||
          std::abs(askew) > askew_heading)) {
@@ -208,6 +212,7 @@ BotDrive::Course BotDrive::park(const host::Vehicle& car, const host::Object& sp
             going_back_ = true;
             going_back_side_ = lateral >= 0 ? 1.0f : -1.0f;
         }
+        manoeuvre_began_ = now;
     }
     if (going_back_) {
         // Far enough behind the spot, and off to the side the car was on by the width of a turn
@@ -241,6 +246,7 @@ BotDrive::Course BotDrive::park(const host::Vehicle& car, const host::Object& sp
             stopped_since_ = now;
         if (stopped_since_ >= 0 && now - stopped_since_ >= parked_wait) {
             backing_out_ = true;
+            manoeuvre_began_ = now;
             stopped_since_ = -1;
         }
         return {{0, brake(car)}, centre};

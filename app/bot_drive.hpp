@@ -4,8 +4,9 @@
 // marker leads somewhere on foot. In between it steers with the two axes a player's thumb moves
 // (walk.hpp's car steering) towards what the marker shows: a course's checkpoint, driven through
 // without slowing down for it, then the parking spot, entered along its length so that the car
-// comes to rest inside it facing the spot's front. A car held up by a wall, or a point it cannot
-// reach turning forwards, is backed up first, as a driver would.
+// comes to rest inside it facing the spot's front (stopped in it askew, it backs out along it and
+// comes in again; beside it or facing away, it goes round to well behind it first). A car held up
+// by a wall, or a point it cannot reach turning forwards, is backed up first, as a driver would.
 #include "app/walk.hpp"
 #include "host/math.hpp"
 #include "host/runtime.hpp"
@@ -46,6 +47,7 @@ private:
     [[nodiscard]] CarAxes unless_held_up(const host::Vehicle& car, const Course& wanted,
                                          double now);
 
+    // What the state below is for; only compared, never followed.
     const host::Object* target_ = nullptr;
     // The car stood still with a pedal down since then (-1: it moves, or nothing pushes).
     double stuck_since_ = -1;
@@ -53,11 +55,12 @@ private:
     double manoeuvre_until_ = -1;
     CarAxes manoeuvre_;
     // Parking: backing out along the spot's line to come in again, or going round to well behind
-    // the spot on one side of it (1 or -1); turning round (the lock, 0: not); since when the car
-    // has stood at the spot's centre.
+    // the spot on one side of it (1 or -1), since then; turning round (the lock, 0: not); since
+    // when the car has stood at the spot's centre.
     bool backing_out_ = false;
     bool going_back_ = false;
     float going_back_side_ = 1;
+    double manoeuvre_began_ = 0;
     float turning_ = 0;
     double stopped_since_ = -1;
 };
