@@ -146,7 +146,8 @@ void BotPlayer::look(host::Runtime& rt) {
     for (const char* group : chore_control_groups)
         if (host::Object* g = rt.find(group))
             for (const auto& child : g->children())
-                if (child->active_in_world() && tap(rt, child->path())) {
+                if (child->active_in_world() && !BotDrive::holds_back(rt, *child) &&
+                    tap(rt, child->path())) {
                     next_look_ = now + after_tap;
                     return;
                 }
@@ -215,28 +216,18 @@ void BotPlayer::act(host::Runtime& rt) {
     }
     if (rt.clock().real_time() + 1e-9 >= next_look_) look(rt);
     host::Object* target = walking_to_.get();
+    if (target && !target->active_in_world()) target = nullptr;
+    if (const host::Vehicle* car = find_driven_car(rt)) {
+        path_.stop(rt);
+        drive_.steer(rt, *car, target);
+        return;
+    }
+    drive_.stop();
     host::Object* player = find_player(rt);
-    if (!target || !target->active_in_world() || !player) {
+    if (!target || !player) {
         path_.stop(rt);
-        drive_.reset();
         return;
     }
-    if (find_driven_car(rt)) {
-        path_.stop(rt);
-        if (!drive_ || driving_to_.get() != target) {
-            steps::WalkTo to;
-            to.path = target->path();
-            to.within = {1.5, "1.5"};
-            to.limit = {1e9, "1e9"};
-            to.drive = true;
-            drive_.emplace(to, rt.clock().real_time());
-            driving_to_ = host::Ref<host::Object>(target);
-        }
-        std::string why;
-        if (drive_->steer(rt, why) != Walk::State::walking) drive_.reset();
-        return;
-    }
-    drive_.reset();
     if (aiming_)
         path_.face(rt, *player, *target, throw_aim / 2);
     else
@@ -247,7 +238,7 @@ void BotPlayer::let_go(host::Runtime& rt) {
     if (host::Object* o = thumb_on_.get()) thumb_lift(*o);
     thumb_on_ = nullptr;
     path_.stop(rt);
-    drive_.reset();
+    drive_.stop();
     walking_to_ = nullptr;
     aiming_ = false;
 }
@@ -267,6 +258,9 @@ std::string BotPlayer::doing(host::Runtime& rt) {
                 if (item) s += ", holding \"" + item->path() + "\"";
 
         if (target) s += ", " + place(target->transform().position()) + " to go to";
+    } else if (const host::Vehicle* car = find_driven_car(rt)) {
+        s += ", driving, the car at " + place(car->object().transform().position());
+        if (target) s += ", " + place(target->transform().position()) + " to drive to";
     }
     return s;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/bot_device.hpp"
+#include "app/bot_drive.hpp"
 #include "app/bot_path_walk.hpp"
 #include "app/walk.hpp"
 #include "host/runtime.hpp"
@@ -42,8 +43,7 @@ private:
     double within_ = 0.3;
     host::Ref<host::Object> thumb_on_;  // a press control waiting to be lifted
     PathWalk path_;
-    std::optional<Walk> drive_;
-    host::Ref<host::Object> driving_to_;
+    BotDrive drive_;
     host::Ref<host::Object> level_;
     std::size_t spot_ = 0;        // the spot visited now, among the level's
     double unmarked_since_ = -1;  // when the marker last showed nothing; -1 while it shows

@@ -49,19 +49,16 @@ host::Object* mover(const steps::WalkTo& to, host::Runtime& rt) {
     return car ? &car->object() : nullptr;
 }
 
-// The axes of a car heading for a point `distance` metres away, `off` degrees to its right: full
-// lock from 30 degrees off, and a speed that comes down as the car nears the point (or has to
-// turn hard), so that it stops about there once the axes let go.
-void steer_car(host::Runtime& rt, const host::Vehicle& car, double distance, float off) {
-    const float lock = std::clamp(off / 30.0f, -1.0f, 1.0f);
+}  // namespace
+
+// Full lock from 30 degrees off, and a speed that comes down as the car nears the point (or has
+// to turn hard), so that it stops about there once the axes let go.
+CarAxes car_axes(const host::Vehicle& car, double distance, float off) {
     float wanted = std::min(car.max_speed, static_cast<float>(distance) * 1.2f);
     if (std::abs(off) > 60) wanted = std::min(wanted, 2.0f);
-    const float pedal = std::clamp((wanted - car.speed()) * 0.5f, -1.0f, 1.0f);
-    rt.input().set_axis(host::Vehicle::steering_axis, lock);
-    rt.input().set_axis(host::Vehicle::throttle_axis, pedal);
+    return {std::clamp(off / 30.0f, -1.0f, 1.0f),
+            std::clamp((wanted - car.speed()) * 0.5f, -1.0f, 1.0f)};
 }
-
-}  // namespace
 
 std::optional<std::string> Walk::problem(const steps::WalkTo& to, host::Runtime& rt) {
     const std::string named = std::string(to.kind()) + " " + quote(to.path);
@@ -117,7 +114,10 @@ Walk::State Walk::steer(host::Runtime& rt, std::string& why) {
     }
     if (to_.drive) {
         const auto* car = player->get_component<host::Vehicle>();
-        steer_car(rt, *car, distance, std::remainder(host::heading_of(d) - car->heading(), 360.0f));
+        const CarAxes axes =
+            car_axes(*car, distance, std::remainder(host::heading_of(d) - car->heading(), 360.0f));
+        rt.input().set_axis(host::Vehicle::steering_axis, axes.steering);
+        rt.input().set_axis(host::Vehicle::throttle_axis, axes.throttle);
         return State::walking;
     }
     // Along the camera's heading when the player walks by one, else along the world's axes.

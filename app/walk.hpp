@@ -17,6 +17,13 @@ namespace app {
 /// The car being driven: the first live Vehicle with its driver in, or nullptr.
 [[nodiscard]] host::Vehicle* find_driven_car(host::Runtime& rt);
 
+/// The axes a thumb sets to drive car to a point `distance` metres away, `off` degrees to its
+/// right: the car stops about there once they let go.
+struct CarAxes {
+    float steering = 0, throttle = 0;
+};
+[[nodiscard]] CarAxes car_axes(const host::Vehicle& car, double distance, float off);
+
 class Walk {
 public:
     enum class State { walking, arrived, failed };

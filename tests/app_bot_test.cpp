@@ -1,24 +1,34 @@
 // `chores bot`: the game played by itself from the menu of a fresh store, through the mode
-// screen, every chore that is not driven played through on its first try, on several threads at
-// once, recorded as scenarios that replay the same; and the command lines it refuses.
+// screen, every chore played through on its first try, on several threads at once, recorded as
+// scenarios that replay the same; the command lines it refuses; and its driving on its own in the
+// driving example's yard.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/bot_drive.hpp"
 #include "app/bot_progress.hpp"
+#include "app/bot_thumb.hpp"
 #include "app/cli.hpp"
 #include "app/data_paths.hpp"
+#include "app/game_assembly.hpp"
+#include "app/game_runtime.hpp"
 #include "app/run_folder.hpp"
 #include "app/scenario.hpp"
 #include "app/scenario_reader.hpp"
 #include "core/progress_keys.hpp"
 #include "host/log.hpp"
+#include "host/packages/vehicle.hpp"
 #include "host/store/sqlite_store.hpp"
+#include "world/CheckpointManager.hpp"
+#include "world/ParkingManager.hpp"
 
 namespace {
 
@@ -82,10 +92,11 @@ TEST_F(BotRun, StartsOnTheDayAskedFor) {
     EXPECT_EQ(count(p.out, " finished\n"), 3) << p.out;
 }
 
-// Every chore that is not driven, each finished on its first try: carried to a floor, a tub, a bed
-// or a bin (thrown), spots walked into, buttons pressed as often as their bars need with the tool
-// in hand, things taken out of a toolbox, a chest and a washing machine once opened, the phone's
-// cartoon watched and a dress given away on the tablet.
+// Every chore, each finished on its first try: carried to a floor, a tub, a bed or a bin (thrown),
+// spots walked into, buttons pressed as often as their bars need with the tool in hand, things
+// taken out of a toolbox, a chest and a washing machine once opened, the phone's cartoon watched
+// and a dress given away on the tablet; and the car driven through its course, parked, and left
+// for what is done on foot (the lounge's sofa).
 struct PlayedThrough {
     const char* what;               // the row's name, and its store's
     std::vector<std::string> args;  // how the day is reached
@@ -94,6 +105,8 @@ struct PlayedThrough {
 };
 
 const PlayedThrough played_through[] = {
+    {"day3", {"--from", "3"}, -1, {"Plants", "Trash", "Homework"}},
+    {"day6", {"--from", "6"}, -1, {"TidyLounge", "CarKeys", "Cartoon", "Toys"}},
     {"day9", {"--from", "9"}, -1, {"Makeup", "DVDs", "Laundry", "Garage", "Wardrobe", "WakeUp"}},
     {"day10", {"--from", "10"}, -1, {"Plants", "CarKeys", "Cartoon", "Toys", "Dishes", "Shelf"}},
     {"day15", {"--from", "15"}, -1, {"Homework", "Snake", "Plants", "Fence", "Makeup", "DVDs"}},
@@ -117,7 +130,7 @@ TEST_P(BotPlaysThrough, EveryChoreOfTheDayOnItsFirstTry) {
     EXPECT_EQ(p.err.find(", try "), std::string::npos) << p.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(NotDriven, BotPlaysThrough, ::testing::ValuesIn(played_through),
+INSTANTIATE_TEST_SUITE_P(Days, BotPlaysThrough, ::testing::ValuesIn(played_through),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct Refused {
@@ -190,11 +203,12 @@ TEST(BotJobs, PiecesPlayedAtOnceGiveTheLinesAndTheEndOfOnePlayedAfterTheOther) {
          {"mode Mother  day 4  Mother  Dishes", "mode Father  day 4  Sister  Makeup",
           "days finished 2, chores 6, "},
          {}},
-        // Days 3 and 4 at once: day 3 fails, so day 4, played beside it, is left out.
+        // Days 3 and 4 as two pieces at once: day 4 may end first, yet its lines come after
+        // day 3's.
         {{"--from", "3", "--days", "2", "--fail-fast"},
-         1,
-         {"day 3  Father  Trash", "days finished 0, "},
-         {"day 4"}},
+         0,
+         {"day 3  Father  Trash", "day 4  Sister  Makeup", "days finished 2, chores 6, "},
+         {"day 5"}},
     };
     for (const Shared& c : cases) {
         auto played = [&](const char* jobs) {
@@ -262,6 +276,141 @@ TEST(BotProgress, OnATerminalOneLineIsRewrittenInPlaceOtherwiseEachIsALine) {
         progress.clear();
         EXPECT_EQ(err.str(), c.says) << c.terminal;
     }
+}
+
+// The driving example's yard with the car put somewhere, got into with its Get in button as a
+// player's thumb would, then steered by the bot's driving towards what is marked, frame by frame.
+class BotDriving : public ::testing::Test {
+protected:
+    static constexpr double frame = 1.0 / 50.0;
+
+    // A fresh yard for each case, with the physics a run has.
+    void open() {
+        game_.reset();
+        drive_ = {};
+        app::AssemblyOptions options;
+        options.file = options.build_list = driving_build;
+        std::ostringstream err;
+        game_ = app::GameAssembly::make(options, err);
+        ASSERT_NE(game_, nullptr) << err.str();
+        rt_ = &game_->runtime();
+        ASSERT_TRUE(app::open_scene(game_->build_list(), *rt_, driving_build, 0, err)) << err.str();
+        rt_->step(frame);
+        car_ = rt_->find("Car")->get_component<host::Vehicle>();
+        course_ = rt_->find("Course")->get_component<CheckpointManager>();
+        spot_ = rt_->find("ParkingSpot")->get_component<ParkingManager>();
+        ASSERT_NE(car_, nullptr);
+        ASSERT_NE(course_, nullptr);
+        ASSERT_NE(spot_, nullptr);
+    }
+
+    /// The car moved to (x, z) facing `heading` degrees (0: +z, 90: +x), and the player in it.
+    void start_at(float x, float z, float heading) {
+        host::Object& o = car_->object();
+        o.set_active(false);
+        o.transform().set_position({x, 0, z});
+        o.transform().set_rotation(host::Quat::euler(0, heading, 0));
+        o.set_active(true);
+        car_->reach = 0;  // the player gets in from where the scene put it
+        rt_->step(frame);
+        ASSERT_TRUE(app::thumb_click(*rt_, *rt_->find("Canvas/GetIn")));
+        rt_->step(frame);
+        ASSERT_TRUE(car_->driven());
+    }
+
+    /// Steers towards target() every frame until it is null or `limit` simulated seconds have
+    /// passed; the seconds taken, or the limit.
+    template <class Target>
+    double drive(const Target& target, double limit) {
+        const double start = rt_->clock().real_time();
+        while (rt_->clock().real_time() - start < limit) {
+            const host::Object* t = target();
+            if (!t) return rt_->clock().real_time() - start;
+            drive_.steer(*rt_, *car_, t);
+            rt_->step(frame);
+        }
+        return limit;
+    }
+
+    /// What the way-finder marks while the course is driven: the checkpoint now shown.
+    const host::Object* shown_checkpoint() const {
+        if (course_->complete()) return nullptr;
+        return course_->checkpoints[static_cast<std::size_t>(course_->currentCheckpoint)].get();
+    }
+    const host::Object* spot_until_parked() const {
+        return spot_->IsOkay ? nullptr : &spot_->object();
+    }
+
+    std::string where() const {
+        const host::Vec3 p = car_->object().transform().position();
+        return "car at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ") heading " +
+               std::to_string(car_->heading());
+    }
+
+    const std::string driving_build = CHORES_SOURCE_DIR "/data/examples/driving_build.json";
+    std::unique_ptr<app::GameAssembly> game_;
+    host::Runtime* rt_ = nullptr;
+    host::Vehicle* car_ = nullptr;
+    CheckpointManager* course_ = nullptr;
+    ParkingManager* spot_ = nullptr;
+    app::BotDrive drive_;
+};
+
+struct Start {
+    const char* what;
+    float x, z, heading;
+};
+
+// The spot lies at (16, -4); a car parked in it faces -z.
+TEST_F(BotDriving, ParksFromWhereverTheCarStands) {
+    const Start starts[] = {
+        {"in line behind it", 16, 10, 180},
+        {"behind it, off to one side and turned away", 10, 12, 120},
+        {"past it, facing on", 16, -14, 180},
+        {"before its front, facing it", 16, -16, 0},
+        {"beside it, facing across", 8, -4, 90},
+        {"close beside it, facing its way", 19, -3, 180},
+        {"on it, across it", 16, -4, 90},
+        {"far behind it, facing away", 16, 20, 0},
+        {"far off, facing anywhere", -20, -20, 200},
+    };
+    for (const Start& s : starts) {
+        open();
+        start_at(s.x, s.z, s.heading);
+        const double took = drive([&] { return spot_until_parked(); }, 90);
+        EXPECT_TRUE(spot_->IsOkay) << s.what << ": " << where();
+        EXPECT_LT(took, 90) << s.what;
+    }
+}
+
+// The course's checkpoints lie at (0, 12), (10, 20) and (16, 10).
+TEST_F(BotDriving, DrivesThroughTheCourseInOrder) {
+    const Start starts[] = {
+        {"where the scene puts it", 0, 0, 0},
+        {"facing away", 0, 4, 180},
+        {"with the first checkpoint inside its turning circle", 2, 10, 90},
+    };
+    for (const Start& s : starts) {
+        open();
+        start_at(s.x, s.z, s.heading);
+        drive([&] { return shown_checkpoint(); }, 90);
+        EXPECT_TRUE(course_->complete())
+            << s.what << ": at checkpoint " << course_->currentCheckpoint << ", " << where();
+    }
+}
+
+// With nothing marked the car is brought to a stop rather than left rolling.
+TEST_F(BotDriving, StopsWhenNothingIsMarked) {
+    open();
+    start_at(0, 0, 0);
+    const host::Object* far = rt_->find("Approach");
+    drive([&] { return far; }, 1.5);
+    ASSERT_GT(car_->speed(), 1);
+    for (int i = 0; i < 100 && std::abs(car_->speed()) > 0; ++i) {
+        drive_.steer(*rt_, *car_, nullptr);
+        rt_->step(frame);
+    }
+    EXPECT_EQ(car_->speed(), 0) << where();
 }
 
 }  // namespace
