@@ -88,6 +88,10 @@ void GameManager::Start_Game() {
     Game_Manager::Instance(runtime()).IsPopup = false;
     if (host::Button* b = run.StartGame.get()) b->object().set_active(false);
     Show(screens.Panel_Blocker, false);
+    // The hint shown with Start after a revive has done its work once play goes on: left up, it
+    // stayed over the middle of the screen, and over controls such as a car's Get in, until the
+    // next day.
+    Show(screens.Panel_Tutorial, false);
     Show_Story();
     TimeMode();
     TaskMode();
