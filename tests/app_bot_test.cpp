@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -195,24 +196,50 @@ struct Shared {
     std::vector<std::string> has_not;  // and does not have
 };
 
+// The game's data copied into `folder`, with the bins' car's Get in control calling nothing: a
+// player can never get in, so day 3's bins run out of time.
+std::string game_without_the_bins_car(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(CHORES_SOURCE_DIR) / "data";
+    for (const char* part :
+         {"build.json", "config.json", "scenes", "templates", "pieces", "navmesh"})
+        fs::copy(from / part, fs::path(folder) / part, fs::copy_options::recursive);
+    const fs::path scene = fs::path(folder) / "scenes" / "gameplay.json";
+    std::ifstream in(scene);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string get_in = R"([{"target": "TrashDrive/car", "op": "Enter"}])";
+    const auto at = text.find(get_in);
+    EXPECT_NE(at, std::string::npos) << "the bins' Get in control in " << scene;
+    if (at != std::string::npos) text.replace(at, get_in.size(), "[]");
+    std::ofstream(scene) << text;
+    return (fs::path(folder) / "build.json").string();
+}
+
 TEST(BotJobs, PiecesPlayedAtOnceGiveTheLinesAndTheEndOfOnePlayedAfterTheOther) {
+    app::RunFolder folder("bot-jobs");
+    const std::string broken = game_without_the_bins_car(folder.path());
     const Shared cases[] = {
         // One game per member, both at once.
-        {{"--mode", "all", "--from", "4", "--days", "1"},
+        {{game_build, "--mode", "all", "--from", "4", "--days", "1"},
          0,
          {"mode Mother  day 4  Mother  Dishes", "mode Father  day 4  Sister  Makeup",
           "days finished 2, chores 6, "},
          {}},
         // Days 3 and 4 as two pieces at once: day 4 may end first, yet its lines come after
         // day 3's.
-        {{"--from", "3", "--days", "2", "--fail-fast"},
+        {{game_build, "--from", "3", "--days", "2", "--fail-fast"},
          0,
          {"day 3  Father  Trash", "day 4  Sister  Makeup", "days finished 2, chores 6, "},
          {"day 5"}},
+        // The same two pieces where day 3 fails: day 4, played beside it, is left out.
+        {{broken, "--from", "3", "--days", "2", "--fail-fast"},
+         1,
+         {"day 3  Father  Trash", "days finished 0, "},
+         {"day 4"}},
     };
     for (const Shared& c : cases) {
         auto played = [&](const char* jobs) {
-            std::vector<std::string> args = {"bot", game_build};
+            std::vector<std::string> args = {"bot"};
             args.insert(args.end(), c.args.begin(), c.args.end());
             args.insert(args.end(), {"--jobs", jobs});
             std::ostringstream out, err;
@@ -226,7 +253,7 @@ TEST(BotJobs, PiecesPlayedAtOnceGiveTheLinesAndTheEndOfOnePlayedAfterTheOther) {
             EXPECT_NE(alone.find(line), std::string::npos) << alone;
         for (const std::string& line : c.has_not)
             EXPECT_EQ(alone.find(line), std::string::npos) << alone;
-        EXPECT_EQ(without_wall_time(played("2")), without_wall_time(alone)) << c.args[1];
+        EXPECT_EQ(without_wall_time(played("2")), without_wall_time(alone)) << c.args[2];
     }
 }
 
