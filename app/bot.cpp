@@ -240,8 +240,8 @@ int run_bot(const BotOptions& options, std::ostream& out, std::ostream& err) {
         int start = 0;
         for (int d = 0; d < day; ++d)
             start += std::max((*plan)[static_cast<std::size_t>(d)], 0);
-        rt.store().set_int(Keys::curr_Day_No, day);
-        rt.store().set_int(Keys::Start_Index_of_All_Payable_Tasks_List, start);
+        rt.store().set_ints(
+            {{Keys::curr_Day_No, day}, {Keys::Start_Index_of_All_Payable_Tasks_List, start}});
     }
     if (!open_scene(game->build_list(), rt, options.build_list, menu_scene, err)) return 1;
     BotRun run(options, out, err);
