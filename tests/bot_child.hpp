@@ -54,6 +54,15 @@ inline void close_fd(int& fd) {
     fd = -1;
 }
 
+// The strings as posix_spawn takes them: pointers into them, ending in a null pointer.
+inline std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
 inline int count_lines(const char* bytes, ssize_t n) {
     int lines = 0;
     for (ssize_t i = 0; i < n; ++i)
@@ -100,10 +109,7 @@ inline ChildRun run_bot(const std::vector<std::string>& bot_args,
 
     std::vector<std::string> args = {CHORES_EXE, "bot"};
     args.insert(args.end(), bot_args.begin(), bot_args.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = detail::c_strings(args);
     // The preloaded library counts the store's writes in every run, and kills at one of them
     // when asked to. The sanitizers' runtime would refuse to come after it in the load order.
     std::vector<std::string> env;
@@ -122,10 +128,7 @@ inline ChildRun run_bot(const std::vector<std::string>& bot_args,
     env.push_back("CHORES_KILL_STORE=" + store.string());
     if (kill && kill->after_writes > 0)
         env.push_back("CHORES_KILL_AFTER_WRITES=" + std::to_string(kill->after_writes));
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = detail::c_strings(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);

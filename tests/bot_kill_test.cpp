@@ -8,7 +8,8 @@
 // without complaint), keep every day that was finished (the stored day and cash never go back, and
 // a day whose next day had begun is stored), hold a day and a first chore that fit the plan, and
 // the next run must carry on from the stored day. At the end a run without kills plays to the last
-// day asked for and exits 0.
+// day asked for and exits 0. A second case kills the bot right after each of the last writes of a
+// day in turn, where the game saves the most at once.
 //
 // Run by CTest as bot.survives_kills, with the days to play and the number of kills from the
 // environment (see tests/CMakeLists.txt):
@@ -92,7 +93,7 @@ std::optional<Settings> read_settings(std::string& problem) {
         problem = "CHORES_BOT_KILL_DAYS: no legs in \"" + legs + "\"";
         return std::nullopt;
     }
-    const std::string kills = environment("CHORES_BOT_KILLS", "50");
+    const std::string kills = environment("CHORES_BOT_KILLS", "40");
     const std::string seed = environment("CHORES_BOT_KILL_SEED", "1");
     char* end = nullptr;
     s.kills = static_cast<int>(std::strtol(kills.c_str(), &end, 10));
@@ -132,6 +133,12 @@ std::vector<int> progress_days(const std::string& err) {
 std::string tail(const std::string& text, std::size_t n = 1500) {
     return text.size() <= n ? text : "..." + text.substr(text.size() - n);
 }
+
+// How much one whole run of a leg does, and the writes still to kill at, in the order drawn.
+struct Measured {
+    int events = 0, writes = 0;
+    std::vector<int> writes_to_kill_at;
+};
 
 class BotKill : public ::testing::Test {
 protected:
@@ -233,6 +240,74 @@ protected:
         return ok;
     }
 
+    // A whole run of the leg without kills on a store of its own: how many events and store
+    // writes it makes, for kill points to be drawn up to them.
+    std::optional<Measured> measure(const Leg& leg) {
+        const fs::path scratch = store_.parent_path() / "measure.db";
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(scratch.string() + suffix);
+        std::vector<std::string> args = {game_build, "--store", scratch.string(), "--days",
+                                         std::to_string(leg.days)};
+        if (leg.from > 1) args.insert(args.end(), {"--from", std::to_string(leg.from)});
+        const bot_kill::ChildRun run = bot_kill::run_bot(args, scratch, std::nullopt, patience_s);
+        if (!run.started || run.timed_out || run.exit_status != 0 || run.store_writes <= 0) {
+            ADD_FAILURE() << "days " << leg.from << " to " << leg.from - 1 + leg.days
+                          << " without kills: " << run.waited_for << "\n"
+                          << tail(run.out) << "\n"
+                          << tail(run.err);
+            return std::nullopt;
+        }
+        return Measured{run.events, run.store_writes, {}};
+    }
+
+    // One run of the leg on the store, from where the store is, killed at `kill` if given; the
+    // store is checked afterwards. nullopt (with failures) when something did not hold.
+    std::optional<bot_kill::ChildRun> play(const Leg& leg, std::optional<bot_kill::KillPoint> kill,
+                                           const std::string& where) {
+        const int leg_end = leg.from - 1 + leg.days;
+        // Until the bot has stored the leg's first day, it is started on it again.
+        const bool from = last_.day < leg.from - 1;
+        std::vector<std::string> args = {game_build, "--store", store_.string(), "--days",
+                                         std::to_string(from ? leg.days : leg_end - last_.day)};
+        if (from) args.insert(args.end(), {"--from", std::to_string(leg.from)});
+        const int first_day = from ? leg.from : last_.day + 1;
+        std::string context = where + " (bot";
+        for (const std::string& a : args)
+            context += " " + a;
+        context += ")";
+        if (kill && kill->after_writes > 0)
+            context += ", killed by itself after store write " + std::to_string(kill->after_writes);
+        else if (kill)
+            context += ", kill point " + std::to_string(kill->events) + " events + " +
+                       std::to_string(kill->delay_us) + " us";
+
+        const bot_kill::ChildRun run = bot_kill::run_bot(args, store_, kill, patience_s);
+        const std::string output =
+            "\nits output:\n" + tail(run.out) + "\nits progress:\n" + tail(run.err);
+        if (!run.started || run.timed_out) {
+            ADD_FAILURE() << context << ": waited " << patience_s << " s for " << run.waited_for
+                          << output;
+            return std::nullopt;
+        }
+        if (!run.killed && run.exit_status != 0) {
+            ADD_FAILURE() << context << ": exit status " << run.exit_status << output;
+            return std::nullopt;
+        }
+        const std::vector<int> days = progress_days(run.err);
+        if (!days.empty() && days.front() != first_day) {
+            ADD_FAILURE() << context << ": began on day " << days.front() << ", not on day "
+                          << first_day << output;
+            return std::nullopt;
+        }
+        if (!check(run, context)) return std::nullopt;
+        if (!run.killed && last_.day != leg_end) {
+            ADD_FAILURE() << context << ": exited 0 with day " << last_.day << " stored, not day "
+                          << leg_end << output;
+            return std::nullopt;
+        }
+        return run;
+    }
+
     Settings settings_;
     std::vector<int> starts_;  // the first chore of each day in the plan's list
     app::RunFolder folder_{"bot-kill"};
@@ -243,31 +318,13 @@ protected:
 
 TEST_F(BotKill, ProgressSurvivesKillsAtRandomPointsAndTheNextRunCarriesOn) {
     std::mt19937 random(settings_.seed);
-    int kills = 0, runs = 0, rounds = 0, exits = 0;
-    // Events and store writes in the longest run that ended on its own; kill points are drawn up
-    // to them.
-    // Each leg played once without kills on a store of its own first: how many events and store
-    // writes a whole run of it makes, for kill points to be drawn up to them.
-    struct Measured {
-        int events = 0, writes = 0;
-        std::vector<int> writes_to_kill_at;
-    };
     std::vector<Measured> measured;
-    const fs::path scratch = store_.parent_path() / "measure.db";
     for (const Leg& leg : settings_.legs) {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            fs::remove(scratch.string() + suffix);
-        std::vector<std::string> args = {game_build, "--store", scratch.string(), "--days",
-                                         std::to_string(leg.days)};
-        if (leg.from > 1) args.insert(args.end(), {"--from", std::to_string(leg.from)});
-        const bot_kill::ChildRun run = bot_kill::run_bot(args, scratch, std::nullopt, patience_s);
-        ASSERT_TRUE(run.started && !run.timed_out && run.exit_status == 0 && run.store_writes > 0)
-            << "days " << leg.from << " to " << leg.from - 1 + leg.days
-            << " without kills: " << run.waited_for << "\n"
-            << tail(run.out) << "\n"
-            << tail(run.err);
-        measured.push_back({run.events, run.store_writes, {}});
+        auto m = measure(leg);
+        ASSERT_TRUE(m);
+        measured.push_back(*m);
     }
+    int kills = 0, runs = 0, rounds = 0, exits = 0;
     const auto wall_start = std::chrono::steady_clock::now();
     bool clean_finish = false;
     while (!clean_finish) {
@@ -277,18 +334,7 @@ TEST_F(BotKill, ProgressSurvivesKillsAtRandomPointsAndTheNextRunCarriesOn) {
         for (std::size_t l = 0; l < settings_.legs.size(); ++l) {
             const Leg& leg = settings_.legs[l];
             Measured& m = measured[l];
-            const int leg_end = leg.from - 1 + leg.days;  // the stored day once the leg is over
-            while (last_.day < leg_end) {
-                // Until the bot has stored the leg's first day, it is started on it again.
-                const bool from = last_.day < leg.from - 1;
-                std::vector<std::string> args = {
-                    game_build, "--store", store_.string(), "--days",
-                    std::to_string(from ? leg.days : leg_end - last_.day)};
-                if (from) {
-                    args.push_back("--from");
-                    args.push_back(std::to_string(leg.from));
-                }
-                const int first_day = from ? leg.from : last_.day + 1;
+            while (last_.day < leg.from - 1 + leg.days) {
                 std::optional<bot_kill::KillPoint> kill;
                 if (kills < settings_.kills) {
                     const int how = std::uniform_int_distribution<int>(0, 2)(random);
@@ -310,46 +356,13 @@ TEST_F(BotKill, ProgressSurvivesKillsAtRandomPointsAndTheNextRunCarriesOn) {
                         kill->delay_us = std::uniform_int_distribution<int>(0, bound)(random);
                     }
                 }
-                std::string context = "seed " + std::to_string(settings_.seed) + ", round " +
-                                      std::to_string(rounds) + ", run " + std::to_string(++runs) +
-                                      " (bot";
-                for (const std::string& a : args)
-                    context += " " + a;
-                context += ")";
-                if (kill && kill->after_writes > 0)
-                    context += ", killed by itself after store write " +
-                               std::to_string(kill->after_writes);
-                else if (kill)
-                    context += ", kill point " + std::to_string(kill->events) + " events + " +
-                               std::to_string(kill->delay_us) + " us";
-
-                const bot_kill::ChildRun run = bot_kill::run_bot(args, store_, kill, patience_s);
-                ASSERT_TRUE(run.started) << context << ": " << run.waited_for;
-                ASSERT_FALSE(run.timed_out) << context << ": waited " << patience_s << " s for "
-                                            << run.waited_for << "\nits output:\n"
-                                            << tail(run.out) << "\nits progress:\n"
-                                            << tail(run.err);
-                if (run.killed) {
-                    ++kills;
-                } else {
-                    ++exits;
-                    ASSERT_EQ(run.exit_status, 0) << context << "\nits output:\n"
-                                                  << tail(run.out) << "\nits progress:\n"
-                                                  << tail(run.err);
-                }
-                ended_without_kill = !run.killed;
-                const std::vector<int> days = progress_days(run.err);
-                if (!days.empty()) {
-                    EXPECT_EQ(days.front(), first_day)
-                        << context << ": did not carry on from the stored day\n"
-                        << tail(run.err);
-                }
-                ASSERT_TRUE(check(run, context));
-                if (!run.killed) {
-                    ASSERT_EQ(last_.day, leg_end)
-                        << context << ": exited 0 before the last day asked for\n"
-                        << tail(run.out);
-                }
+                const auto run =
+                    play(leg, kill,
+                         "seed " + std::to_string(settings_.seed) + ", round " +
+                             std::to_string(rounds) + ", run " + std::to_string(++runs));
+                ASSERT_TRUE(run);
+                ++(run->killed ? kills : exits);
+                ended_without_kill = !run->killed;
             }
         }
         // Once every kill is made, the round's last day is played by a run that is not killed.
@@ -360,6 +373,25 @@ TEST_F(BotKill, ProgressSurvivesKillsAtRandomPointsAndTheNextRunCarriesOn) {
     std::cout << "bot killed " << kills << " times in " << runs << " runs (" << exits
               << " ended on their own) over " << rounds << " rounds, " << wall << " s\n";
     EXPECT_GE(kills, settings_.kills);
+}
+
+// The end of a day saves the most at once: the last chore's cash, the next day with its first
+// chore, and the store's checkpoint as the run closes. The bot is killed right after each of the
+// last writes of the first day asked for in turn; the store must then hold the day finished or
+// still to be played, and the next run must finish it.
+TEST_F(BotKill, EachOfTheLastWritesOfADayLeavesItWholeOrStillToPlay) {
+    constexpr int last_writes = 12;
+    const Leg day{settings_.legs.front().from, 1};
+    const auto m = measure(day);
+    ASSERT_TRUE(m);
+    for (int w = std::max(1, m->writes - last_writes + 1); w <= m->writes; ++w) {
+        fresh_store();
+        const std::string where = "write " + std::to_string(w) + " of " + std::to_string(m->writes);
+        ASSERT_TRUE(play(day, bot_kill::KillPoint{0, 0, w}, where));
+        if (last_.day < day.from) {
+            ASSERT_TRUE(play(day, std::nullopt, where + ", then on"));
+        }
+    }
 }
 
 }  // namespace
