@@ -252,8 +252,14 @@ protected:
         const bot_kill::ChildRun run = bot_kill::run_bot(args, scratch, std::nullopt, patience_s);
         if (!run.started || run.timed_out || run.exit_status != 0 || run.store_writes <= 0) {
             ADD_FAILURE() << "days " << leg.from << " to " << leg.from - 1 + leg.days
-                          << " without kills: " << run.waited_for << "\n"
-                          << tail(run.out) << "\n"
+                          << " without kills: "
+                          << (run.waited_for.empty()
+                                  ? "exit status " + std::to_string(run.exit_status) +
+                                        ", store writes " + std::to_string(run.store_writes)
+                                  : "waited " + std::to_string(patience_s) + " s for " +
+                                        run.waited_for)
+                          << "\nits output:\n"
+                          << tail(run.out) << "\nits progress:\n"
                           << tail(run.err);
             return std::nullopt;
         }
