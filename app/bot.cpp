@@ -80,8 +80,8 @@ public:
     int play(std::ostream& out, Totals& totals);
 
 private:
-    // The store's keys that start a day, as the game keeps them when the day before is done.
-    [[nodiscard]] std::vector<host::StoreEntry> day_keys(int day) const;
+    // Where a day starts in the plan, as the game keeps it when the day before is done.
+    [[nodiscard]] BotDayStart::PlanPlace plan_place(int day) const;
     [[nodiscard]] BotDayStart day_start(const Unit& u);
     void play_unit(std::size_t index, UnitDays& days);
     bool find_modes();
@@ -99,12 +99,11 @@ private:
     std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
 };
 
-std::vector<host::StoreEntry> Run::day_keys(int day) const {
+BotDayStart::PlanPlace Run::plan_place(int day) const {
     int start = 0;
     for (int d = 0; d + 1 < day; ++d)
         start += std::max(plan_[static_cast<std::size_t>(d)], 0);
-    return {{std::string(Keys::curr_Day_No), day - 1},
-            {std::string(Keys::Start_Index_of_All_Payable_Tasks_List), start}};
+    return {day - 1, start};
 }
 
 BotDayStart Run::day_start(const Unit& u) {
@@ -124,7 +123,7 @@ void Run::play_unit(std::size_t index, UnitDays& days) {
     const Unit& u = units_[index];
     BotDayStart s = day_start(u);
     s.stopped = [this, index] { return first_failed_.load() < index; };
-    if (u.first_day > 0) s.write = day_keys(u.first_day);
+    if (u.first_day > 0) s.from = plan_place(u.first_day);
     if (!options_.record_dir.empty()) {
         const std::string mode = several_ ? modes_[u.mode] : std::string();
         s.record_file = [this, mode](int day) { return day_file(options_.record_dir, mode, day); };
@@ -139,7 +138,7 @@ void Run::play_unit(std::size_t index, UnitDays& days) {
         }
         if (day.problem.empty()) progress_.day_done();
         s.store = day.store;
-        s.write.clear();
+        s.from.reset();
         days.add(std::move(day));
         if (stop) break;
     }

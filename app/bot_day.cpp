@@ -265,7 +265,10 @@ BotDay DayRun::play() {
     // Loads take as long as a replay's do.
     rt.set_load_frames(Scenario{}.load_frames);
     if (start_.store_file.empty()) write_store(start_.store, rt.store());
-    write_store(start_.write, rt.store());
+    if (start_.from)
+        // Together, so that a game stopped between them never keeps one without the other.
+        rt.store().set_ints({{Keys::curr_Day_No, start_.from->day_no},
+                             {Keys::Start_Index_of_All_Payable_Tasks_List, start_.from->start}});
     day_no_ = rt.store().get_int(Keys::curr_Day_No);
     day_.day = day_no_ + 1;
     if (day_no_ < 0 || day_no_ >= start_.plan_days) {

@@ -22,9 +22,15 @@ struct BotDayStart {
     int plan_days = 0;       // the days of the build list's plan
     std::string store_file;  // a store file the days follow each other on; empty: in memory
     std::vector<host::StoreEntry> store;  // what a store in memory holds at the start
-    std::vector<host::StoreEntry> write;  // written over either before the start (--from)
-    std::string mode;                     // the member; empty for the first unlocked
-    std::string shown;                    // what the output lines start with: the mode, or none
+    // The day to start on (--from): the day and the first of its chores, as the game keeps them
+    // when the day before is done, written over either store before the start.
+    struct PlanPlace {
+        int day_no;  // from 0
+        int start;   // the day's first entry in the plan's list of chores
+    };
+    std::optional<PlanPlace> from;
+    std::string mode;   // the member; empty for the first unlocked
+    std::string shown;  // what the output lines start with: the mode, or none
     std::uint32_t seed = 1;
     bool fail_fast = false;
     /// The day's scenario file (and beside it its log), from the day's number; none: not

@@ -92,8 +92,8 @@ void GameManager::GetPerDaytaskCatagoriesData() {
             runtime().log().error(found + "starting again at day 1");
             plan.curr_Day_No = 0;
             plan.Start_Index_of_All_Payable_Tasks_List = 0;
-            store.set_int(Keys::curr_Day_No, 0);
-            store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
+            store.set_ints(
+                {{Keys::curr_Day_No, 0}, {Keys::Start_Index_of_All_Payable_Tasks_List, 0}});
             plan.curr_Day_Total_Tasks = std::max(chores_of_day(0, 0), 0);
         } else {
             // Only the scene's controller, holding a plan, may judge the player's progress.
@@ -208,21 +208,24 @@ void GameManager::DayCompleted() {
     } else if (HasPlan()) {
         // Only a day of a plan moves the stored day and start on; without a plan none was played.
         plan.Start_Index_of_All_Payable_Tasks_List = plan.End_Index_of_All_Payable_Tasks_List;
-        store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List,
-                      plan.Start_Index_of_All_Payable_Tasks_List);
         plan.curr_Task_No = 0;
         // Compared before stepping, so a day at the end of int cannot wrap.
         if (plan.curr_Day_No < static_cast<int>(plan.List_TaskToPerform_PerDay.size()) - 1) {
             plan.curr_Day_No += 1;
-            store.set_int(Keys::curr_Day_No, plan.curr_Day_No);
+            // The day and its first chore are kept in one write: a game stopped between two
+            // writes would play the next day's chores under the number of the day just finished,
+            // and every later day one day's chores behind.
+            store.set_ints({{Keys::Start_Index_of_All_Payable_Tasks_List,
+                             plan.Start_Index_of_All_Payable_Tasks_List},
+                            {Keys::curr_Day_No, plan.curr_Day_No}});
             LoadScene(1);
         } else {
             runtime().log().info("Game Complete");
             EnableObject(screens.Panel_GameComplete.get());
             plan.Start_Index_of_All_Payable_Tasks_List = 0;
             plan.curr_Day_No = 0;
-            store.set_int(Keys::Start_Index_of_All_Payable_Tasks_List, 0);
-            store.set_int(Keys::curr_Day_No, 0);
+            store.set_ints(
+                {{Keys::Start_Index_of_All_Payable_Tasks_List, 0}, {Keys::curr_Day_No, 0}});
         }
     }
     DisableObject(screens.Panel_DayComplete.get());
@@ -230,7 +233,8 @@ void GameManager::DayCompleted() {
 
 void GameManager::RsetLevels() {
     host::SettingsStore& store = runtime().store();
-    for (auto key : {Keys::MySelected_Level, Keys::MyBalance,
-                     Keys::Start_Index_of_All_Payable_Tasks_List, Keys::curr_Day_No})
-        store.set_int(key, 0);
+    store.set_ints({{Keys::MySelected_Level, 0},
+                    {Keys::MyBalance, 0},
+                    {Keys::Start_Index_of_All_Payable_Tasks_List, 0},
+                    {Keys::curr_Day_No, 0}});
 }

@@ -2,6 +2,7 @@
 // file when the game is killed, the file is damaged, or the disk refuses a write.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -275,6 +276,16 @@ TYPED_TEST(SettingsStoreContract, KeepsItsOwnCopyOfTheKey) {
     EXPECT_FALSE(store.has(key));
 }
 
+TYPED_TEST(SettingsStoreContract, SetIntsKeepsEveryValue) {
+    SettingsStore& store = this->store();
+    store.set_float("day", 1.5f);
+    store.set_ints({{"day", 4}, {"start", 9}, {"day", 5}});  // a later value for a key wins
+    store.set_ints({});
+    EXPECT_EQ(store.get_int("day"), 5);
+    EXPECT_EQ(store.get_int("start"), 9);
+    EXPECT_EQ(store.entries().size(), 2u);
+}
+
 TYPED_TEST(SettingsStoreContract, DeleteAllEmptiesTheStore) {
     SettingsStore& store = this->store();
     store.set_int("coins", 5);
@@ -346,6 +357,45 @@ TEST(SettingsStoreFile, FinishedWriteSurvivesTheGameBeingKilled) {
     SqliteStore store(path, log);
     EXPECT_EQ(dump(store.entries()), "coins=int 43\nspeed=float 1.5\n");
     EXPECT_EQ(errors(log), "");
+}
+
+// Values kept with set_ints are never torn apart by a kill: a child writes two keys that must
+// agree, over and over, and is killed at whatever point it has reached.
+TEST(SettingsStoreFile, ValuesSetTogetherSurviveAKillTogether) {
+    constexpr int kills = 20;
+    for (int k = 0; k < kills; ++k) {
+        TempDir dir;
+        const fs::path path = dir / "progress.db";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(ready[0]);
+            Log log;
+            SqliteStore store(path, log);
+            for (int i = 1;; ++i) {
+                store.set_ints({{"day", i}, {"start", 2 * i}});
+                // Says so after a few rounds and writes on: the kill lands wherever it has got to.
+                if (i == 3 + k) (void)!write(ready[1], "x", 1);
+            }
+        }
+        close(ready[1]);
+        pollfd wait_for{ready[0], POLLIN, 0};
+        const bool writing = poll(&wait_for, 1, 60'000) == 1;
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(ready[0]);
+        ASSERT_TRUE(writing) << "the child did not start writing within 60 s";
+
+        Log log;
+        SqliteStore store(path, log);
+        EXPECT_EQ(errors(log), "");
+        const int day = store.get_int("day");
+        EXPECT_GE(day, 3 + k);
+        EXPECT_EQ(store.get_int("start"), 2 * day) << "kill " << k << ": a torn pair";
+    }
 }
 
 // Files that cannot be used as a store: each is moved aside untouched and a fresh store starts.
@@ -573,12 +623,14 @@ TEST(SettingsStoreFile, FailedSaveIsLoggedAndTheValueKeptInMemory) {
         store->set_float("speed", 0.5f);
         store->delete_all();
         store->set_int("rooms", 3);
+        store->set_ints({{"coins", 6}, {"gems", 7}});
         EXPECT_EQ(errors(log),
                   where(path) + ": could not save key 'coins' (database is locked)\n" +
                       where(path) + ": could not save key 'speed' (database is locked)\n" +
                       where(path) + ": could not delete the stored entries (database is locked)\n" +
-                      where(path) + ": could not save key 'rooms' (database is locked)\n");
-        EXPECT_EQ(dump(store->entries()), "rooms=int 3\n");
+                      where(path) + ": could not save key 'rooms' (database is locked)\n" +
+                      where(path) + ": could not save keys 'coins', 'gems' (database is locked)\n");
+        EXPECT_EQ(dump(store->entries()), "coins=int 6\ngems=int 7\nrooms=int 3\n");
         other.exec("ROLLBACK");
     }
     log.clear();

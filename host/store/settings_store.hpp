@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store that holds all of the player's progress: integers and floats by
 // case-sensitive key. Reads always come from memory; a write is visible to the next read at once.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,12 @@ struct StoreEntry {
     StoreValue value;
 };
 
+/// A key and the integer to keep under it, for SettingsStore::set_ints.
+struct IntSetting {
+    std::string_view key;
+    int value;
+};
+
 /// The operations the game uses on its progress store.
 class SettingsStore {
 public:
@@ -28,6 +35,13 @@ public:
     [[nodiscard]] virtual float get_float(std::string_view key, float def = 0.0f) const = 0;
     virtual void set_int(std::string_view key, int value) = 0;
     virtual void set_float(std::string_view key, float value) = 0;
+    /// Keeps every one of values as set_int does, all together: a store on disk writes them in one
+    /// transaction, so a game stopped between them (killed, crashed) keeps all of them or none.
+    /// For values that only make sense together, such as the day and its first chore.
+    virtual void set_ints(std::initializer_list<IntSetting> values) {
+        for (const IntSetting& v : values)
+            set_int(v.key, v.value);
+    }
     /// True when the key holds a value of either kind.
     [[nodiscard]] virtual bool has(std::string_view key) const = 0;
     virtual void delete_all() = 0;

@@ -667,8 +667,7 @@ void SqliteStore::set_float(std::string_view key, float value) {
     save(key, value);
 }
 
-void SqliteStore::save(std::string_view key, StoreValue value) {
-    if (!db_) return;
+bool SqliteStore::write(std::string_view key, StoreValue value, std::string& why) {
     sqlite3_stmt* upsert = db_->upsert;
     // An empty string_view may have a null data(), which SQLite would bind as NULL.
     sqlite3_bind_text64(upsert, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,
@@ -680,11 +679,44 @@ void SqliteStore::save(std::string_view key, StoreValue value) {
         sqlite3_bind_int(upsert, 2, kKindFloat);
         sqlite3_bind_double(upsert, 3, static_cast<double>(std::get<float>(value)));
     }
-    if (sqlite3_step(upsert) != SQLITE_DONE) {
-        log_.error("settings store " + path_.string() + ": could not save key '" +
-                   std::string(key) + "' (" + sqlite3_errmsg(db_->db) + ")");
-    }
+    const bool done = sqlite3_step(upsert) == SQLITE_DONE;
+    if (!done) why = sqlite3_errmsg(db_->db);
     sqlite3_reset(upsert);
+    return done;
+}
+
+void SqliteStore::save(std::string_view key, StoreValue value) {
+    if (!db_) return;
+    if (std::string why; !write(key, value, why)) {
+        log_.error("settings store " + path_.string() + ": could not save key '" +
+                   std::string(key) + "' (" + why + ")");
+    }
+}
+
+void SqliteStore::set_ints(std::initializer_list<IntSetting> values) {
+    for (const IntSetting& v : values)
+        values_.set_int(v.key, v.value);
+    if (!db_) return;
+    std::string keys;
+    for (const IntSetting& v : values)
+        keys += (keys.empty() ? "'" : ", '") + std::string(v.key) + "'";
+    // IMMEDIATE takes the write lock at once, so a busy file fails here rather than half-way.
+    std::string why;
+    bool done = sqlite3_exec(db_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done) why = sqlite3_errmsg(db_->db);
+    for (auto v = values.begin(); done && v != values.end(); ++v)
+        done = write(v->key, v->value, why);
+    if (done && sqlite3_exec(db_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db_->db);
+        done = false;
+    }
+    if (!done) {
+        // Nothing of it stays in the file; a COMMIT that failed may have left it open.
+        if (sqlite3_get_autocommit(db_->db) == 0)
+            sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        log_.error("settings store " + path_.string() + ": could not save keys " + keys + " (" +
+                   why + ")");
+    }
 }
 
 void SqliteStore::delete_all() {

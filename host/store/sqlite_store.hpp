@@ -40,7 +40,8 @@ namespace host {
 /// - rows that cannot be understood are skipped when loading but stay in the file;
 /// - when no file can be used at all, the store keeps working in memory only.
 /// A write that fails (disk full, ...) logs an error naming the key; the value is still kept in
-/// memory, so the rest of the session sees it.
+/// memory, so the rest of the session sees it. set_ints writes its values in one transaction:
+/// when one of them fails, none is written.
 ///
 /// Use from one thread at a time.
 class SqliteStore final : public SettingsStore {
@@ -58,6 +59,7 @@ public:
     }
     void set_int(std::string_view key, int value) override;
     void set_float(std::string_view key, float value) override;
+    void set_ints(std::initializer_list<IntSetting> values) override;
     [[nodiscard]] bool has(std::string_view key) const override { return values_.has(key); }
     void delete_all() override;
     [[nodiscard]] std::vector<StoreEntry> entries() const override { return values_.entries(); }
@@ -70,6 +72,8 @@ public:
 
 private:
     void save(std::string_view key, StoreValue value);
+    // Writes one row; false, with SQLite's message in `why`, when it could not.
+    bool write(std::string_view key, StoreValue value, std::string& why);
 
     std::filesystem::path path_;
     Log& log_;
