@@ -44,9 +44,15 @@ public:
     static std::unique_ptr<FrameDrawer> create(const std::string& font_file, std::string& error);
     /// The same with a font already open (Font::open), which the drawer keeps.
     static std::unique_ptr<FrameDrawer> create(std::unique_ptr<Font> font, std::string& error);
+    /// The same with the sprite atlases of atlas_folder (empty: none, every sprite a
+    /// placeholder) rather than those art::default_atlas_folder finds.
+    static std::unique_ptr<FrameDrawer> create(std::unique_ptr<Font> font,
+                                               const std::string& atlas_folder, std::string& error);
     virtual ~FrameDrawer() = default;
 
-    /// Draws the frame into a framebuffer of width x height pixels.
+    /// Draws the frame into a framebuffer of width x height pixels. A sprite that no atlas holds
+    /// is drawn as a placeholder and logged the first time: `no picture for sprite "X": drawn
+    /// as a placeholder`.
     virtual void draw(Runtime& rt, int width, int height, const FrameInput& input) = 0;
 
     /// The widgets as the last draw laid them out (a knob under a thumb moved with it), in
