@@ -13,7 +13,13 @@
 #include "host/art/art_list.hpp"
 #include "host/art/atlas_sheet.hpp"
 #include "host/art/sprite_atlases.hpp"
+#include "host/components/widgets.hpp"
 #include "host/level/build_list.hpp"
+#include "host/platform/headless_platform.hpp"
+#include "host/render/font.hpp"
+#include "host/render/glyph_atlas.hpp"
+#include "host/render/interface_batch.hpp"
+#include "host/runtime.hpp"
 #include "tests/host_probes.hpp"
 
 namespace {
@@ -117,6 +123,40 @@ TEST_F(FixtureAtlases, ThePicturesHoldTheSvgsPixelsAtBothScales) {
                 << found.sprite->name << " at " << art::atlas_scales[k] << "x";
             EXPECT_EQ(px[3], 255);
         }
+    }
+}
+
+TEST_F(FixtureAtlases, TheLargerPictureIsDrawnOnceASpriteIsDrawnLargerThanItsSize) {
+    auto font = host::render::Font::open(host::render::default_font_file, error);
+    ASSERT_TRUE(font) << error;
+    host::render::GlyphAtlas glyphs(*font);
+    host::render::InterfaceBatch batch(glyphs, &atlases);
+    host::HeadlessPlatform platform;
+    host::Runtime rt{platform.platform()};
+    host::Sprite gem{"Gem", "", 16, 16}, button{"Button", "", 32, 12};
+    struct Case {
+        host::Sprite* sprite;
+        host::Rect rect;
+        float canvas_scale;
+        int scale_index;
+    };
+    // A stretched picture by its rectangle over its reference size; a sliced one, whose corners
+    // grow with the canvas, by the canvas's scale.
+    const std::vector<Case> cases = {
+        {&gem, {0, 0, 16, 16}, 1, 0},    {&gem, {0, 0, 12, 12}, 1, 0},
+        {&gem, {0, 0, 17, 16}, 1, 1},    {&gem, {0, 0, 32, 32}, 0.5f, 1},
+        {&button, {0, 0, 96, 36}, 1, 0}, {&button, {0, 0, 40, 15}, 1.25f, 1},
+    };
+    for (const Case& c : cases) {
+        host::Object& o = rt.create_object(c.sprite->name);
+        o.add_component<host::Image>().sprite = c.sprite;
+        batch.build({host::render::Widget{&o, c.rect, c.canvas_scale, 0, -1}}, nullptr, {});
+        ASSERT_EQ(batch.runs().size(), 1u) << c.sprite->name;
+        EXPECT_EQ(batch.runs()[0].picture, atlases.find(c.sprite->name).sheet * 2 + c.scale_index)
+            << c.sprite->name << " " << c.rect.w << " x " << c.rect.h;
+        EXPECT_EQ(batch.vertices().size(), c.sprite == &gem ? 6u : 54u)
+            << "one quad stretched, nine sliced";
+        EXPECT_TRUE(batch.take_new_placeholders().empty());
     }
 }
 

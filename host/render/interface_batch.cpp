@@ -61,7 +61,7 @@ void InterfaceBatch::add_rect(const Rect& r, Color c) {
 
 void InterfaceBatch::add_mapped_triangle(const float (&xy)[6], const Rect& over,
                                          const PictureArea& area, Color c) {
-    use(area.picture);
+    use(area.picture, area.greyed);
     for (int i = 0; i < 6; i += 2) {
         const float fx = over.w > 0 ? (xy[i] - over.x) / over.w : 0;
         const float fy = over.h > 0 ? (xy[i + 1] - over.y) / over.h : 0;
@@ -249,13 +249,14 @@ bool InterfaceBatch::add_atlas_image(const Widget& w, const Image& image, const 
     auto found = pictures_->find(name);
     if (!found.sprite) return false;
     Color c = image.color;
+    bool grey = false;
     // A held or unavailable button shows its own look when the art has one; else the usual
     // darkening or greying of its picture.
     if (button && !button->interactable) {
         if (auto d = pictures_->find(name + "_Disabled"); d.sprite)
             found = d;
         else
-            c = greyed(c);
+            grey = true;
     } else if (button && pressed) {
         if (auto p = pictures_->find(name + "_Pressed"); p.sprite)
             found = p;
@@ -274,14 +275,24 @@ bool InterfaceBatch::add_atlas_image(const Widget& w, const Image& image, const 
     const int k = ratio > 1.0f ? 1 : 0;
     const art::PixelRect& px = sp.at[k];
     if (image.filled) {
-        const PictureArea area = area_of(found, k, px);
+        PictureArea area = area_of(found, k, px);
+        area.greyed = grey;
         add_fill(r, image.fill_amount(),
                  fill_style_of(static_cast<float>(sp.width), static_cast<float>(sp.height)), c,
                  &area);
         return true;
     }
     if (!sliced) {
-        add_picture(r, area_of(found, k, px), c);
+        // Half a texel in at each side: a picture stretched larger would blend its edge pixels
+        // with the transparent padding around it.
+        PictureArea area = area_of(found, k, px);
+        const art::AtlasSheet& in = pictures_->sheets()[static_cast<std::size_t>(found.sheet)];
+        area.u0 += 0.5f / static_cast<float>(in.width[k]);
+        area.u1 -= 0.5f / static_cast<float>(in.width[k]);
+        area.v0 += 0.5f / static_cast<float>(in.height[k]);
+        area.v1 -= 0.5f / static_cast<float>(in.height[k]);
+        area.greyed = grey;
+        add_picture(r, area, c);
         return true;
     }
     // Nine pieces: the corners at their size, the edges stretched one way, the middle both. Two
@@ -310,8 +321,12 @@ bool InterfaceBatch::add_atlas_image(const Widget& w, const Image& image, const 
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const Rect piece{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            const PictureArea area{found.sheet * 2 + k, px_x[i] / tw, px_y[j] / th,
-                                   px_x[i + 1] / tw, px_y[j + 1] / th};
+            // The edges and the middle are stretched: half a texel in along the stretch, so
+            // that they do not blend with the border beside them.
+            const float ix = i == 1 ? 0.5f : 0, iy = j == 1 ? 0.5f : 0;
+            const PictureArea area{found.sheet * 2 + k,     (px_x[i] + ix) / tw,
+                                   (px_y[j] + iy) / th,     (px_x[i + 1] - ix) / tw,
+                                   (px_y[j + 1] - iy) / th, grey};
             add_picture(piece, area, c);
         }
     return true;

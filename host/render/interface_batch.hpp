@@ -65,16 +65,18 @@ enum class FillStyle { sweep, bar_from_left, bar_from_bottom };
 
 /// A stretch of the batch's vertices drawn with one texture: from `first` to the next run's
 /// first (the last run: to the end). picture -1: the glyph atlas; else an atlas picture,
-/// sheet * 2 + scale index (art::atlas_scales).
+/// sheet * 2 + scale index (art::atlas_scales), greyed: drawn as greyed() makes a colour.
 struct UiRun {
     std::size_t first = 0;
     int picture = -1;
+    bool greyed = false;
 };
 
 /// Where a picture lies in its atlas, as texture coordinates over a window rectangle.
 struct PictureArea {
     int picture = -1;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool greyed = false;
 };
 
 class InterfaceBatch {
@@ -127,9 +129,9 @@ private:
     [[nodiscard]] PictureArea area_of(const art::SpriteAtlases::Found& f, int k,
                                       const art::PixelRect& px) const;
     /// Starts a run when the texture changes.
-    void use(int picture) {
-        if (runs_.empty() || runs_.back().picture != picture)
-            runs_.push_back({vertices_.size(), picture});
+    void use(int picture, bool greyed = false) {
+        if (runs_.empty() || runs_.back().picture != picture || runs_.back().greyed != greyed)
+            runs_.push_back({vertices_.size(), picture, greyed});
     }
     void add_mapped_triangle(const float (&xy)[6], const Rect& over, const PictureArea& area,
                              Color c);

@@ -32,8 +32,14 @@ out vec4 o_colour;
 void main() {
     // A sprite's picture comes premultiplied by its alpha, and leaves so (blended as such); the
     // glyphs' coverage is an alpha of the vertex colour.
-    if (u_mode == 1) {
+    if (u_mode >= 1) {
         vec4 t = texture(u_picture, v_uv);
+        if (u_mode == 2) {
+            // Greyed, as a control that cannot be used: half its saturation gone, fainter.
+            float grey = (t.r + t.g + t.b) / 3.0;
+            // (The picture is premultiplied: so is the result, its fainter alpha in its colour.)
+            t = vec4(((t.rgb + (vec3(grey) - t.rgb) * 0.5) * 0.8 + 0.1 * t.a) * 0.6, t.a * 0.6);
+        }
         o_colour = vec4(t.rgb * v_colour.rgb * v_colour.a, t.a * v_colour.a);
     } else {
         o_colour = vec4(v_colour.rgb, v_colour.a * texture(u_atlas, v_uv).r);
@@ -161,7 +167,7 @@ void InterfacePass::draw(const std::vector<UiVertex>& vertices, const std::vecto
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, t);
             glActiveTexture(GL_TEXTURE0);
-            glUniform1i(mode_, 1);
+            glUniform1i(mode_, runs[i].greyed ? 2 : 1);
             glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
