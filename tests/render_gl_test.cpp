@@ -1,6 +1,7 @@
 // The drawing into a real OpenGL framebuffer (run under Xvfb with Mesa's software renderer): a
 // small world under a camera, a text, a half-filled bar and the highlight's glow, checked pixel
 // by pixel. Without a display each case is skipped.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -273,7 +274,7 @@ TEST_F(RenderGlAtlas, ASpriteShowsItsPictureTintedByTheImagesColour) {
     const Color ground{render::background_colour.r, render::background_colour.g,
                        render::background_colour.b, 1};
     EXPECT_LE(off_by(window.pixel(30, 18), ground), 1) << "nothing between the pictures";
-    EXPECT_FALSE(rt.log().contains(R"(no picture for sprite "Gem": drawn as a placeholder)"));
+    EXPECT_THAT(drawer->placeholders(), ::testing::IsEmpty());
 }
 
 TEST_F(RenderGlAtlas, ASlicedSpriteKeepsItsBordersAtTheirSizeStretched) {
@@ -314,7 +315,7 @@ TEST_F(RenderGlAtlas, ASpriteNoAtlasHoldsIsAPlaceholderLoggedOnce) {
     picture(moon, 60, 10, 40, 40);
     draw();
     draw();
-    EXPECT_EQ(rt.log().count(R"(no picture for sprite "Moon": drawn as a placeholder)"), 1);
+    EXPECT_THAT(drawer->placeholders(), ::testing::ElementsAre("Moon"));
     EXPECT_LE(off_by(window.pixel(12, 12), render::placeholder_colour("Moon")), 1);
 }
 

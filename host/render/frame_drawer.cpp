@@ -6,9 +6,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "host/art/sprite_atlases.hpp"
-#include "host/log.hpp"
 #include "host/object.hpp"
 #include "host/render/font.hpp"
 #include "host/render/glyph_atlas.hpp"
@@ -62,7 +62,11 @@ public:
         if (input.knob) move_subtree(widgets_, input.knob, input.knob_x, input.knob_y);
         batch_.build(widgets_, input.pressed, rt.gui().labels());
         interface_->draw(batch_.vertices(), batch_.runs(), width, height);
-        report(rt.log());
+        report();
+    }
+
+    [[nodiscard]] const std::vector<std::string>& placeholders() const override {
+        return placeholders_;
     }
 
     [[nodiscard]] const std::vector<Widget>& drawn_widgets() const override { return widgets_; }
@@ -98,16 +102,20 @@ public:
     }
 
 private:
-    /// What went wrong with the pictures, and the sprites drawn as placeholders, each once.
-    void report(Log& log) {
+    /// What went wrong with the pictures, and the sprites drawn as placeholders, each once, on
+    /// standard error: not in the game's log, which a headless replay of the session, drawing
+    /// nothing, must match line for line.
+    void report() {
         if (!pictures_loaded_) {
-            log.error("the sprite atlases cannot be read: " + pictures_error_);
+            std::cerr << "the sprite atlases cannot be read: " << pictures_error_ << "\n";
             pictures_loaded_ = true;
         }
         for (const std::string& e : interface_->take_errors())
-            log.error(e);
-        for (const std::string& name : batch_.take_new_placeholders())
-            log.info("no picture for sprite \"" + name + "\": drawn as a placeholder");
+            std::cerr << e << "\n";
+        for (std::string& name : batch_.take_new_placeholders()) {
+            std::cerr << "no picture for sprite \"" << name << "\": drawn as a placeholder\n";
+            placeholders_.push_back(std::move(name));
+        }
     }
 
     /// The markers and room names over the world, under the widgets.
@@ -135,6 +143,7 @@ private:
     SceneContents scene_;
     std::vector<Widget> widgets_;
     std::vector<DrawnMarker> drawn_markers_;
+    std::vector<std::string> placeholders_;
 };
 
 }  // namespace

@@ -51,8 +51,8 @@ public:
     virtual ~FrameDrawer() = default;
 
     /// Draws the frame into a framebuffer of width x height pixels. A sprite that no atlas holds
-    /// is drawn as a placeholder and logged the first time: `no picture for sprite "X": drawn
-    /// as a placeholder`.
+    /// is drawn as a placeholder, said on standard error the first time: `no picture for sprite
+    /// "X": drawn as a placeholder`.
     virtual void draw(Runtime& rt, int width, int height, const FrameInput& input) = 0;
 
     /// The widgets as the last draw laid them out (a knob under a thumb moved with it), in
@@ -65,6 +65,12 @@ public:
     /// The way-finding markers the last draw showed over the world (a diamond, or an arrow at the
     /// window's edge), in window pixels. Empty before the first draw and without a camera.
     [[nodiscard]] virtual const std::vector<DrawnMarker>& drawn_markers() const = 0;
+    /// The sprites drawn as placeholders so far, in the order first drawn, each once.
+    /// (A drawer that draws no pictures has none.)
+    [[nodiscard]] virtual const std::vector<std::string>& placeholders() const {
+        static const std::vector<std::string> none;
+        return none;
+    }
 };
 
 /// Writes the current framebuffer's width x height pixels as a PNG file; false with the reason in
