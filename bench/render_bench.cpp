@@ -13,8 +13,9 @@
 // Each is measured twice: with every sprite a placeholder, and with every sprite drawn from an
 // atlas (the "Atlas" cases; their counter atlas_over_placeholder is the time over the
 // placeholders' in the same run). The atlases are the build's when they hold the house's
-// sprites, else flat pictures of every build list sprite's size made for the run (the Panel and
-// Button sliced), so the cost is measured before any art exists. atlas_disk and atlas_memory
+// sprites, else flat pictures of every build list sprite's size made for the run, one atlas for
+// each folder of their picture files (the Panel and Button sliced), so the cost is measured
+// before any art exists. atlas_disk and atlas_memory
 // are the atlas pictures' bytes as PNG files and as the textures drawn (mipmaps included).
 // The figures are wall-clock time: the software renderer draws on threads of its own.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -96,10 +98,11 @@ const std::string& bench_atlases(host::Runtime& rt) {
                 std::filesystem::remove_all(dir, ec);
             }
         } removed{dir};
-        art::AtlasSheet sheet;
-        sheet.name = "bench";
-        std::vector<art::PixelRect> sizes;
+        // One atlas for each folder of the build list's picture files, as the art is laid out.
+        std::map<std::string, art::AtlasSheet> sheets;
         for (const auto& [name, sprite] : rt.assets().sprites()) {
+            const auto folder = std::filesystem::path(sprite->file).parent_path().filename();
+            art::AtlasSheet& sheet = sheets[folder.empty() ? "other" : folder.string()];
             art::SheetSprite s;
             s.name = name;
             s.width = sprite->width;
@@ -107,27 +110,34 @@ const std::string& bench_atlases(host::Runtime& rt) {
             if (name == "Panel" || name == "Button")
                 std::fill(std::begin(s.slice), std::end(s.slice), 30.0f);
             sheet.sprites.push_back(s);
-            sizes.push_back({0, 0, s.width, s.height});
         }
-        const art::Packing packing = art::pack_rectangles(sizes);
-        for (int k = 0; k < 2; ++k) {
-            const int scale = art::atlas_scales[k];
-            host::Picture page;
-            page.width = sheet.width[k] = packing.width * scale;
-            page.height = sheet.height[k] = packing.height * scale;
-            page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * 4, 200);
-            for (std::size_t i = 0; i < sheet.sprites.size(); ++i) {
-                const art::PixelRect& r = packing.rects[i];
-                sheet.sprites[i].at[k] = {r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+        nlohmann::json index = {{"atlases", nlohmann::json::array()}};
+        for (auto& [atlas, sheet] : sheets) {
+            sheet.name = atlas;
+            index["atlases"].push_back(atlas);
+            std::vector<art::PixelRect> sizes;
+            for (const art::SheetSprite& s : sheet.sprites)
+                sizes.push_back({0, 0, s.width, s.height});
+            const art::Packing packing = art::pack_rectangles(sizes);
+            for (int k = 0; k < 2; ++k) {
+                const int scale = art::atlas_scales[k];
+                host::Picture page;
+                page.width = sheet.width[k] = packing.width * scale;
+                page.height = sheet.height[k] = packing.height * scale;
+                page.rgba.assign(static_cast<std::size_t>(page.width) * page.height * 4, 200);
+                for (std::size_t i = 0; i < sheet.sprites.size(); ++i) {
+                    const art::PixelRect& r = packing.rects[i];
+                    sheet.sprites[i].at[k] = {r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+                }
+                std::vector<std::uint8_t> png;
+                if (!host::encode_png(page, png, error)) return std::string();
+                std::ofstream(dir / art::picture_file_name(sheet.name, k), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.data()),
+                           static_cast<std::streamsize>(png.size()));
             }
-            std::vector<std::uint8_t> png;
-            if (!host::encode_png(page, png, error)) return std::string();
-            std::ofstream(dir / art::picture_file_name(sheet.name, k), std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()),
-                       static_cast<std::streamsize>(png.size()));
+            std::ofstream(dir / art::sheet_file_name(sheet.name)) << art::sheet_json(sheet).dump();
         }
-        std::ofstream(dir / art::sheet_file_name(sheet.name)) << art::sheet_json(sheet).dump();
-        std::ofstream(dir / art::atlas_index_file) << R"({"atlases": ["bench"]})";
+        std::ofstream(dir / art::atlas_index_file) << index.dump();
         return dir.string();
     }();
     return folder;
