@@ -192,6 +192,7 @@ TEST(ArtPacker, BadArtFailsNamingTheFileAndWhy) {
         const char* what;
         std::string art_json, svg;  // svg empty: none written
         std::string file, reason;   // what the error names
+        std::string list = fixture_list;
     };
     const std::vector<Case> cases = {
         {"a picture of another size", gem_list, square_svg(16, 20), "ui/gem.svg",
@@ -212,11 +213,15 @@ TEST(ArtPacker, BadArtFailsNamingTheFileAndWhy) {
         {"a path out of the art folder",
          R"({"atlases": [{"name": "ui", "sprites": [{"name": "Gem", "svg": "../gem.svg"}]}]})",
          square_svg(16, 16), "art.json", "expected a path inside the art folder"},
+        {"an atlas too large to decode", gem_list, square_svg(2100, 2100), "art.json",
+         "atlas \"ui\" at 2x is 4208 x 4208 pixels, more than the game decodes",
+         R"({"scenes": ["s.json"], "sprites": [
+            {"name": "Gem", "file": "g.png", "width": 2100, "height": 2100}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host_test::TempDir dir;
-        const std::string list = dir.write("build.json", fixture_list);
+        const std::string list = dir.write("build.json", c.list);
         dir.write("art/art.json", c.art_json);
         if (!c.svg.empty()) dir.write("art/ui/gem.svg", c.svg);
         std::string said;

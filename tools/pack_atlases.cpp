@@ -173,9 +173,8 @@ bool build_atlas(const Options& o, const ArtAtlas& atlas,
     AtlasSheet sheet;
     sheet.name = atlas.name;
     std::vector<std::array<host::Picture, 2>> pictures;
-    for (const ArtSprite& s : atlas.sprites) {
-        SpriteSize size;
-        const bool listed = listed_size(
+    auto size_of = [&](const ArtSprite& s, SpriteSize& size) {
+        return listed_size(
             s.name,
             [&](const std::string& n, SpriteSize& z) {
                 auto it = sizes.find(n);
@@ -184,6 +183,22 @@ bool build_atlas(const Options& o, const ArtAtlas& atlas,
                 return true;
             },
             size);
+    };
+    // An atlas whose 2x picture the game would refuse to decode is said before anything is
+    // rendered.
+    std::vector<PixelRect> listed;
+    for (const ArtSprite& s : atlas.sprites)
+        if (SpriteSize size; size_of(s, size)) listed.push_back({0, 0, size.width, size.height});
+    if (const Packing p = pack_rectangles(listed);
+        std::int64_t{p.width} * p.height * 4 > host::default_max_image_pixels) {
+        std::cerr << (o.art / "art.json").string() << ": atlas \"" << atlas.name << "\" at 2x is "
+                  << p.width * 2 << " x " << p.height * 2
+                  << " pixels, more than the game decodes (4096 x 4096): split it in two\n";
+        return false;
+    }
+    for (const ArtSprite& s : atlas.sprites) {
+        SpriteSize size;
+        const bool listed = size_of(s, size);
         if (!listed) {
             std::cerr << (o.art / s.svg).string() << ": sprite \"" << s.name
                       << "\" is not in the build list's sprites (nor is the sprite it is the "
