@@ -160,6 +160,40 @@ TEST_F(FixtureAtlases, TheLargerPictureIsDrawnOnceASpriteIsDrawnLargerThanItsSiz
     }
 }
 
+TEST_F(FixtureAtlases, AFilledPictureShowsThePartOfItsPictureUnderTheFill) {
+    auto font = host::render::Font::open(host::render::default_font_file, error);
+    ASSERT_TRUE(font) << error;
+    host::render::GlyphAtlas glyphs(*font);
+    host::render::InterfaceBatch batch(glyphs, &atlases);
+    host::HeadlessPlatform platform;
+    host::Runtime rt{platform.platform()};
+    host::Sprite item{"Item", "", 20, 10}, gem{"Gem", "", 16, 16};
+    for (host::Sprite* sprite : {&item, &gem}) {
+        host::Object& o = rt.create_object(sprite->name);
+        auto& image = o.add_component<host::Image>();
+        image.sprite = sprite;
+        image.filled = true;
+        image.set_fill_amount(0.5f);
+        const host::Rect r{0, 0, static_cast<float>(sprite->width),
+                           static_cast<float>(sprite->height)};
+        batch.build({host::render::Widget{&o, r, 1, 0, -1}}, nullptr, {});
+        const auto found = atlases.find(sprite->name);
+        const art::AtlasSheet& sheet = atlases.sheets()[static_cast<std::size_t>(found.sheet)];
+        const art::PixelRect& at = found.sprite->at[0];
+        ASSERT_FALSE(batch.vertices().empty());
+        for (const auto& v : batch.vertices()) {
+            // Each vertex samples the picture where it lies over the rectangle.
+            EXPECT_NEAR(v.u * sheet.width[0], at.x + v.x / r.w * at.w, 1e-3) << sprite->name;
+            EXPECT_NEAR(v.v * sheet.height[0], at.y + v.y / r.h * at.h, 1e-3) << sprite->name;
+        }
+        // The wide item is a bar from the left: its right half is not drawn.
+        if (sprite == &item) {
+            for (const auto& v : batch.vertices())
+                EXPECT_LE(v.x, r.w / 2 + 1e-3);
+        }
+    }
+}
+
 /// Runs the packer on an art folder and build list; its exit status and what it wrote.
 int pack(const std::string& art_folder, const std::string& build_list, const std::string& out,
          std::string& said) {
