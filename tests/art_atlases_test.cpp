@@ -126,13 +126,24 @@ TEST_F(FixtureAtlases, ThePicturesHoldTheSvgsPixelsAtBothScales) {
     }
 }
 
-TEST_F(FixtureAtlases, TheLargerPictureIsDrawnOnceASpriteIsDrawnLargerThanItsSize) {
-    auto font = host::render::Font::open(host::render::default_font_file, error);
-    ASSERT_TRUE(font) << error;
-    host::render::GlyphAtlas glyphs(*font);
-    host::render::InterfaceBatch batch(glyphs, &atlases);
+/// An interface batch drawing from the fixture's atlases, and a world to make its widgets in.
+class AtlasBatch : public FixtureAtlases {
+protected:
+    void SetUp() override {
+        FixtureAtlases::SetUp();
+        font = host::render::Font::open(host::render::default_font_file, error);
+        ASSERT_TRUE(font) << error;
+        glyphs = std::make_unique<host::render::GlyphAtlas>(*font);
+        batch = std::make_unique<host::render::InterfaceBatch>(*glyphs, &atlases);
+    }
+    std::unique_ptr<host::render::Font> font;
+    std::unique_ptr<host::render::GlyphAtlas> glyphs;
+    std::unique_ptr<host::render::InterfaceBatch> batch;
     host::HeadlessPlatform platform;
     host::Runtime rt{platform.platform()};
+};
+
+TEST_F(AtlasBatch, TheLargerPictureIsDrawnOnceASpriteIsDrawnLargerThanItsSize) {
     host::Sprite gem{"Gem", "", 16, 16}, button{"Button", "", 32, 12};
     struct Case {
         host::Sprite* sprite;
@@ -150,23 +161,17 @@ TEST_F(FixtureAtlases, TheLargerPictureIsDrawnOnceASpriteIsDrawnLargerThanItsSiz
     for (const Case& c : cases) {
         host::Object& o = rt.create_object(c.sprite->name);
         o.add_component<host::Image>().sprite = c.sprite;
-        batch.build({host::render::Widget{&o, c.rect, c.canvas_scale, 0, -1}}, nullptr, {});
-        ASSERT_EQ(batch.runs().size(), 1u) << c.sprite->name;
-        EXPECT_EQ(batch.runs()[0].picture, atlases.find(c.sprite->name).sheet * 2 + c.scale_index)
+        batch->build({host::render::Widget{&o, c.rect, c.canvas_scale, 0, -1}}, nullptr, {});
+        ASSERT_EQ(batch->runs().size(), 1u) << c.sprite->name;
+        EXPECT_EQ(batch->runs()[0].picture, atlases.find(c.sprite->name).sheet * 2 + c.scale_index)
             << c.sprite->name << " " << c.rect.w << " x " << c.rect.h;
-        EXPECT_EQ(batch.vertices().size(), c.sprite == &gem ? 6u : 54u)
+        EXPECT_EQ(batch->vertices().size(), c.sprite == &gem ? 6u : 54u)
             << "one quad stretched, nine sliced";
-        EXPECT_TRUE(batch.take_new_placeholders().empty());
+        EXPECT_TRUE(batch->take_new_placeholders().empty());
     }
 }
 
-TEST_F(FixtureAtlases, AFilledPictureShowsThePartOfItsPictureUnderTheFill) {
-    auto font = host::render::Font::open(host::render::default_font_file, error);
-    ASSERT_TRUE(font) << error;
-    host::render::GlyphAtlas glyphs(*font);
-    host::render::InterfaceBatch batch(glyphs, &atlases);
-    host::HeadlessPlatform platform;
-    host::Runtime rt{platform.platform()};
+TEST_F(AtlasBatch, AFilledPictureShowsThePartOfItsPictureUnderTheFill) {
     host::Sprite item{"Item", "", 20, 10}, gem{"Gem", "", 16, 16};
     for (host::Sprite* sprite : {&item, &gem}) {
         host::Object& o = rt.create_object(sprite->name);
@@ -176,19 +181,19 @@ TEST_F(FixtureAtlases, AFilledPictureShowsThePartOfItsPictureUnderTheFill) {
         image.set_fill_amount(0.5f);
         const host::Rect r{0, 0, static_cast<float>(sprite->width),
                            static_cast<float>(sprite->height)};
-        batch.build({host::render::Widget{&o, r, 1, 0, -1}}, nullptr, {});
+        batch->build({host::render::Widget{&o, r, 1, 0, -1}}, nullptr, {});
         const auto found = atlases.find(sprite->name);
         const art::AtlasSheet& sheet = atlases.sheets()[static_cast<std::size_t>(found.sheet)];
         const art::PixelRect& at = found.sprite->at[0];
-        ASSERT_FALSE(batch.vertices().empty());
-        for (const auto& v : batch.vertices()) {
+        ASSERT_FALSE(batch->vertices().empty());
+        for (const auto& v : batch->vertices()) {
             // Each vertex samples the picture where it lies over the rectangle.
             EXPECT_NEAR(v.u * sheet.width[0], at.x + v.x / r.w * at.w, 1e-3) << sprite->name;
             EXPECT_NEAR(v.v * sheet.height[0], at.y + v.y / r.h * at.h, 1e-3) << sprite->name;
         }
         // The wide item is a bar from the left: its right half is not drawn.
         if (sprite == &item) {
-            for (const auto& v : batch.vertices())
+            for (const auto& v : batch->vertices())
                 EXPECT_LE(v.x, r.w / 2 + 1e-3);
         }
     }
