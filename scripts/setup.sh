@@ -2,7 +2,8 @@
 # Installs every Debian package the project builds, tests, benchmarks and fuzzes with (clang, its
 # libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable crash reports), and what the
 # window needs: SDL2, OpenGL through libepoxy, FreeType with the DejaVu font, and Xvfb with Mesa's
-# software renderer for its test.
+# software renderer for its test; and rsvg-convert, which renders the art's SVGs into the sprite
+# atlases at build time.
 # Safe to run again; works as root or through sudo.
 set -euo pipefail
 packages=(
@@ -13,6 +14,7 @@ packages=(
   libcurl4-openssl-dev libpng-dev libturbojpeg0-dev libcpp-httplib-dev libssl-dev openssl
   clang libclang-rt-14-dev llvm-14
   libsdl2-dev libepoxy-dev libfreetype-dev fonts-dejavu-core
+  librsvg2-bin
   xvfb xauth xdotool libgl1-mesa-dri
 )
 missing=()

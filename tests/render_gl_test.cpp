@@ -1,6 +1,7 @@
 // The drawing into a real OpenGL framebuffer (run under Xvfb with Mesa's software renderer): a
 // small world under a camera, a text, a half-filled bar and the highlight's glow, checked pixel
 // by pixel. Without a display each case is skipped.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "host/components/widgets.hpp"
 #include "host/platform/headless_platform.hpp"
 #include "host/render/colours.hpp"
+#include "host/render/font.hpp"
 #include "host/render/frame_drawer.hpp"
 #include "host/render/matrices.hpp"
 #include "host/render/world_lighting.hpp"
@@ -46,9 +48,14 @@ protected:
     void SetUp() override {
         if (!window.ready()) GTEST_SKIP() << window.why();
         std::string error;
-        drawer = render::FrameDrawer::create(render::default_font_file, error);
+        auto font = render::Font::open(render::default_font_file, error);
+        ASSERT_TRUE(font) << error;
+        // No atlases unless a case asks for them: the placeholders' cases stay placeholders
+        // whatever art the game has.
+        drawer = render::FrameDrawer::create(std::move(font), atlas_folder(), error);
         ASSERT_TRUE(drawer) << error;
     }
+    virtual std::string atlas_folder() const { return {}; }
 
     /// A camera 6 m behind the origin and 3 m up, looking at it.
     host::Camera& camera() {
@@ -230,6 +237,86 @@ TEST_F(RenderGl, AScreensPictureOverTheWholeCanvasCoversTheScreenUnderIt) {
     // (Away from the middle, where the picture's name is written.)
     for (auto [x, y] : {std::pair{70, 200}, std::pair{300, 20}, std::pair{2, 2}})
         EXPECT_LE(off_by(window.pixel(x, y), background), 1) << x << ", " << y;
+}
+
+/// The art fixture's atlases (tests/data/art_fixture): a Button of a blue rim 4 units wide round a
+/// red middle, sliced 4 all round, its green Button_Pressed, a yellow Gem, a white and black Item.
+class RenderGlAtlas : public RenderGl {
+protected:
+    std::string atlas_folder() const override { return CHORES_FIXTURE_ATLASES; }
+
+    /// An image on the canvas with its upper-left corner at window (x, y).
+    host::Object& picture(host::Sprite& sprite, int x, int y, int w, int h) {
+        if (!canvas) {
+            canvas = &rt.create_object("Canvas");
+            canvas->rect = {0, 0, W, H};
+        }
+        host::Object& o = rt.create_object(sprite.name, canvas);
+        o.rect = {static_cast<float>(x), static_cast<float>(H - y - h), static_cast<float>(w),
+                  static_cast<float>(h)};
+        o.add_component<host::Image>().sprite = &sprite;
+        return o;
+    }
+
+    host::Object* canvas = nullptr;
+    host::Sprite gem{"Gem", "", 16, 16}, button{"Button", "", 32, 12}, item{"Item", "", 20, 10};
+};
+
+TEST_F(RenderGlAtlas, ASpriteShowsItsPictureTintedByTheImagesColour) {
+    picture(gem, 10, 10, 16, 16);
+    picture(gem, 40, 10, 48, 48).get_component<host::Image>()->color = {0.5f, 1, 1, 1};
+    picture(item, 100, 10, 40, 20);
+    draw();
+    EXPECT_LE(off_by(window.pixel(18, 18), {1, 1, 0, 1}), 1);
+    EXPECT_LE(off_by(window.pixel(64, 34), {0.5f, 1, 0, 1}), 1) << "tinted";
+    EXPECT_LE(off_by(window.pixel(105, 20), {1, 1, 1, 1}), 1) << "the item's white half";
+    EXPECT_LE(off_by(window.pixel(135, 20), {0, 0, 0, 1}), 1) << "the item's black half";
+    const Color ground{render::background_colour.r, render::background_colour.g,
+                       render::background_colour.b, 1};
+    EXPECT_LE(off_by(window.pixel(30, 18), ground), 1) << "nothing between the pictures";
+    EXPECT_THAT(drawer->placeholders(), ::testing::IsEmpty());
+}
+
+TEST_F(RenderGlAtlas, ASlicedSpriteKeepsItsBordersAtTheirSizeStretched) {
+    picture(button, 20, 20, 128, 48);  // four times its reference size
+    draw();
+    const Color rim{0, 0, 1, 1}, middle{1, 0, 0, 1};
+    for (auto [x, y] :
+         {std::pair{22, 22}, std::pair{145, 65}, std::pair{80, 22}, std::pair{22, 44}})
+        EXPECT_LE(off_by(window.pixel(x, y), rim), 1) << x << ", " << y;
+    // Stretched whole, the rim would be 16 pixels wide here: sliced, 4.
+    for (auto [x, y] : {std::pair{30, 30}, std::pair{80, 44}, std::pair{138, 60}})
+        EXPECT_LE(off_by(window.pixel(x, y), middle), 1) << x << ", " << y;
+}
+
+TEST_F(RenderGlAtlas, AButtonShowsItsPressedLookOrItsPictureGreyed) {
+    host::Object& held = picture(button, 20, 20, 64, 24);
+    held.add_component<host::Button>();
+    host::Object& off = picture(button, 120, 20, 64, 24);
+    off.add_component<host::Button>().interactable = false;
+    render::FrameInput input;
+    input.pressed = &held;
+    drawer->draw(rt, W, H, input);
+    glFinish();
+    EXPECT_LE(off_by(window.pixel(50, 30), {0, 1, 0, 1}), 1) << "Button_Pressed";
+    // No Button_Disabled in the atlas: the picture greyed and fainter over the ground.
+    const Color ground{render::background_colour.r, render::background_colour.g,
+                       render::background_colour.b, 1};
+    const Color grey = render::greyed({1, 0, 0, 1});
+    const Color seen{ground.r + (grey.r - ground.r) * grey.a,
+                     ground.g + (grey.g - ground.g) * grey.a,
+                     ground.b + (grey.b - ground.b) * grey.a, 1};
+    EXPECT_LE(off_by(window.pixel(150, 32), seen), 2);
+}
+
+TEST_F(RenderGlAtlas, ASpriteNoAtlasHoldsIsAPlaceholderLoggedOnce) {
+    host::Sprite moon{"Moon", "", 40, 40};
+    picture(moon, 10, 10, 40, 40);
+    picture(moon, 60, 10, 40, 40);
+    draw();
+    draw();
+    EXPECT_THAT(drawer->placeholders(), ::testing::ElementsAre("Moon"));
+    EXPECT_LE(off_by(window.pixel(12, 12), render::placeholder_colour("Moon")), 1);
 }
 
 TEST_F(RenderGl, TheHighestDepthCameraIsTheOneSeenThrough) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "host/art/art_check.hpp"
 #include "host/key_table.hpp"
 #include "host/level/designer_tags.hpp"
 #include "host/level/level_parser.hpp"
@@ -346,8 +347,10 @@ std::vector<Problem> check_level_files(
         auto rt = make_runtime();
         if (doc->is_object() && doc->contains("scenes")) {
             BuildList list;
-            if (list.load(file, *rt, problems, warnings))
+            if (list.load(file, *rt, problems, warnings)) {
                 check_scene_screens(list, *rt, screen_check(), problems);
+                art::check_sprite_pictures(file, rt->assets(), problems);
+            }
             continue;
         }
         // A lone scene or template file: the names of templates and assets come from its build

@@ -6,7 +6,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <iostream>
 
+#include "host/art/sprite_atlases.hpp"
 #include "host/object.hpp"
 #include "host/render/font.hpp"
 #include "host/render/glyph_atlas.hpp"
@@ -25,17 +27,18 @@ namespace {
 
 class GlFrameDrawer final : public FrameDrawer {
 public:
-    explicit GlFrameDrawer(std::unique_ptr<Font> font)
+    GlFrameDrawer(std::unique_ptr<Font> font, const std::string& atlas_folder)
         : font_(std::move(font)),
           atlas_(*font_),
-          batch_(atlas_),
+          pictures_loaded_(pictures_.load(atlas_folder, pictures_error_)),
+          batch_(atlas_, &pictures_),
           marks_(atlas_),
           measure_(atlas_) {}
 
     bool make_passes(std::string& error) {
         world_ = WorldPass::create(error);
         if (!world_) return false;
-        interface_ = InterfacePass::create(atlas_, error);
+        interface_ = InterfacePass::create(atlas_, &pictures_, error);
         return interface_ != nullptr;
     }
 
@@ -58,7 +61,12 @@ public:
         lay_out_widgets(rt, width, height, widgets_);
         if (input.knob) move_subtree(widgets_, input.knob, input.knob_x, input.knob_y);
         batch_.build(widgets_, input.pressed, rt.gui().labels());
-        interface_->draw(batch_.vertices(), width, height);
+        interface_->draw(batch_.vertices(), batch_.runs(), width, height);
+        report();
+    }
+
+    [[nodiscard]] const std::vector<std::string>& placeholders() const override {
+        return placeholders_;
     }
 
     [[nodiscard]] const std::vector<Widget>& drawn_widgets() const override { return widgets_; }
@@ -94,6 +102,22 @@ public:
     }
 
 private:
+    /// What went wrong with the pictures, and the sprites drawn as placeholders, each once, on
+    /// standard error: not in the game's log, which a headless replay of the session, drawing
+    /// nothing, must match line for line.
+    void report() {
+        if (!pictures_loaded_) {
+            std::cerr << "the sprite atlases cannot be read: " << pictures_error_ << "\n";
+            pictures_loaded_ = true;
+        }
+        for (const std::string& e : interface_->take_errors())
+            std::cerr << e << "\n";
+        for (std::string& name : batch_.take_new_placeholders()) {
+            std::cerr << "no picture for sprite \"" << name << "\": drawn as a placeholder\n";
+            placeholders_.push_back(std::move(name));
+        }
+    }
+
     /// The markers and room names over the world, under the widgets.
     void draw_way_marks(int width, int height) {
         drawn_markers_.clear();
@@ -107,6 +131,9 @@ private:
 
     std::unique_ptr<Font> font_;
     GlyphAtlas atlas_;
+    art::SpriteAtlases pictures_;
+    std::string pictures_error_;
+    bool pictures_loaded_;
     InterfaceBatch batch_;
     InterfaceBatch marks_;
     TextLayout measure_;
@@ -116,6 +143,7 @@ private:
     SceneContents scene_;
     std::vector<Widget> widgets_;
     std::vector<DrawnMarker> drawn_markers_;
+    std::vector<std::string> placeholders_;
 };
 
 }  // namespace
@@ -127,11 +155,17 @@ std::unique_ptr<FrameDrawer> FrameDrawer::create(const std::string& font_file, s
 }
 
 std::unique_ptr<FrameDrawer> FrameDrawer::create(std::unique_ptr<Font> font, std::string& error) {
+    return create(std::move(font), art::default_atlas_folder(), error);
+}
+
+std::unique_ptr<FrameDrawer> FrameDrawer::create(std::unique_ptr<Font> font,
+                                                 const std::string& atlas_folder,
+                                                 std::string& error) {
     if (!SDL_GL_GetCurrentContext()) {
         error = "no OpenGL context is current";
         return nullptr;
     }
-    auto drawer = std::make_unique<GlFrameDrawer>(std::move(font));
+    auto drawer = std::make_unique<GlFrameDrawer>(std::move(font), atlas_folder);
     if (!drawer->make_passes(error)) return nullptr;
     return drawer;
 }

@@ -44,9 +44,15 @@ public:
     static std::unique_ptr<FrameDrawer> create(const std::string& font_file, std::string& error);
     /// The same with a font already open (Font::open), which the drawer keeps.
     static std::unique_ptr<FrameDrawer> create(std::unique_ptr<Font> font, std::string& error);
+    /// The same with the sprite atlases of atlas_folder (empty: none, every sprite a
+    /// placeholder) rather than those art::default_atlas_folder finds.
+    static std::unique_ptr<FrameDrawer> create(std::unique_ptr<Font> font,
+                                               const std::string& atlas_folder, std::string& error);
     virtual ~FrameDrawer() = default;
 
-    /// Draws the frame into a framebuffer of width x height pixels.
+    /// Draws the frame into a framebuffer of width x height pixels. A sprite that no atlas holds
+    /// is drawn as a placeholder, said on standard error the first time: `no picture for sprite
+    /// "X": drawn as a placeholder`.
     virtual void draw(Runtime& rt, int width, int height, const FrameInput& input) = 0;
 
     /// The widgets as the last draw laid them out (a knob under a thumb moved with it), in
@@ -59,6 +65,12 @@ public:
     /// The way-finding markers the last draw showed over the world (a diamond, or an arrow at the
     /// window's edge), in window pixels. Empty before the first draw and without a camera.
     [[nodiscard]] virtual const std::vector<DrawnMarker>& drawn_markers() const = 0;
+    /// The sprites drawn as placeholders so far, in the order first drawn, each once.
+    /// (A drawer that draws no pictures has none.)
+    [[nodiscard]] virtual const std::vector<std::string>& placeholders() const {
+        static const std::vector<std::string> none;
+        return none;
+    }
 };
 
 /// Writes the current framebuffer's width x height pixels as a PNG file; false with the reason in
