@@ -93,12 +93,18 @@ bool near(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12;
 }
 
-/// The share of the window rectangle in colour c.
-double share_in(const host::Picture& p, Point from, Point to, Rgb c) {
+/// The share of the window rectangle that q has in the same colours at the same places in its
+/// rectangle of the same size from `like`: the same picture drawn there (its text aside).
+double share_alike(const host::Picture& p, Point from, Point to, const host::Picture& q,
+                   Point like) {
     std::int64_t n = 0, all = 0;
     for (int y = std::max(0, from.y); y < std::min(p.height, to.y); ++y)
-        for (int x = std::max(0, from.x); x < std::min(p.width, to.x); ++x, ++all)
-            if (near(at(p, x, y), c)) ++n;
+        for (int x = std::max(0, from.x); x < std::min(p.width, to.x); ++x, ++all) {
+            const int qx = like.x + (x - from.x), qy = like.y + (y - from.y);
+            if (qx >= 0 && qy >= 0 && qx < q.width && qy < q.height &&
+                near(at(p, x, y), at(q, qx, qy)))
+                ++n;
+        }
     return all ? static_cast<double>(n) / static_cast<double>(all) : 0;
 }
 
@@ -133,9 +139,8 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
     ASSERT_EQ(menu->width, window_w);
     ASSERT_EQ(menu->height, window_h);
     ASSERT_GT(play_text(*menu), 20) << "the menu's Play text was not drawn\n" << game.log();
-    // The buttons' colour, beside the text: the story's OK button has the same.
-    const Point corner = on_window(815, 435);
-    const Rgb button = at(*menu, corner.x, corner.y);
+    // The menu's Play button as drawn: the story's OK is the same picture at the same size.
+    const Point play_from = on_window(800, 530);
 
     // Play loads the house for day 1.
     ASSERT_TRUE(game.click(on_window(960, 475)));
@@ -144,7 +149,7 @@ TEST(PlayWindow, FromTheMenuIntoTheHouseWithTheHudTheFloorAndAGlowDrawn) {
     // the panel was not ready for yet is pressed again, as a player would.
     const Point ok_from = on_window(800, 390), ok_to = on_window(1120, 280);
     const auto story_up = [&](const host::Picture& p) {
-        return share_in(p, ok_from, ok_to, button) > 0.5;
+        return share_alike(p, ok_from, ok_to, *menu, play_from) > 0.5;
     };
     auto story = game.screenshot_until(story_up, patience);
     ASSERT_TRUE(story && story_up(*story)) << "the story's OK did not show\n" << game.log();
