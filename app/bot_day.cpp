@@ -26,7 +26,7 @@ namespace {
 // Play starts at the menu, as the game does when it is opened.
 constexpr int menu_scene = 0;
 // The frame a headless run steps by, as scenarios do by default.
-constexpr double frame_time = Scenario{}.frame_time;
+const double frame_time = Scenario{}.frame_time;
 
 bool shown(const host::Ref<host::Object>& panel) {
     const host::Object* o = panel.get();
