@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "app/bot_pace.hpp"
 #include "app/bot_thumb.hpp"
 #include "core/Script_ModeSelection.hpp"
 #include "host/components/widgets.hpp"
@@ -12,17 +13,8 @@ namespace app {
 
 namespace {
 
-// As quick as a thumb, and slow enough that what a tap brings up is there at the next look.
-constexpr double look_every = 0.1;
-constexpr double after_tap = 0.4;
-
-// The menu's prompts that come up over it are closed; then Household opens the mode screen.
-constexpr std::array menu_controls = {
-    "Ads_Mediator/HouseAd/Panel/Content/Close",
-    "Ads_Mediator/Canvas_Prompts/Review_Panel/Later",
-    "Ads_Mediator/Canvas_Prompts/No_Internet_Panel/Close",
-    "Canvas/Menu/Household",
-};
+// After the prompts over the menu, Household opens the mode screen.
+constexpr const char* menu_household = "Canvas/Menu/Household";
 constexpr const char* mode_screen_play = "Canvas/Play";
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -81,7 +73,7 @@ ModeScreenWay::State ModeScreenWay::on_mode_screen(host::Runtime& rt) {
         tapped = tapped_member_ = thumb_click(rt, mine->object());
     else
         tapped = tap(rt, mode_screen_play);
-    if (tapped) next_look_ = rt.clock().real_time() + after_tap;
+    if (tapped) next_look_ = rt.clock().real_time() + bot_after_tap;
     return State::on_the_way;
 }
 
@@ -90,13 +82,12 @@ ModeScreenWay::State ModeScreenWay::act(host::Runtime& rt) {
     const bool screen_up = !rt.find_all<Script_ModeSelection>().empty();
     if (seen_screen_ && !screen_up) return State::in;
     if (now + 1e-9 < next_look_) return State::on_the_way;
-    next_look_ = now + look_every;
+    next_look_ = now + bot_look_every;
     if (screen_up) return on_mode_screen(rt);
-    for (const char* path : menu_controls)
-        if (tap(rt, path)) {
-            next_look_ = now + after_tap;
-            break;
-        }
+    bool tapped = false;
+    for (const char* path : bot_prompt_closers)
+        if ((tapped = tap(rt, path))) break;
+    if (tapped || tap(rt, menu_household)) next_look_ = now + bot_after_tap;
     return State::on_the_way;
 }
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "app/bot_carry.hpp"
+#include "app/bot_pace.hpp"
 #include "app/bot_thumb.hpp"
 #include "chores/SubTaskHandler.hpp"
 #include "chores/TaskGuide.hpp"
@@ -17,26 +19,12 @@ namespace app {
 
 namespace {
 
-// Simulated seconds between two looks at the screen, and after a tap before the next: about as
-// quick as a player's thumb, and slow enough that a screen has come up before it is looked at.
-constexpr double look_every = 0.1;
-constexpr double after_tap = 0.4;
-
-// The controls that move the game on from screen to screen, in the order they are tried. The
-// ad prompts and the pause panel are closed or left so that play goes on.
+// The controls that move the game on from screen to screen, in the order they are tried after the
+// prompts' closers. The pause panel is left so that play goes on.
 constexpr std::array flow_controls = {
-    "Ads_Mediator/HouseAd/Panel/Content/Close",
-    "Ads_Mediator/Canvas_Prompts/Review_Panel/Later",
-    "Ads_Mediator/Canvas_Prompts/No_Internet_Panel/Close",
-    "Canvas/Pause/Resume",
-    "Canvas/Menu/Play",
-    "Canvas/Play",
-    "Canvas/Story/Ok",
-    "Canvas/StartGame",
-    "Canvas/LevelComplete/Collect",
-    "Canvas/DayComplete/Ok",
-    "Canvas/LevelFailed/Revive",
-    "Canvas/LevelFailed/Home",
+    "Canvas/Pause/Resume",   "Canvas/Menu/Play",          "Canvas/Play",
+    "Canvas/Story/Ok",       "Canvas/StartGame",          "Canvas/LevelComplete/Collect",
+    "Canvas/DayComplete/Ok", "Canvas/LevelFailed/Revive", "Canvas/LevelFailed/Home",
     "Canvas/LevelDraw/Home",
 };
 
@@ -132,15 +120,17 @@ bool BotPlayer::tap(host::Runtime& rt, std::string_view path) {
 
 void BotPlayer::look(host::Runtime& rt) {
     const double now = rt.clock().real_time();
-    next_look_ = now + look_every;
+    next_look_ = now + bot_look_every;
     aiming_ = false;
-    for (const char* path : flow_controls)
-        if (tap(rt, path)) {
-            next_look_ = now + after_tap;
-            return;
-        }
+    for (const auto& paths : {std::span<const char* const>(bot_prompt_closers),
+                              std::span<const char* const>(flow_controls)})
+        for (const char* path : paths)
+            if (tap(rt, path)) {
+                next_look_ = now + bot_after_tap;
+                return;
+            }
     if (device_.use(rt)) {
-        next_look_ = now + after_tap;
+        next_look_ = now + bot_after_tap;
         return;
     }
     for (const char* group : chore_control_groups)
@@ -148,7 +138,7 @@ void BotPlayer::look(host::Runtime& rt) {
             for (const auto& child : g->children())
                 if (child->active_in_world() && !BotDrive::holds_back(rt, *child) &&
                     tap(rt, child->path())) {
-                    next_look_ = now + after_tap;
+                    next_look_ = now + bot_after_tap;
                     return;
                 }
     TaskGuide* g = guide(rt);
@@ -166,11 +156,11 @@ void BotPlayer::look(host::Runtime& rt) {
         floor_distance(player->transform().position(), target->transform().position()) <=
             put_down_within &&
         tap(rt, drop_control)) {
-        next_look_ = now + after_tap;
+        next_look_ = now + bot_after_tap;
         return;
     }
     if (in_reach && tap(rt, action_control)) {
-        next_look_ = now + after_tap;
+        next_look_ = now + bot_after_tap;
         return;
     }
     // At a destination with the thing in hand: into a bin it is thrown, from a step or two away
@@ -180,14 +170,14 @@ void BotPlayer::look(host::Runtime& rt) {
     aiming_ = let_go == LetGo::aim || let_go == LetGo::throw_now;
     if ((let_go == LetGo::drop && tap(rt, drop_control)) ||
         (let_go == LetGo::throw_now && tap(rt, throw_control))) {
-        next_look_ = now + after_tap;
+        next_look_ = now + bot_after_tap;
         return;
     }
     // A sub-task leads somewhere, yet nothing is marked: the thing in hand only has to be let
     // go where the player stands.
     const bool leads = g && g->current_sub_task();
     if (hands && leads && !target && holds_anything(*hands) && tap(rt, drop_control)) {
-        next_look_ = now + after_tap;
+        next_look_ = now + bot_after_tap;
         return;
     }
     if (target || leads) {
